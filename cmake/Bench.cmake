@@ -1,0 +1,11 @@
+if(NOT benchmark_FOUND)
+  message(STATUS "Google Benchmark not found: benchmarks are skipped")
+  return()
+endif()
+# Every bench/*.cpp is its own benchmark executable.
+file(GLOB HARBOR_BENCH_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+foreach(F ${HARBOR_BENCH_FILES})
+  get_filename_component(N ${F} NAME_WE)
+  add_executable(bench_${N} ${F})
+  target_link_libraries(bench_${N} PRIVATE content game engine benchmark::benchmark harbor_flags third_json)
+endforeach()

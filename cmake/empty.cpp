@@ -1,0 +1,1 @@
+// Placeholder so a module without sources still forms a library.
