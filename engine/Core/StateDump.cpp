@@ -1,0 +1,131 @@
+#include "engine/Core/StateDump.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+
+DumpValue& DumpValue::operator[](const std::string& key) {
+    if (!std::holds_alternative<Object>(v_)) v_ = Object{};
+    return std::get<Object>(v_)[key];
+}
+
+DumpValue& DumpValue::Append(DumpValue v) {
+    if (!std::holds_alternative<Array>(v_)) v_ = Array{};
+    auto& a = std::get<Array>(v_);
+    a.push_back(std::move(v));
+    return a.back();
+}
+
+namespace {
+void Escape(std::string& out, const std::string& s) {
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+}  // namespace
+
+void DumpValue::Write(std::string& out, int indent, int depth) const {
+    auto newline = [&](int d) {
+        if (indent <= 0) return;
+        out += '\n';
+        out.append(static_cast<size_t>(indent * d), ' ');
+    };
+    if (std::holds_alternative<std::monostate>(v_)) {
+        out += "null";
+    } else if (auto* b = std::get_if<bool>(&v_)) {
+        out += *b ? "true" : "false";
+    } else if (auto* d = std::get_if<double>(&v_)) {
+        if (!std::isfinite(*d)) {
+            out += "null";
+        } else if (*d == std::floor(*d) && std::fabs(*d) < 1e15) {
+            out += std::to_string(static_cast<long long>(*d));
+        } else {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.6g", *d);
+            out += buf;
+        }
+    } else if (auto* s = std::get_if<std::string>(&v_)) {
+        Escape(out, *s);
+    } else if (auto* o = std::get_if<Object>(&v_)) {
+        out += '{';
+        bool first = true;
+        for (auto& [k, v] : *o) {
+            if (!first) out += ',';
+            first = false;
+            newline(depth + 1);
+            Escape(out, k);
+            out += indent > 0 ? ": " : ":";
+            v.Write(out, indent, depth + 1);
+        }
+        if (!o->empty()) newline(depth);
+        out += '}';
+    } else if (auto* a = std::get_if<Array>(&v_)) {
+        out += '[';
+        for (size_t i = 0; i < a->size(); ++i) {
+            if (i) out += ',';
+            newline(depth + 1);
+            (*a)[i].Write(out, indent, depth + 1);
+        }
+        if (!a->empty()) newline(depth);
+        out += ']';
+    }
+}
+
+std::string DumpValue::ToJson(int indent) const {
+    std::string out;
+    Write(out, indent, 0);
+    out += '\n';
+    return out;
+}
+
+namespace {
+struct Entry {
+    int id;
+    std::string name;
+    StateDump::Provider provider;
+};
+std::vector<Entry>& Providers() {
+    static std::vector<Entry> p;
+    return p;
+}
+int nextProvider = 1;
+}  // namespace
+
+int StateDump::AddProvider(std::string name, Provider provider) {
+    int id = nextProvider++;
+    Providers().push_back({id, std::move(name), std::move(provider)});
+    return id;
+}
+
+void StateDump::RemoveProvider(int id) {
+    std::erase_if(Providers(), [id](const Entry& e) { return e.id == id; });
+}
+
+DumpValue StateDump::Collect() {
+    DumpValue root;
+    root["schema"] = 1;
+    auto copy = Providers();
+    for (auto& e : copy) e.provider(root);
+    return root;
+}
+
+void StateDump::Reset() { Providers().clear(); }
+
+}  // namespace engine
