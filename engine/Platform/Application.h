@@ -1,0 +1,50 @@
+#pragma once
+// Process-wide application state and services: the quit request the main loop polls, the
+// target frame rate and vertical sync the loop and the renderer apply, whether the game runs
+// on a phone, and opening web links in the system browser.
+// Frame rate: frames per second in [1, 1000], or -1 for no cap (any value <= 0 means no cap).
+// Links: only absolute http:// or https:// URLs with a host and without spaces or control
+// characters are opened, and always through SDL's URL opener, never through a shell.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Application {
+public:
+    static constexpr int kNoFrameRateCap = -1;
+    static constexpr int kMaxFrameRate = 1000;
+
+    static void Quit();
+    static bool IsQuitRequested();
+
+    static void SetTargetFrameRate(int framesPerSecond);
+    static int TargetFrameRate();
+
+    // The renderer installs the listener; it is called (outside any lock) when the value
+    // changes, not when it is installed: the renderer reads VSync() when it creates its context.
+    static void SetVSync(bool enabled);
+    static bool VSync();
+    static void SetVSyncListener(std::function<void(bool)> listener);
+
+    // True on Android, false on desktop. The environment variable HARBOR_IS_PHONE=1 or 0
+    // overrides the platform; SetIsPhoneOverride overrides both (nullopt removes it).
+    static bool IsPhone();
+    static void SetIsPhoneOverride(std::optional<bool> isPhone);
+
+    // Opens the link in the system browser. False, with a warning, for a refused link or
+    // when the system opener cannot be started. True means the link was handed to the system
+    // (xdg-open on Linux runs detached, so a browser that then fails is not seen here).
+    static bool OpenUrl(std::string_view url);
+    static bool IsOpenableUrl(std::string_view url);
+    // Replaces the system opener (tests); an empty function restores it.
+    static void SetUrlOpenerForTests(std::function<bool(const std::string&)> opener);
+
+    // Back to the start-up state: no quit request, no cap, vsync on, no listener, overrides
+    // and test opener removed.
+    static void ResetForTests();
+};
+
+}  // namespace engine

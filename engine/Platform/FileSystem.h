@@ -1,0 +1,43 @@
+#pragma once
+// Whole-file access for the game's own files (settings, save, screenshots' metadata).
+// Reads are capped so a damaged or hostile file cannot exhaust memory. Writes are atomic: the
+// data goes to a temporary file in the same folder, is flushed to the disk, and is renamed over
+// the target, so a crash or a full disk leaves either the old file or the new one, never a mix.
+// POSIX calls only (Linux and Android).
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class FileSystem {
+public:
+    // True when a regular file (or a link to one) is at the path; false for folders.
+    static bool Exists(const std::filesystem::path& path);
+
+    // Reads the whole file into `out`. Fails (and leaves `out` as it was) when the file is
+    // missing, is not a regular file, cannot be read, or holds more than maxBytes bytes.
+    static bool ReadAll(const std::filesystem::path& path, std::size_t maxBytes, std::string& out,
+                        std::string* error = nullptr);
+
+    // Replaces the file's content with `data` atomically. The folder must exist. On any failure
+    // before the rename the old file is untouched and the temporary file is removed. A failure
+    // to sync the folder after the rename is only logged: the new content is already in place.
+    static bool WriteAtomic(const std::filesystem::path& path, std::string_view data,
+                            std::string* error = nullptr);
+
+    // Removes the file. True when no file is there afterwards (a missing file is fine);
+    // false for folders and on errors.
+    static bool Delete(const std::filesystem::path& path, std::string* error = nullptr);
+
+    // Lets tests make WriteAtomic fail at a chosen point. Stays in effect until reset to None.
+    enum class Failpoint {
+        None,
+        ShortWrite,    // the device takes only part of the data, then reports a full disk
+        BeforeRename,  // everything is written and synced, then the write fails
+    };
+    static void SetFailpointForTests(Failpoint failpoint);
+};
+
+}  // namespace engine
