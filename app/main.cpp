@@ -1,1 +1,22 @@
-int main() { return 0; }
+// The `harbor` executable.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::AppOptions options;
+    std::string error;
+    if (!app::ParseCommandLine(args, options, error)) {
+        std::fprintf(stderr, "harbor: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::HelpText().c_str(), stdout);
+        return 0;
+    }
+    return app::GameApp(std::move(options)).Run();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The `harbor` command line. Parsing never exits the process: it fills AppOptions or returns a
+// clear error, and the caller prints it and exits with code 2.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScreenshotRequest {
+    float time = 0;  // game time in seconds
+    std::string path;
+};
+
+struct AppOptions {
+    bool headless = false;
+    bool help = false;
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    std::uint64_t seed = 1;
+    std::string scene;  // empty: the first scene of the game's flow
+    std::string dataDir;
+    std::string scriptPath;
+    std::string exec;
+    std::string dumpStatePath;
+    std::vector<ScreenshotRequest> screenshots;
+    int width = 1280;
+    int height = 720;
+};
+
+// Returns false with `error` set on a bad command line.
+bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options, std::string& error);
+std::string HelpText();
+
+}  // namespace app

@@ -1,0 +1,17 @@
+#include "content/Scenes.h"
+
+#include "engine/Core/Component.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/SceneManager.h"
+
+namespace content {
+
+void RegisterScenes() {
+    // Until the city lands, the boot scene is an empty stage.
+    engine::SceneManager::Register("Boot", [](engine::Scene& scene) { scene.CreateObject("Boot"); });
+}
+
+std::string FirstSceneName() { return "Boot"; }
+
+}  // namespace content
