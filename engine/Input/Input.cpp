@@ -1,0 +1,10 @@
+#include "engine/Input/Input.h"
+
+namespace engine {
+
+InputState& Input::State() {
+    static InputState state;
+    return state;
+}
+
+}  // namespace engine
