@@ -1,0 +1,37 @@
+#include "game/Core/Damage/DamageReceiver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Core/Log.h"
+#include "game/Core/Damage/Health.h"
+
+namespace game {
+
+void DamageReceiver::Awake() {
+    health_ = GetComponent<Health>();
+    if (!health_) engine::Log::Warning("DamageReceiver", engine::Str("No Health beside the receiver on '{}'.", Name()));
+}
+
+void DamageReceiver::OnEnable() {
+    if (Health* h = health_.Get()) diedHandle_ = h->Died.Subscribe([this] { OnDied(); });
+}
+
+void DamageReceiver::OnDisable() {
+    if (Health* h = health_.Get()) h->Died.Unsubscribe(diedHandle_);
+    diedHandle_ = 0;
+}
+
+void DamageReceiver::ApplyDamage(const DamageInfo& info) {
+    float m = profile ? profile->GetMultiplier(info.type) : 1.0f;
+    lastDamage_ = info;
+    float amount = m * info.amount;
+    if (!std::isfinite(amount)) amount = 0;
+    // Without a Health there is nothing to lower; the hit is still recorded.
+    if (Health* h = health_.Get()) h->ApplyDamage(std::max(amount, 0.0f));
+    // Heavy-hit and death ragdolls join here when characters get their ragdoll controller.
+}
+
+void DamageReceiver::OnDied() {}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#pragma once
+// Developer console commands that act on the player through PlayerState's own operations:
+// damage <amount> [type], heal <n>, armor <n>, money <n>.
+namespace game {
+
+class PlayerState;
+
+void RegisterPlayerConsoleCommands(PlayerState& player);
+void UnregisterPlayerConsoleCommands(PlayerState& player);
+
+}  // namespace game

@@ -1,0 +1,204 @@
+#include "game/Player/PlayerState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Core/Log.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/StateDump.h"
+#include "engine/Core/Time.h"
+#include "game/Core/Damage/FallDamage.h"
+#include "game/Localization/LocalizationService.h"
+#include "game/Player/PlayerConsole.h"
+
+namespace game {
+
+const char* PlayerModeName(PlayerMode m) {
+    switch (m) {
+        case PlayerMode::OnFoot: return "OnFoot";
+        case PlayerMode::Driving: return "Driving";
+        case PlayerMode::InMenu: return "InMenu";
+        case PlayerMode::RagdollTemporary: return "RagdollTemporary";
+        case PlayerMode::Dead: return "Dead";
+    }
+    return "OnFoot";
+}
+
+namespace {
+float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+}  // namespace
+
+void PlayerState::Awake() {
+    maxHealth = std::max(Finite(maxHealth, 100), 1.0f);
+    maxArmor = std::max(Finite(maxArmor, 50), 0.0f);
+    health_ = maxHealth;
+    armor_ = maxArmor;
+    if (!GetComponent<FallDamage>()) GetObject().AddComponent<FallDamage>();
+    if (!respawnPoint) respawnPoint = GetScene().FindObject("HospitalRespawnPoint");
+    dollars_ = moneyConfig ? std::max<std::int32_t>(0, moneyConfig->startingDollars) : 0;
+    UpdateHud();
+}
+
+void PlayerState::OnEnable() {
+    RegisterPlayerConsoleCommands(*this);
+    dumpProvider_ = engine::StateDump::AddProvider("player", [this](engine::DumpValue& root) {
+        auto& p = root["player"];
+        p["health"] = health_;
+        p["maxHealth"] = maxHealth;
+        p["armor"] = armor_;
+        p["maxArmor"] = maxArmor;
+        p["money"] = dollars_;
+        p["faction"] = NpcFactionName(faction);
+        p["mode"] = PlayerModeName(mode_);
+        engine::Vec3 pos = GetTransform().Position();
+        p["position"]["x"] = pos.x;
+        p["position"]["y"] = pos.y;
+        p["position"]["z"] = pos.z;
+    });
+}
+
+void PlayerState::OnDisable() {
+    UnregisterPlayerConsoleCommands(*this);
+    engine::StateDump::RemoveProvider(dumpProvider_);
+    dumpProvider_ = 0;
+}
+
+void PlayerState::ApplyDamage(const DamageInfo& info) {
+    if (mode_ == PlayerMode::Dead) return;
+    if (engine::Time::GameTime() < invulnerableUntil_) return;
+    lastDamage_ = info;
+    // A negative or non-finite amount must not raise armor or poison health: it counts as 0.
+    float amount = std::isfinite(info.amount) ? std::max(info.amount, 0.0f) : 0.0f;
+    const float a0 = armor_;
+    if (a0 > 0) {
+        float absorbed = std::min(a0, amount);
+        armor_ = a0 - absorbed;
+        amount -= absorbed;
+    }
+    const float h0 = health_;
+    if (amount > 0) health_ = h0 - amount;
+    if (health_ <= 0) {
+        health_ = 0;
+        Die();
+    } else {
+        VoiceEvent.Raise("Hurt");
+    }
+    float lost = (a0 - armor_) + (h0 - health_);
+    if (lost > 0) Damaged.Raise(info, lost, maxHealth);
+    UpdateHud();
+}
+
+void PlayerState::Heal(float amount) {
+    if (mode_ == PlayerMode::Dead || !std::isfinite(amount)) return;
+    // A negative heal lowers health but never kills (no death sequence starts here).
+    health_ = std::clamp(health_ + amount, 0.0f, maxHealth);
+    UpdateHud();
+}
+
+void PlayerState::AddArmor(float amount) {
+    if (!std::isfinite(amount)) return;
+    armor_ = std::clamp(armor_ + amount, 0.0f, maxArmor);
+    UpdateHud();
+}
+
+void PlayerState::RestoreFull() {
+    health_ = maxHealth;
+    armor_ = maxArmor;
+    mode_ = PlayerMode::OnFoot;
+    UpdateHud();
+}
+
+int PlayerState::AddMoney(int amount) {
+    if (amount <= 0) return dollars_;
+    // Saturate at the largest balance instead of wrapping round to a negative one.
+    std::int64_t sum = static_cast<std::int64_t>(dollars_) + amount;
+    dollars_ = static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+    NotifyMoneyChanged();
+    return dollars_;
+}
+
+bool PlayerState::TrySpendMoney(int amount) {
+    if (amount <= 0) return true;
+    if (dollars_ < amount) return false;
+    dollars_ -= amount;
+    NotifyMoneyChanged();
+    return true;
+}
+
+int PlayerState::SetMoney(int amount) {
+    dollars_ = std::max(0, amount);
+    NotifyMoneyChanged();
+    return dollars_;
+}
+
+void PlayerState::NotifyMoneyChanged() {
+    MoneyChanged.Raise(dollars_);
+    // The HUD's money line joins here when the HUD exists.
+}
+
+void PlayerState::SetMode(PlayerMode mode) {
+    if (mode == mode_) return;
+    mode_ = mode;
+    // The HUD's crosshair follows the mode once the HUD exists.
+}
+
+bool PlayerState::JoinFaction(NpcFaction newFaction) {
+    if (newFaction == NpcFaction::Civilian) {
+        if (faction == NpcFaction::Civilian) return false;
+        faction = NpcFaction::Civilian;
+    } else {
+        if (!factionJoinAvailable_ || newFaction == faction) return false;
+        // A police join is refused while wanted; without a wanted system nobody is wanted.
+        faction = newFaction;
+        factionJoinAvailable_ = false;
+    }
+    FactionChanged.Raise(newFaction);
+    UpdateHud();
+    return true;
+}
+
+void PlayerState::ApplyLoadedState(float health, float armor, NpcFaction loadedFaction) {
+    faction = loadedFaction;
+    factionJoinAvailable_ = loadedFaction == NpcFaction::Civilian;
+    health_ = std::clamp(Finite(health, maxHealth), 0.0f, maxHealth);
+    armor_ = std::clamp(Finite(armor, 0.0f), 0.0f, maxArmor);
+    if (mode_ == PlayerMode::Dead) mode_ = PlayerMode::OnFoot;
+    FactionChanged.Raise(loadedFaction);
+    UpdateHud();
+}
+
+void PlayerState::Die() {
+    if (mode_ == PlayerMode::Dead) return;
+    mode_ = PlayerMode::Dead;
+    VoiceEvent.Raise("Death");
+    UpdateHud();
+    // The death sequence and recovery start here once they exist.
+}
+
+void PlayerState::UpdateHud() {
+    // Skipped entirely while the scene has no HUD.
+}
+
+void PlayerState::SetInvulnerableFor(float seconds) {
+    if (!std::isfinite(seconds)) return;
+    invulnerableUntil_ = engine::Time::GameTime() + std::max(seconds, 0.0f);
+}
+
+std::string PlayerState::GetFactionLabel(NpcFaction f) {
+    switch (f) {
+        case NpcFaction::Gang: return LocalizationService::Translate("Gangster");
+        case NpcFaction::Police: return LocalizationService::Translate("Cop");
+        default: return {};
+    }
+}
+
+std::string PlayerState::GetObjectiveLabel(NpcFaction f) {
+    switch (f) {
+        case NpcFaction::Gang: return LocalizationService::Translate("Defend your territory");
+        case NpcFaction::Police: return LocalizationService::Translate("Patrol the city");
+        default: return {};
+    }
+}
+
+}  // namespace game
