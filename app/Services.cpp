@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/Audio/AudioDevice.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
@@ -38,6 +39,10 @@ PlatformServices::PlatformServices(engine::Engine& engine, const PlatformOptions
         impl_->input->backends.push_back(impl_->sdlInput.get());
     }
     if (script) impl_->input->backends.push_back(script);
+    // Without a sound card the device falls back to a silent one with a single warning.
+    engine::AudioOptions audio;
+    audio.headless = options.headless;
+    engine::AudioDevice::Create(audio);
 }
 
 PlatformServices::~PlatformServices() {

@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/TestScenes/AudioTestScene.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
@@ -10,6 +11,7 @@ namespace content {
 void RegisterScenes() {
     // Until the city lands, the boot scene is an empty stage.
     engine::SceneManager::Register("Boot", [](engine::Scene& scene) { scene.CreateObject("Boot"); });
+    RegisterAudioTestScene();
 }
 
 std::string FirstSceneName() { return "Boot"; }
