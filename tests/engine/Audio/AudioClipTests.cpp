@@ -34,26 +34,26 @@ struct WavSpec {
     int blockAlignDelta = 0;
 };
 
-// A RIFF/WAVE file with `samples` (in [-1, 1]) encoded as the spec says, with an odd-sized
+// A RIFF/WAVE file with `samples` (in [-1, 1]) encoded as the WAVE format lays it out, with an odd-sized
 // chunk before the format chunk so the parser must honour chunk padding.
-Bytes MakeWav(const WavSpec& spec, const std::vector<double>& samples, std::int64_t dataSizeOverride = -1) {
+Bytes MakeWav(const WavSpec& fmtSpec, const std::vector<double>& samples, std::int64_t dataSizeOverride = -1) {
     Bytes data;
     for (double s : samples) {
-        if (spec.tag == 3 && spec.bits == 32) {
+        if (fmtSpec.tag == 3 && fmtSpec.bits == 32) {
             float f = static_cast<float>(s);
             std::uint32_t u;
             std::memcpy(&u, &f, 4);
             Put32(data, u);
-        } else if (spec.tag == 3) {
+        } else if (fmtSpec.tag == 3) {
             std::uint64_t u;
             std::memcpy(&u, &s, 8);
             Put32(data, static_cast<std::uint32_t>(u));
             Put32(data, static_cast<std::uint32_t>(u >> 32));
-        } else if (spec.bits == 8) {
+        } else if (fmtSpec.bits == 8) {
             data.push_back(static_cast<std::uint8_t>(std::lround(s * 127.0) + 128));
-        } else if (spec.bits == 16) {
+        } else if (fmtSpec.bits == 16) {
             Put16(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(s * 32767.0))));
-        } else if (spec.bits == 24) {
+        } else if (fmtSpec.bits == 24) {
             auto v = static_cast<std::int32_t>(std::lround(s * 8388607.0));
             for (int k = 0; k < 3; ++k) data.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
         } else {
@@ -61,18 +61,18 @@ Bytes MakeWav(const WavSpec& spec, const std::vector<double>& samples, std::int6
         }
     }
     Bytes fmt;
-    Put16(fmt, spec.extensible ? 0xFFFE : spec.tag);
-    Put16(fmt, static_cast<std::uint32_t>(spec.channels));
-    Put32(fmt, static_cast<std::uint32_t>(spec.rate));
-    int align = spec.channels * spec.bits / 8 + spec.blockAlignDelta;
-    Put32(fmt, static_cast<std::uint32_t>(spec.rate * align));
+    Put16(fmt, fmtSpec.extensible ? 0xFFFE : fmtSpec.tag);
+    Put16(fmt, static_cast<std::uint32_t>(fmtSpec.channels));
+    Put32(fmt, static_cast<std::uint32_t>(fmtSpec.rate));
+    int align = fmtSpec.channels * fmtSpec.bits / 8 + fmtSpec.blockAlignDelta;
+    Put32(fmt, static_cast<std::uint32_t>(fmtSpec.rate * align));
     Put16(fmt, static_cast<std::uint32_t>(align));
-    Put16(fmt, static_cast<std::uint32_t>(spec.bits));
-    if (spec.extensible) {
+    Put16(fmt, static_cast<std::uint32_t>(fmtSpec.bits));
+    if (fmtSpec.extensible) {
         Put16(fmt, 22);
-        Put16(fmt, static_cast<std::uint32_t>(spec.bits));
+        Put16(fmt, static_cast<std::uint32_t>(fmtSpec.bits));
         Put32(fmt, 0);
-        Put16(fmt, spec.tag);
+        Put16(fmt, fmtSpec.tag);
         for (int i = 0; i < 14; ++i) fmt.push_back(0);
     }
     Bytes out;
@@ -95,7 +95,7 @@ Bytes MakeWav(const WavSpec& spec, const std::vector<double>& samples, std::int6
 
 struct WavCase {
     const char* name;
-    WavSpec spec;
+    WavSpec fmtSpec;
     AudioClip::SampleFormat format;
     float tolerance;
 };
@@ -105,16 +105,16 @@ class WavDecodeTest : public ::testing::TestWithParam<WavCase> {};
 TEST_P(WavDecodeTest, DecodesEveryEncodingToTheSameSamples) {
     const WavCase& c = GetParam();
     std::vector<double> samples = {0.0, 0.5, -0.5, 0.25, -1.0, 0.75};
-    AudioClipPtr clip = AudioClip::FromWav(MakeWav(c.spec, samples), c.name);
+    AudioClipPtr clip = AudioClip::FromWav(MakeWav(c.fmtSpec, samples), c.name);
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->Channels(), c.spec.channels);
-    EXPECT_EQ(clip->SampleRate(), c.spec.rate);
-    EXPECT_EQ(clip->Frames(), samples.size() / static_cast<size_t>(c.spec.channels));
+    EXPECT_EQ(clip->Channels(), c.fmtSpec.channels);
+    EXPECT_EQ(clip->SampleRate(), c.fmtSpec.rate);
+    EXPECT_EQ(clip->Frames(), samples.size() / static_cast<size_t>(c.fmtSpec.channels));
     EXPECT_EQ(clip->Format(), c.format);
-    EXPECT_FLOAT_EQ(clip->Length(), static_cast<float>(clip->Frames()) / static_cast<float>(c.spec.rate));
+    EXPECT_FLOAT_EQ(clip->Length(), static_cast<float>(clip->Frames()) / static_cast<float>(c.fmtSpec.rate));
     for (size_t i = 0; i < samples.size(); ++i) {
-        int ch = static_cast<int>(i % static_cast<size_t>(c.spec.channels));
-        size_t frame = i / static_cast<size_t>(c.spec.channels);
+        int ch = static_cast<int>(i % static_cast<size_t>(c.fmtSpec.channels));
+        size_t frame = i / static_cast<size_t>(c.fmtSpec.channels);
         EXPECT_NEAR(clip->Sample(frame, ch), samples[i], c.tolerance) << c.name << " sample " << i;
     }
 }
