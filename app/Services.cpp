@@ -9,6 +9,9 @@
 #include "engine/Input/Input.h"
 #include "engine/Input/ScriptedInputBackend.h"
 #include "engine/Input/SdlInputBackend.h"
+#include "engine/Rendering/Renderer.h"
+#include "engine/Rendering/Window.h"
+#include "engine/UI/UiRenderer.h"
 
 namespace app {
 namespace {
@@ -26,7 +29,7 @@ public:
 struct PlatformServices::Impl {
     std::unique_ptr<engine::SdlInputBackend> sdlInput;
     InputService* input = nullptr;
-    std::vector<std::string> pendingShots;
+    engine::Renderer* renderer = nullptr;
 };
 
 PlatformServices::PlatformServices(engine::Engine& engine, const PlatformOptions& options,
@@ -39,6 +42,19 @@ PlatformServices::PlatformServices(engine::Engine& engine, const PlatformOptions
         impl_->input->backends.push_back(impl_->sdlInput.get());
     }
     if (script) impl_->input->backends.push_back(script);
+    // Headless runs (and machines without GL) get the null renderer: same culling and figures,
+    // nothing drawn.
+    engine::RendererOptions ro;
+    ro.headless = options.headless;
+    ro.width = options.width;
+    ro.height = options.height;
+    impl_->renderer = &engine.AddService<engine::Renderer>(ro);
+    engine.AddService<engine::UiRenderer>(*impl_->renderer);
+    if (impl_->sdlInput && impl_->renderer->GetWindow()) {
+        impl_->sdlInput->SetWindow(impl_->renderer->GetWindow()->NativeWindow());
+        engine::Renderer* r = impl_->renderer;
+        impl_->sdlInput->AddEventListener([r](const void* e) { r->HandleSdlEvent(e); });
+    }
     // Without a sound card the device falls back to a silent one with a single warning.
     engine::AudioOptions audio;
     audio.headless = options.headless;
@@ -49,10 +65,8 @@ PlatformServices::~PlatformServices() {
     if (impl_->input) impl_->input->backends.clear();
 }
 
-void PlatformServices::RequestScreenshot(const std::string& path) {
-    engine::Log::Warning("Harbor", engine::Str("No renderer: screenshot '{}' skipped.", path));
-}
+void PlatformServices::RequestScreenshot(const std::string& path) { impl_->renderer->RequestScreenshot(path); }
 
-bool PlatformServices::HasPendingScreenshot() const { return false; }
+bool PlatformServices::HasPendingScreenshot() const { return impl_->renderer->HasPendingScreenshot(); }
 
 }  // namespace app

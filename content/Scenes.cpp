@@ -1,6 +1,8 @@
 #include "content/Scenes.h"
 
 #include "content/TestScenes/AudioTestScene.h"
+#include "content/TestScenes/RenderTestScene.h"
+#include "content/TestScenes/UITestScene.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
@@ -12,6 +14,8 @@ void RegisterScenes() {
     // Until the city lands, the boot scene is an empty stage.
     engine::SceneManager::Register("Boot", [](engine::Scene& scene) { scene.CreateObject("Boot"); });
     RegisterAudioTestScene();
+    RegisterRenderTestScene();
+    RegisterUITestScene();
 }
 
 std::string FirstSceneName() { return "Boot"; }

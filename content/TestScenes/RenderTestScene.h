@@ -1,0 +1,7 @@
+#pragma once
+// Registers the renderer's test scene, "RenderTest" (see engine/Rendering/RenderTestScene.h).
+namespace content {
+
+void RegisterRenderTestScene();
+
+}  // namespace content

@@ -1,0 +1,76 @@
+#pragma once
+// Turns the mouse and every finger into pointer events for UI widgets (see EventInterfaces.h).
+//
+// Each pointer is followed on its own, so two fingers can hold two widgets at once. A press
+// goes to the topmost pointer target under the pointer: the last-drawn graphic with
+// raycastTarget on whose canvas catches the pointer and whose canvas groups block raycasts.
+// Graphics with raycastTarget off let the pointer through; a pointer target without any handler
+// above it (a full-screen backdrop) swallows the press. Drags and the release go to what was
+// pressed, wherever the pointer is by then; a click follows a release over the same click
+// handler. The mouse's left button is pointer -1 and also gets hover (enter/exit); fingers
+// get the ids 0, 1, 2, ... in the order they touch down. While the cursor is locked (first-
+// person look) the mouse presses nothing.
+//
+// One event system serves the process; the UI calls Process once per frame after Update.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/Core/Math.h"
+#include "engine/Core/Ref.h"
+#include "engine/UI/PointerEventData.h"
+#include "engine/UI/UiSystem.h"
+
+namespace engine {
+
+class Graphic;
+class InputState;
+class Object;
+
+class EventSystem {
+public:
+    static EventSystem& Current();
+
+    // Delivers the touches and mouse changes of this input frame.
+    void Process(const InputState& input);
+
+    // Feeds one pointer directly (scripts, tests, or a platform without Input's touches).
+    void PointerDown(int pointerId, Vec2 position);
+    void PointerMove(int pointerId, Vec2 position);
+    void PointerUp(int pointerId, Vec2 position);
+
+    // The topmost pointer target under a screen point, or null.
+    Graphic* RaycastTopmost(Vec2 screenPoint);
+    // Every pointer target under a screen point, topmost first.
+    std::vector<Graphic*> RaycastAll(Vec2 screenPoint);
+    bool IsPointerOverUi(Vec2 screenPoint) { return RaycastTopmost(screenPoint) != nullptr; }
+
+    // The state of a pointer that is down (or of the mouse), or null.
+    const PointerEventData* Pointer(int pointerId) const;
+    // The pointer id a finger got when it touched down, or -2 when it is not down.
+    int PointerIdForFinger(std::int64_t fingerId) const;
+
+    // Forgets every pointer (without telling the widgets).
+    void Reset();
+
+private:
+    struct PointerState {
+        PointerEventData data;
+        Ref<Object> clickTarget;
+    };
+    void Release(PointerState& state, Vec2 position);
+    void UpdateHover(PointerState& state);
+    int AllocateFingerId(std::int64_t fingerId);
+    const std::vector<UiDrawItem>& HitList();
+    void Invalidate() { hitListValid_ = false; }
+
+    std::map<int, PointerState> pointers_;
+    std::map<std::int64_t, int> fingers_;
+    std::vector<UiDrawItem> hitList_;
+    bool hitListValid_ = false;
+    bool processing_ = false;  // inside Process: the hit list is kept until an event changes things
+    bool mouseSeen_ = false;
+    Vec2 lastMouse_{0.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+#include "engine/UI/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/Core/Scene.h"
+#include "engine/Core/SceneManager.h"
+#include "engine/Input/Input.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/Graphic.h"
+#include "engine/UI/LayoutGroup.h"
+#include "engine/UI/RectTransform.h"
+
+namespace engine {
+namespace {
+
+// Runs the UI's steps in the scene's frame. The active scene and the scene kept across loads
+// may both carry one; the steps must run once per frame, so the active scene's hook does the
+// work and the persistent scene's only stands in when the active scene has none.
+class UiSceneHook : public SceneSystem {
+public:
+    explicit UiSceneHook(Scene& scene) : scene_(scene) {}
+    void PostUpdate(float) override {
+        if (ShouldRun()) UiSystem::AfterUpdate();
+    }
+    void PostLateUpdate(float) override {
+        if (ShouldRun()) UiSystem::AfterLateUpdate();
+    }
+
+private:
+    bool ShouldRun() const {
+        Scene& active = SceneManager::Active();
+        if (&scene_ == &active) return true;
+        return &scene_ == &SceneManager::Persistent() && !active.GetSystem<UiSceneHook>();
+    }
+    Scene& scene_;
+};
+
+struct Batch {
+    int order = 0;
+    size_t sequence = 0;
+    std::vector<UiDrawItem> items;
+};
+
+struct Walker {
+    std::vector<Batch> batches;
+    float canvasScale = 1.0f;
+
+    size_t NewBatch(int order) {
+        batches.push_back({order, batches.size(), {}});
+        return batches.size() - 1;
+    }
+
+    void Visit(Transform& t, const RectTransform& rt, const Mat4& matrix, const UiRect& rect, float alpha,
+               bool blocks, bool raycastOn, size_t batch, bool isRootCanvas) {
+        Object& o = t.GetObject();
+        if (!o.ActiveSelf()) return;
+        for (size_t i = 0; i < o.ComponentCount(); ++i) {
+            Component* c = o.ComponentAt(i);
+            if (!c->IsActiveAndEnabled()) continue;
+            if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+                alpha = group->ignoreParentGroups ? group->Alpha() : alpha * group->Alpha();
+                blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
+            } else if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && !isRootCanvas) {
+                raycastOn = canvas->RaycastEnabled();
+                if (canvas->OverrideSorting()) batch = NewBatch(canvas->SortingOrder());
+            }
+        }
+        for (size_t i = 0; i < o.ComponentCount(); ++i) {
+            Component* c = o.ComponentAt(i);
+            if (!c->IsActiveAndEnabled()) continue;
+            if (auto* graphic = dynamic_cast<Graphic*>(c)) {
+                UiDrawItem item;
+                item.graphic = graphic;
+                item.localToScreen = matrix;
+                item.alpha = alpha;
+                item.raycastable = graphic->raycastTarget && blocks && raycastOn;
+                item.canvasScale = canvasScale;
+                item.sortingOrder = batches[batch].order;
+                batches[batch].items.push_back(item);
+            }
+        }
+        for (Transform* child : t.Children()) {
+            const RectTransform* childRt = child->GetObject().GetComponent<RectTransform>();
+            if (!childRt) continue;  // not a UI element: nothing below it is laid out or drawn
+            Visit(*child, *childRt, matrix * childRt->LocalMatrixIn(rect), childRt->RectIn(rect), alpha,
+                  blocks, raycastOn, batch, false);
+        }
+    }
+};
+
+std::vector<Canvas*> RootCanvases() {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : Canvas::LiveCanvases()) {
+        if (c->IsRootCanvas()) roots.push_back(c);
+    }
+    return roots;
+}
+
+void SyncSubtree(Transform& t, const UiRect& parentRect) {
+    Object& o = t.GetObject();
+    if (!o.ActiveSelf()) return;
+    RectTransform* rt = o.GetComponent<RectTransform>();
+    if (!rt) return;
+    rt->SyncTransformIn(parentRect);
+    UiRect rect = rt->RectIn(parentRect);
+    for (Transform* child : t.Children()) SyncSubtree(*child, rect);
+}
+
+void CalculateInput(Transform& t, int axis) {
+    Object& o = t.GetObject();
+    if (!o.ActiveSelf()) return;
+    for (Transform* child : t.Children()) CalculateInput(*child, axis);
+    for (auto* group : o.GetComponents<HorizontalOrVerticalLayoutGroup>()) {
+        if (group->IsActiveAndEnabled()) group->CalculateLayoutInput(axis);
+    }
+}
+
+void ApplyLayout(Transform& t, int axis) {
+    Object& o = t.GetObject();
+    if (!o.ActiveSelf()) return;
+    for (auto* group : o.GetComponents<HorizontalOrVerticalLayoutGroup>()) {
+        if (group->IsActiveAndEnabled()) group->SetLayout(axis);
+    }
+    for (Transform* child : t.Children()) ApplyLayout(*child, axis);
+}
+
+}  // namespace
+
+void UiSystem::Hook(Scene& scene) {
+    scene.GetOrAddSystem<UiSceneHook>(scene);
+}
+
+std::vector<UiDrawItem> UiSystem::CollectDrawList() {
+    Walker walker;
+    for (Canvas* root : RootCanvases()) {
+        Transform& t = root->GetTransform();
+        if (!t.GetObject().ActiveInHierarchy()) continue;
+        const RectTransform* rt = t.GetObject().GetComponent<RectTransform>();
+        if (!rt) continue;
+        walker.canvasScale = root->ScaleFactor();
+        size_t batch = walker.NewBatch(root->SortingOrder());
+        walker.Visit(t, *rt, rt->LocalToScreenMatrix(), rt->Rect(), 1.0f, true, root->RaycastEnabled(), batch,
+                     true);
+    }
+    std::stable_sort(walker.batches.begin(), walker.batches.end(),
+                     [](const Batch& a, const Batch& b) { return a.order < b.order; });
+    std::vector<UiDrawItem> out;
+    for (Batch& b : walker.batches) out.insert(out.end(), b.items.begin(), b.items.end());
+    return out;
+}
+
+void UiSystem::LayoutSubtree(Transform& root) {
+    if (!root.GetObject().ActiveInHierarchy()) return;
+    for (int axis = 0; axis < 2; ++axis) {
+        CalculateInput(root, axis);
+        ApplyLayout(root, axis);
+    }
+    RectTransform* rt = root.GetObject().GetComponent<RectTransform>();
+    if (!rt) return;
+    UiRect parentRect = rt->ParentRect();
+    SyncSubtree(root, parentRect);
+}
+
+void UiSystem::LayoutAll() {
+    for (Canvas* root : RootCanvases()) LayoutSubtree(root->GetTransform());
+}
+
+void UiSystem::AfterUpdate() {
+    LayoutAll();
+    EventSystem::Current().Process(Input::State());
+}
+
+void UiSystem::AfterLateUpdate() {
+    LayoutAll();
+}
+
+}  // namespace engine
