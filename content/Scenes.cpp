@@ -1,6 +1,8 @@
 #include "content/Scenes.h"
 
 #include "content/TestScenes/AudioTestScene.h"
+#include "content/TestScenes/NavTestScene.h"
+#include "content/TestScenes/MovementTestScene.h"
 #include "content/TestScenes/RenderTestScene.h"
 #include "content/TestScenes/UITestScene.h"
 #include "engine/Core/Component.h"
@@ -14,6 +16,8 @@ void RegisterScenes() {
     // Until the city lands, the boot scene is an empty stage.
     engine::SceneManager::Register("Boot", [](engine::Scene& scene) { scene.CreateObject("Boot"); });
     RegisterAudioTestScene();
+    RegisterNavTestScene();
+    RegisterMovementTestScene();
     RegisterRenderTestScene();
     RegisterUITestScene();
 }

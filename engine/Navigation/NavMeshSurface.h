@@ -1,0 +1,30 @@
+#pragma once
+// Builds the scene's navmesh from its NavMeshSource and NavMeshAreaModifier components (plus
+// any extra input given here) and hands it to the scene's NavigationWorld. By default it builds
+// at its first frame, after every object of the scene has been created; call BuildNavMesh()
+// to build at once (from a scene builder) or again after the static geometry changed.
+#include "engine/Core/Component.h"
+#include "engine/Navigation/NavMeshBuilder.h"
+
+namespace engine {
+
+class NavMeshSurface : public Component {
+public:
+    NavMeshBuildSettings settings;
+    bool buildOnStart = true;
+    // Geometry that has no component (generated ground, colliders gathered by the caller).
+    NavMeshBuildInput extraInput;
+
+    // False when nothing could be built (the previous mesh stays).
+    bool BuildNavMesh();
+    const NavMeshBuildReport& LastReport() const { return report_; }
+    bool HasBuilt() const { return built_; }
+
+    void Start() override;
+
+private:
+    NavMeshBuildReport report_;
+    bool built_ = false;
+};
+
+}  // namespace engine
