@@ -1,8 +1,9 @@
 #include "content/Scenes.h"
 
 #include "content/TestScenes/AudioTestScene.h"
+#include "content/TestScenes/CharacterLineupScene.h"
 #include "content/TestScenes/NavTestScene.h"
-#include "content/TestScenes/MovementTestScene.h"
+#include "content/TestScenes/PhysicsTestScene.h"
 #include "content/TestScenes/RenderTestScene.h"
 #include "content/TestScenes/UITestScene.h"
 #include "engine/Core/Component.h"
@@ -16,8 +17,9 @@ void RegisterScenes() {
     // Until the city lands, the boot scene is an empty stage.
     engine::SceneManager::Register("Boot", [](engine::Scene& scene) { scene.CreateObject("Boot"); });
     RegisterAudioTestScene();
+    RegisterCharacterLineupScene();
     RegisterNavTestScene();
-    RegisterMovementTestScene();
+    RegisterPhysicsTestScene();
     RegisterRenderTestScene();
     RegisterUITestScene();
 }

@@ -72,6 +72,11 @@ void Scene::OnComponentAttached(Component& c) {
 }
 
 void Scene::EnableComponent(Component& c) {
+    // Awake may have moved the object to another scene (DontDestroyOnLoad): that scene owns it.
+    if (&c.GetScene() != this) {
+        c.GetScene().EnableComponent(c);
+        return;
+    }
     if (c.live_ || c.destroying_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
@@ -87,6 +92,10 @@ void Scene::EnableComponent(Component& c) {
 }
 
 void Scene::DisableComponent(Component& c) {
+    if (&c.GetScene() != this) {
+        c.GetScene().DisableComponent(c);
+        return;
+    }
     if (!c.live_) return;
     c.live_ = false;
     RoutineScheduler::StopAll(&c);

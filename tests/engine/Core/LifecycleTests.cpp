@@ -256,6 +256,23 @@ TEST_F(LifecycleTest, SceneLoadReplacesObjectsButKeepsPersistentOnes) {
     EXPECT_FALSE(SceneManager::LoadScene("NoSuchScene"));
 }
 
+// Moves its object to the persistent scene from Awake, as scene-wide managers do.
+class SelfPersisting : public Recorder {
+public:
+    SelfPersisting() : Recorder("p") {}
+    void Awake() override {
+        Recorder::Awake();
+        GetObject().DontDestroyOnLoad();
+    }
+};
+
+TEST_F(LifecycleTest, ComponentThatPersistsItselfInAwakeStillStartsAndUpdates) {
+    Create("Manager")->AddComponent<SelfPersisting>();
+    Step();
+    EXPECT_EQ(CountOf("p.Start"), 1);
+    EXPECT_EQ(CountOf("p.Update"), 1);
+}
+
 TEST_F(LifecycleTest, AsyncLoadReportsProgressAcrossFrames) {
     SceneManager::RegisterStaged("Big", [](Scene& s) -> SceneBuildTask {
         for (int i = 0; i < 4; ++i) {
