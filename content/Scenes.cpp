@@ -1,7 +1,9 @@
 #include "content/Scenes.h"
 
+#include "content/Scenes/CityScenes.h"
 #include "content/TestScenes/AudioTestScene.h"
 #include "content/TestScenes/CharacterLineupScene.h"
+#include "content/TestScenes/MovementTestScene.h"
 #include "content/TestScenes/NavTestScene.h"
 #include "content/TestScenes/PhysicsTestScene.h"
 #include "content/TestScenes/RenderTestScene.h"
@@ -14,10 +16,10 @@
 namespace content {
 
 void RegisterScenes() {
-    // Until the city lands, the boot scene is an empty stage.
-    engine::SceneManager::Register("Boot", [](engine::Scene& scene) { scene.CreateObject("Boot"); });
+    RegisterCityScenes();
     RegisterAudioTestScene();
     RegisterCharacterLineupScene();
+    RegisterMovementTestScene();
     RegisterNavTestScene();
     RegisterPhysicsTestScene();
     RegisterRenderTestScene();

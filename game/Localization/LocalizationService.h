@@ -1,14 +1,77 @@
 #pragma once
 // Texts shown to the player go through Translate at the moment they are shown; the English text
-// is its own key. Until the language tables land every text translates to itself.
+// is its own key. Until the language tables land every text translates to itself and the
+// language stays English.
+//
+// Format translates a text and fills its composite placeholders with arguments:
+// "{index[,alignment][:format]}", "{{" and "}}" for literal braces. Numbers use the invariant
+// culture: "," groups thousands, "." separates decimals. Formats: N[n] (grouped, n decimals,
+// default 2), F[n] (fixed, default 2), D[n] (whole number with at least n digits), G or none
+// (plain), and simple patterns such as "0.0" or "#,0". A malformed placeholder (unclosed,
+// not a number, an index without argument, a lone brace) is left in the text as it stands;
+// Format never throws.
+#include <concepts>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "engine/Core/Event.h"
+
 namespace game {
+
+enum class GameLanguage : std::int32_t { English = 0, Russian = 1 };
+
+// One argument of Format: a whole number, a real number or a text.
+class FormatArg {
+public:
+    enum class Kind { Integer, Real, Text };
+
+    template <std::integral T>
+    FormatArg(T value) : kind_(Kind::Integer), integer_(static_cast<std::int64_t>(value)) {}
+    FormatArg(double value) : kind_(Kind::Real), real_(value) {}
+    FormatArg(float value) : kind_(Kind::Real), real_(value), single_(true) {}
+    FormatArg(std::string_view text) : kind_(Kind::Text), text_(text) {}
+    FormatArg(const char* text) : kind_(Kind::Text), text_(text ? text : "") {}
+    FormatArg(const std::string& text) : kind_(Kind::Text), text_(text) {}
+
+    Kind GetKind() const { return kind_; }
+    std::int64_t Integer() const { return integer_; }
+    double Real() const { return real_; }
+    bool IsSingle() const { return single_; }
+    const std::string& Text() const { return text_; }
+
+private:
+    Kind kind_;
+    std::int64_t integer_ = 0;
+    double real_ = 0.0;
+    bool single_ = false;
+    std::string text_;
+};
 
 class LocalizationService {
 public:
     static std::string Translate(std::string_view text) { return std::string(text); }
+
+    // Translates `text`, then fills its placeholders when there are arguments.
+    static std::string FormatArgs(std::string_view text, std::span<const FormatArg> args);
+    template <typename... A>
+    static std::string Format(std::string_view text, const A&... args) {
+        if constexpr (sizeof...(A) == 0) {
+            return FormatArgs(text, {});
+        } else {
+            const FormatArg list[] = {FormatArg(args)...};
+            return FormatArgs(text, std::span<const FormatArg>(list));
+        }
+    }
+    // The placeholder filling alone, without translating.
+    static std::string FillPlaceholders(std::string_view text, std::span<const FormatArg> args);
+    // One value as a format string would show it ("N0", "F1", ...).
+    static std::string FormatValue(const FormatArg& value, std::string_view format);
+
+    static GameLanguage CurrentLanguage() { return GameLanguage::English; }
+    // Raised when the language changes; texts on screen translate themselves again.
+    static inline engine::Event<GameLanguage> LanguageChanged;
 };
 
 }  // namespace game

@@ -1,0 +1,72 @@
+#include "content/Player/PlayerBuilder.h"
+
+#include "content/World/GameLayers.h"
+#include "engine/Audio/AudioListener.h"
+#include "engine/Core/Object.h"
+#include "engine/Core/Scene.h"
+#include "engine/Physics/CharacterController.h"
+#include "engine/Rendering/Camera.h"
+#include "game/CameraSystem/CameraManager.h"
+#include "game/CameraSystem/CameraRecoilModifier.h"
+#include "game/CameraSystem/CameraShakeModifier.h"
+#include "game/Core/Physics/CharacterImpulseMotor.h"
+#include "game/Interaction/PlayerInteractor.h"
+#include "game/Player/FirstPersonController.h"
+#include "game/Player/PlayerState.h"
+
+namespace content {
+
+namespace {
+constexpr float EyeHeight = 1.6f;
+constexpr float CapsuleRadius = 0.4f;
+constexpr float CapsuleHeight = 2.0f;
+}  // namespace
+
+engine::Object* BuildPlayer(engine::Scene& scene, engine::Vec3 position, float yaw) {
+    using L = GameLayers;
+    if (!engine::IsFinite(position)) position = engine::Vec3(0.0f);
+    if (!engine::IsFinite(yaw)) yaw = 0.0f;
+
+    engine::Object* player = scene.CreateObject("Player");
+    // Everything is wired before the components wake up, so their look-ups find it all.
+    player->SetActive(false);
+    player->SetLayer(L::Player);
+    player->GetTransform().SetPositionAndRotation(position, engine::Euler(0.0f, yaw, 0.0f));
+
+    auto* capsule = player->AddComponent<engine::CharacterController>();
+    capsule->height = CapsuleHeight;
+    capsule->radius = CapsuleRadius;
+    capsule->center = engine::Vec3(0.0f, CapsuleHeight * 0.5f, 0.0f);
+
+    engine::Object* feet = scene.CreateObject("GroundCheck", &player->GetTransform());
+    engine::Object* head = scene.CreateObject("CameraParent", &player->GetTransform());
+    head->GetTransform().SetLocalPosition({0.0f, EyeHeight, 0.0f});
+    engine::Object* eye = scene.CreateObject("PlayerCamera", &head->GetTransform());
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->isMain = true;
+    camera->nearClipPlane = 0.05f;
+    eye->AddComponent<engine::AudioListener>();
+    for (engine::Object* o : {feet, head, eye}) o->SetLayer(L::Player);
+
+    player->AddComponent<game::PlayerState>();
+    player->AddComponent<game::CharacterImpulseMotor>();
+    auto* controller = player->AddComponent<game::FirstPersonController>();
+    controller->groundCheck = feet;
+    controller->playerCamera = eye;
+    controller->cameraParent = head;
+    controller->groundMask = L::Environment | L::Mask({L::Default, L::Vehicle, L::Props, L::PropsAfterHit});
+    controller->vehicleMask = L::Mask({L::Vehicle});
+    auto* interactor = player->AddComponent<game::PlayerInteractor>();
+    interactor->interactMask = engine::LayerMask::AllLayers & ~L::Mask({L::Player, L::IgnoreRaycast});
+
+    player->SetActive(true);
+
+    if (game::CameraManager* rig = game::CameraManager::Instance()) {
+        engine::Object& o = rig->GetObject();
+        if (!o.GetComponent<game::CameraRecoilModifier>()) o.AddComponent<game::CameraRecoilModifier>();
+        if (!o.GetComponent<game::CameraShakeModifier>()) o.AddComponent<game::CameraShakeModifier>();
+    }
+    return player;
+}
+
+}  // namespace content

@@ -1,0 +1,179 @@
+#include "game/CameraSystem/VehicleThirdPersonCameraMode.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Core/Time.h"
+#include "engine/Input/Input.h"
+#include "engine/Physics/Rigidbody.h"
+#include "game/CameraSystem/CameraCollision.h"
+#include "game/CameraSystem/FpsCameraMode.h"
+#include "game/Systems/MobileInputState.h"
+
+namespace game {
+
+namespace {
+
+float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float NonNegative(float v, float fallback) { return std::max(FiniteOr(v, fallback), 0.0f); }
+
+}  // namespace
+
+void VehicleThirdPersonCameraMode::SetTarget(engine::Object* car) {
+    carTransform_ = car;
+    carBody_.Reset();
+    FindBody();
+}
+
+void VehicleThirdPersonCameraMode::FindBody() {
+    if (carBody_) return;
+    if (engine::Object* car = carTransform_.Get()) {
+        carBody_ = car->GetComponentInParent<engine::Rigidbody>(true);
+    }
+}
+
+bool VehicleThirdPersonCameraMode::IsReversing() const {
+    engine::Object* car = carTransform_.Get();
+    engine::Rigidbody* body = carBody_.Get();
+    if (!car || !body) return false;
+    const float forwardKmh = glm::dot(body->Velocity(), car->GetTransform().Forward()) * 3.6f;
+    return forwardKmh <= -NonNegative(reverseLookSpeedKmh, 3.0f);
+}
+
+void VehicleThirdPersonCameraMode::OnEnter() {
+    CameraModeBase::OnEnter();
+    currentPosition_ = engine::Vec3(0.0f);
+    followVelocity_ = lookVelocity_ = engine::Vec3(0.0f);
+    yawOffset_ = 0.0f;
+    currentRotation_ = engine::QuatIdentity();
+    const engine::Vec3 offset = engine::IsFinite(followOffset) ? followOffset : engine::Vec3(0, 3, -6);
+    const float length = glm::length(offset);
+    followDistance_ = std::max(length, 0.1f);
+    const float basePitch =
+        length < 0.01f ? 10.0f : std::asin(engine::Clamp(offset.y / length, -1.0f, 1.0f)) * engine::Rad2Deg;
+    const float lo = FiniteOr(minPitch, 0.0f), hi = FiniteOr(maxPitch, 20.0f);
+    pitch_ = engine::Clamp(basePitch, std::min(lo, hi), std::max(lo, hi));
+    FindBody();
+    if (engine::Object* car = carTransform_.Get()) {
+        const engine::Transform& t = car->GetTransform();
+        smoothedLookTarget_ = t.Position() + t.Forward() * FiniteOr(lookAhead, 6.0f) +
+                              engine::Vec3Up() * FiniteOr(lookUp, 1.2f);
+    }
+}
+
+bool VehicleThirdPersonCameraMode::RearViewHeld() const {
+    if (MobileInputState* hub = MobileInputState::Active()) return hub->VehicleRearViewHeld();
+    return engine::Input::GetKey(engine::Key::LeftShift);
+}
+
+engine::Vec2 VehicleThirdPersonCameraMode::ReadLookInput(float deltaTime) const {
+    const float scale = FiniteOr(mouseSensitivityMultiplier, 20.0f) * FiniteOr(mouseSensitivity, 2.5f);
+    if (MobileInputState* hub = MobileInputState::Active()) {
+        // The touch look pad is a held stick: a rate.
+        return hub->VehicleLookInput() * scale * deltaTime;
+    }
+    // Mouse motion is a distance per frame and must not be scaled by the frame time; the right
+    // stick in the same axes is a rate and is.
+    const engine::Vec2 axes(engine::Input::GetAxis("Mouse X"), engine::Input::GetAxis("Mouse Y"));
+    const engine::Vec2 mouse = engine::Input::MouseDelta() * engine::InputState::MouseAxisScale;
+    const engine::Vec2 stick = axes - mouse;
+    return mouse * (scale / FpsCameraMode::MouseLookReferenceRate) + stick * (scale * deltaTime);
+}
+
+void VehicleThirdPersonCameraMode::TurnYawTowards(float target, float maxStep) {
+    const float delta = engine::DeltaAngle(yawOffset_, target);
+    if (std::fabs(delta) <= maxStep) {
+        yawOffset_ = target;
+    } else {
+        yawOffset_ += delta > 0.0f ? maxStep : -maxStep;
+    }
+}
+
+void VehicleThirdPersonCameraMode::Tick(float deltaTime) {
+    if (!carTransform_) return;
+    FindBody();
+    const float now = engine::Time::GameTime();
+    const bool reversing = IsReversing();
+
+    // 1-2. The rear-view control (not while reversing: the view turns round by itself then).
+    if (holdToLookFront && RearViewHeld()) {
+        frontViewActive_ = !reversing;
+        if (!reversing) lastInputTime_ = now;
+    } else {
+        frontViewActive_ = false;
+    }
+    if (frontViewActive_ != lastFrontViewActive_) {
+        snapView_ = true;
+        yawOffset_ = frontViewActive_ ? 180.0f : 0.0f;
+        lastInputTime_ = now;
+        lastFrontViewActive_ = frontViewActive_;
+    }
+
+    // 3. Look input.
+    engine::Vec2 look = ReadLookInput(deltaTime);
+    if (!engine::IsFinite(look)) look = engine::Vec2(0.0f);
+    const bool noInput = std::fabs(look.x) <= 0.0001f && std::fabs(look.y) <= 0.0001f;
+    const float reverseStep = NonNegative(reverseLookSpeed, 180.0f) * deltaTime;
+
+    // 4-5. Without input the view turns to the rear while reversing, else swings back behind.
+    if (noInput) {
+        if (reversing || frontViewActive_) {
+            TurnYawTowards(180.0f, reverseStep);
+        } else if (autoRecenter && now - lastInputTime_ >= FiniteOr(recenterDelay, 0.4f)) {
+            TurnYawTowards(0.0f, NonNegative(recenterSpeed, 120.0f) * deltaTime);
+        }
+        return;
+    }
+
+    // 6. Look around.
+    yawOffset_ += look.x;
+    const float lo = FiniteOr(minPitch, 0.0f), hi = FiniteOr(maxPitch, 20.0f);
+    pitch_ = engine::Clamp(invertY ? pitch_ + look.y : pitch_ - look.y, std::min(lo, hi), std::max(lo, hi));
+    lastInputTime_ = now;
+    if (!reversing && !frontViewActive_) {
+        const float limit = NonNegative(forwardYawLimit, 70.0f);
+        yawOffset_ = engine::Clamp(yawOffset_, -limit, limit);
+    }
+}
+
+void VehicleThirdPersonCameraMode::UpdateState(CameraState& state, float deltaTime) {
+    engine::Object* car = carTransform_.Get();
+    if (!car) return;
+    const engine::Transform& t = car->GetTransform();
+
+    const engine::Vec3 pivot = t.TransformPoint(engine::IsFinite(pivotOffset) ? pivotOffset : engine::Vec3(0, 1.2f, 0));
+    const bool lookingBack = IsReversing() || frontViewActive_;
+
+    const float carYaw = engine::QuatToEuler(t.Rotation()).y;
+    const engine::Quat orbit = engine::Euler(pitch_, carYaw + yawOffset_, 0.0f);
+    engine::Vec3 desired = pivot + orbit * engine::Vec3(0.0f, 0.0f, -1.0f) * followDistance_;
+    desired = ResolveCameraCollision(pivot, desired, collisionRadius, collisionBuffer, collisionMask, car);
+
+    if (glm::dot(currentPosition_, currentPosition_) < 1e-10f) currentPosition_ = state.position;
+
+    const float ahead = FiniteOr(lookAhead, 6.0f);
+    engine::Vec3 lookTarget = t.Position() + t.Forward() * (lookingBack ? -ahead : ahead) +
+                              engine::Vec3Up() * FiniteOr(lookUp, 1.2f);
+    if (snapView_) {
+        currentPosition_ = desired;
+    } else {
+        currentPosition_ = engine::SmoothDamp(currentPosition_, desired, followVelocity_,
+                                              NonNegative(followSmoothTime, 0.12f), deltaTime);
+        lookTarget = engine::SmoothDamp(smoothedLookTarget_, lookTarget, lookVelocity_,
+                                        NonNegative(lookSmoothTime, 0.1f), deltaTime);
+    }
+    smoothedLookTarget_ = lookTarget;
+    const engine::Quat lookRotation = engine::LookRotation(lookTarget - currentPosition_, engine::Vec3Up());
+
+    if (snapView_) {
+        currentRotation_ = lookRotation;
+        snapView_ = false;
+    } else {
+        const engine::Quat from = currentRotation_.w > 0.999999f ? state.rotation : currentRotation_;
+        currentRotation_ = engine::Slerp(from, lookRotation, FiniteOr(lookSpeed, 8.0f) * deltaTime);
+    }
+    state.position = currentPosition_;
+    state.rotation = currentRotation_;
+}
+
+}  // namespace game

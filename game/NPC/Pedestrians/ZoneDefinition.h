@@ -1,0 +1,30 @@
+#pragma once
+// Tuning of a population zone: how many characters it keeps alive, where they may appear and
+// which kinds it spawns (weighted). Distances in metres, times in seconds. Entries without a
+// profile or with a weight of 0 or less never spawn; a spawn area mask of 0 counts as all areas.
+#include <memory>
+#include <vector>
+
+namespace game {
+
+class NpcProfile;
+
+struct ZoneDefinition {
+    struct SpawnEntry {
+        std::shared_ptr<const NpcProfile> profile;
+        int weight = 1;
+    };
+
+    int maxPopulation = 12;
+    float spawnRadius = 25;
+    float despawnRadius = 80;
+    float updateInterval = 1.5f;
+    std::vector<SpawnEntry> spawnTable;
+    int spawnAreaMask = -1;
+    bool usePoiSpawns = false;
+    bool poiOnly = false;
+    int poiAttempts = 3;
+    float poiSampleRadius = 2;
+};
+
+}  // namespace game

@@ -1,0 +1,262 @@
+#include "game/UI/Notifications/UserNotificationCenterUI.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Audio/AudioSource.h"
+#include "engine/Core/Time.h"
+#include "engine/Platform/Resources.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/CanvasScaler.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
+#include "game/UI/HUDController.h"
+#include "game/UI/Notifications/UserNotificationBus.h"
+
+namespace game {
+namespace {
+
+constexpr float FallbackFontSize = 56.0f;
+constexpr float FallbackSpacing = 56.0f;
+constexpr int FallbackPrewarm = 8;
+constexpr int CentreSortingOrder = 5000;
+const engine::Vec2 TemplateSize{900.0f, 120.0f};
+
+float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+// The first font set on a text label below `root` (inactive ones included), or null.
+std::shared_ptr<engine::Font> FirstFontBelow(const engine::Object& root) {
+    for (engine::Text* text : root.GetComponentsInChildren<engine::Text>(true)) {
+        if (text->font) return text->font;
+    }
+    return nullptr;
+}
+
+engine::CanvasGroup& EnsureGroup(engine::Object& o) {
+    if (auto* g = o.GetComponent<engine::CanvasGroup>()) return *g;
+    return *o.AddComponent<engine::CanvasGroup>();
+}
+
+}  // namespace
+
+UserNotificationCenterUI* UserNotificationCenterUI::EnsureForHud(
+    engine::Object* hud, std::shared_ptr<UserNotificationProfile> overrideProfile) {
+    if (!hud) return nullptr;
+    engine::Object* parent = hud;
+    for (engine::Canvas* canvas : hud->GetComponentsInChildren<engine::Canvas>(false)) {
+        if (canvas->Enabled()) {
+            parent = &canvas->GetObject();
+            break;
+        }
+    }
+    UserNotificationCenterUI* centre = parent->GetComponentInChildren<UserNotificationCenterUI>(true);
+    if (!centre) {
+        engine::RectTransform& rt = engine::CreateUiObject("UserNotificationCenterUI", &parent->GetTransform());
+        rt.StretchToParent();
+        engine::Object& o = rt.GetObject();
+        auto* canvas = o.AddComponent<engine::Canvas>();
+        canvas->SetOverrideSorting(true);
+        canvas->SetSortingOrder(CentreSortingOrder);
+        canvas->SetRaycastEnabled(false);  // messages never block touches
+        // Under a HUD without any canvas the centre is a screen canvas of its own: scale it
+        // like the HUD's layouts.
+        if (canvas->IsRootCanvas()) o.AddComponent<engine::CanvasScaler>();
+        rt.GetTransform().SetAsLastSibling();
+        centre = o.AddComponent<UserNotificationCenterUI>();
+    }
+    centre->SetProfile(std::move(overrideProfile));
+    return centre;
+}
+
+void UserNotificationCenterUI::SetProfile(std::shared_ptr<UserNotificationProfile> newProfile) {
+    if (newProfile) profile = std::move(newProfile);
+}
+
+void UserNotificationCenterUI::Awake() {
+    if (!profile) profile = engine::Resources::Load<UserNotificationProfile>(DefaultProfileResourcePath);
+
+    if (!container) {
+        engine::RectTransform& rt = engine::CreateUiObject("NotificationContainer", &GetTransform());
+        rt.StretchToParent();
+        container = &rt;
+    }
+
+    if (!textTemplate) {
+        engine::RectTransform& rt = engine::CreateUiObject("NotificationTemplate", &container->GetTransform());
+        rt.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, TemplateSize);
+        auto* text = rt.GetObject().AddComponent<engine::Text>();
+        const UserNotificationProfile::Style style =
+            profile ? profile->defaultStyle : UserNotificationProfile::CreateDefaultStyle();
+        text->fontSize = std::isfinite(style.fontSize) && style.fontSize > 0 ? style.fontSize : FallbackFontSize;
+        text->fontStyle = style.fontStyle;
+        text->color = style.textColor;
+        text->alignment = engine::TextAnchor::MiddleCenter;
+        text->horizontalOverflow = engine::Text::HorizontalOverflow::Overflow;
+        text->verticalOverflow = engine::Text::VerticalOverflow::Overflow;
+        text->raycastTarget = false;
+        // The HUD's own font, so messages match its lines; the default font otherwise.
+        const HUDController* hud = GetComponentInParent<HUDController>(true);
+        const engine::Object* fontRoot = hud ? &hud->GetObject()
+                                             : (GetTransform().Parent() ? &GetTransform().Parent()->GetObject() : nullptr);
+        if (fontRoot) text->font = FirstFontBelow(*fontRoot);
+        rt.GetObject().SetActive(false);
+        textTemplate = text;
+    }
+
+    engine::AudioSource* audio = uiAudioSource.Get();
+    if (!audio) audio = GetComponent<engine::AudioSource>();
+    if (!audio) audio = GetObject().AddComponent<engine::AudioSource>();
+    audio->SetSpatialBlend(0.0f);
+    audio->SetLoop(false);
+    audio->SetPlayOnAwake(false);
+    uiAudioSource = audio;
+
+    const int prewarm = profile ? std::clamp(profile->prewarmCount, 1, MaxPrewarm) : FallbackPrewarm;
+    for (int i = 0; i < prewarm; ++i) {
+        engine::Text* label = MakeLabel();
+        if (!label) break;
+        pool_.emplace_back(label);
+    }
+}
+
+void UserNotificationCenterUI::OnEnable() {
+    subscription_ = UserNotificationBus::Raised.Subscribe([this](const UserNotificationRequest& r) { Show(r); });
+}
+
+void UserNotificationCenterUI::OnDisable() {
+    UserNotificationBus::Raised.Unsubscribe(subscription_);
+    subscription_ = 0;
+    // The animations stop with the centre: put their labels away rather than leave them frozen.
+    while (!active_.empty()) ReleaseOldest();
+}
+
+engine::Text* UserNotificationCenterUI::MakeLabel() {
+    const engine::Text* source = textTemplate.Get();
+    if (!source) return nullptr;
+    const engine::RectTransform& from = source->GetRectTransform();
+    engine::Transform* parent = container ? &container->GetTransform() : source->GetTransform().Parent();
+    engine::RectTransform& rt = engine::CreateUiObject("NotificationText", parent);
+    rt.Set(from.AnchorMin(), from.AnchorMax(), from.Pivot(), from.AnchoredPosition(), from.SizeDelta());
+    auto* text = rt.GetObject().AddComponent<engine::Text>();
+    text->font = source->font;
+    text->fontSize = source->fontSize;
+    text->fontStyle = source->fontStyle;
+    text->color = source->color;
+    text->alignment = source->alignment;
+    text->horizontalOverflow = source->horizontalOverflow;
+    text->verticalOverflow = source->verticalOverflow;
+    text->lineSpacing = source->lineSpacing;
+    text->raycastTarget = false;
+    EnsureGroup(rt.GetObject()).alpha = 0.0f;
+    rt.GetObject().SetActive(false);
+    return text;
+}
+
+engine::Text* UserNotificationCenterUI::TakeLabel() {
+    while (!pool_.empty()) {
+        engine::Ref<engine::Text> label = pool_.front();
+        pool_.pop_front();
+        if (label) return label.Get();
+    }
+    return MakeLabel();
+}
+
+void UserNotificationCenterUI::Release(engine::Text& label) {
+    std::erase_if(active_, [&](const engine::Ref<engine::Text>& r) { return !r || r.Get() == &label; });
+    auto it = activeRoutines_.find(label.GetObject().Id());
+    if (it != activeRoutines_.end()) {
+        StopRoutine(it->second);
+        activeRoutines_.erase(it);
+    }
+    label.GetObject().SetActive(false);
+    pool_.emplace_back(&label);
+}
+
+void UserNotificationCenterUI::ReleaseOldest() {
+    std::erase_if(active_, [](const engine::Ref<engine::Text>& r) { return !r; });
+    if (active_.empty()) return;
+    Release(*active_.front().Get());
+}
+
+void UserNotificationCenterUI::Show(const UserNotificationRequest& request) {
+    if (UserNotificationBus::IsBlank(request.Message)) return;
+    const UserNotificationProfile::Style style =
+        profile ? profile->Resolve(request.Type) : UserNotificationProfile::CreateDefaultStyle();
+
+    std::erase_if(active_, [](const engine::Ref<engine::Text>& r) { return !r; });
+    if (profile && profile->maxVisibleMessages > 0) {
+        while (!active_.empty() && active_.size() >= static_cast<size_t>(profile->maxVisibleMessages)) ReleaseOldest();
+    }
+
+    engine::Text* label = TakeLabel();
+    if (!label) return;
+    label->text = request.Message;
+    label->color = style.textColor;
+    label->fontSize = std::isfinite(style.fontSize) && style.fontSize > 0 ? style.fontSize : FallbackFontSize;
+    label->fontStyle = style.fontStyle;
+    engine::Object& o = label->GetObject();
+    o.SetActive(true);
+
+    const float spacing = profile ? FiniteOr(profile->stackSpacing, FallbackSpacing) : FallbackSpacing;
+    label->GetRectTransform().SetAnchoredPosition({0.0f, spacing * static_cast<float>(active_.size())});
+    const float scale = std::max(FiniteOr(style.baseScale, 1.0f), 0.1f);
+    o.GetTransform().SetLocalScale(engine::Vec3(scale, scale, 1.0f));
+    EnsureGroup(o).alpha = 0.0f;
+
+    active_.emplace_back(label);
+    activeRoutines_[o.Id()] = StartRoutine(Animate(label, style));
+
+    if (style.sfx && uiAudioSource) {
+        uiAudioSource->PlayOneShot(style.sfx, engine::Clamp01(FiniteOr(style.sfxVolume, 1.0f)));
+    }
+}
+
+engine::Routine UserNotificationCenterUI::Animate(engine::Ref<engine::Text> label,
+                                                  UserNotificationProfile::Style style) {
+    const float duration = std::max(FiniteOr(style.duration, 0.1f), 0.1f);
+    const float rise = std::max(FiniteOr(style.riseDistance, 0.0f), 0.0f);
+    const float scale = std::max(FiniteOr(style.baseScale, 1.0f), 0.1f);
+    const float pop = FiniteOr(style.popScale, 0.0f);
+    const engine::Vec2 start = label ? label->GetRectTransform().AnchoredPosition() : engine::Vec2(0.0f);
+    float elapsed = 0.0f;
+    while (elapsed < duration) {
+        engine::Text* text = label.Get();
+        if (!text) co_return;
+        elapsed += engine::Time::UnscaledDeltaTime();
+        const float t = engine::Clamp01(elapsed / duration);
+        EnsureGroup(text->GetObject()).alpha = engine::Clamp01(Fade(t, style.fadeInPortion, style.fadeOutPortion));
+        text->GetRectTransform().SetAnchoredPosition(start + engine::Vec2(0.0f, t * rise));
+        const float size = std::max(Pop(t, pop), 0.1f) * scale;
+        text->GetTransform().SetLocalScale(engine::Vec3(size, size, 1.0f));
+        co_await engine::NextFrame{};
+    }
+    engine::Text* text = label.Get();
+    if (!text) co_return;
+    // Finished: off the screen and back into the pool (the routine ends here by itself).
+    activeRoutines_.erase(text->GetObject().Id());
+    std::erase_if(active_, [&](const engine::Ref<engine::Text>& r) { return !r || r.Get() == text; });
+    text->GetObject().SetActive(false);
+    pool_.emplace_back(text);
+}
+
+float UserNotificationCenterUI::Fade(float t, float fadeIn, float fadeOut) {
+    if (!std::isfinite(t)) return 0.0f;
+    const float in = std::isfinite(fadeIn) ? std::clamp(fadeIn, 0.01f, 1.0f) : 0.01f;
+    if (t < in) return engine::Clamp01(t / in);
+    const float out = std::isfinite(fadeOut) ? fadeOut : 0.0f;
+    const float s = out < 0.01f ? 0.99f : 1.0f - std::min(out, 1.0f);
+    if (t <= s) return 1.0f;
+    if (s >= 1.0f) return 0.0f;
+    return engine::Clamp01((1.0f - t) / (1.0f - s));
+}
+
+float UserNotificationCenterUI::Pop(float t, float popScale) {
+    const float p = std::isfinite(popScale) ? popScale : 0.0f;
+    const float peak = p < 0.0f ? 1.0f : 1.0f + std::min(p, 0.6f);
+    if (t < 0.12f) return t / 0.12f * peak;
+    if (t < 0.30f) return peak + (1.0f - peak) * ((t - 0.12f) / 0.18f);
+    return 1.0f;
+}
+
+}  // namespace game

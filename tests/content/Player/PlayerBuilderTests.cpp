@@ -1,0 +1,146 @@
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "support/SceneFixture.h"
+#include "content/Player/PlayerBuilder.h"
+#include "content/TestScenes/MovementTestScene.h"
+#include "content/World/GameLayers.h"
+#include "engine/Core/StateDump.h"
+#include "engine/Input/Input.h"
+#include "engine/Input/ScriptedInputBackend.h"
+#include "engine/Physics/BoxCollider.h"
+#include "engine/Physics/CharacterController.h"
+#include "engine/Physics/Physics.h"
+#include "engine/Platform/SettingsStore.h"
+#include "engine/Rendering/Camera.h"
+#include "engine/UI/Text.h"
+#include "game/CameraSystem/CameraManager.h"
+#include "game/CameraSystem/CameraRecoilModifier.h"
+#include "game/CameraSystem/CameraShakeModifier.h"
+#include "game/Interaction/DoorInteractable.h"
+#include "game/Interaction/PlayerInteractor.h"
+#include "game/Player/FirstPersonController.h"
+#include "game/Player/PlayerState.h"
+
+namespace {
+
+class PlayerBuilderTest : public testing_support::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        engine::Input::State().Reset();
+        settings_ = std::filesystem::temp_directory_path() /
+                    ("h_move_builder_" + std::to_string(::getpid()) + ".json");
+        engine::SettingsStore::SetInstanceForTests(std::make_unique<engine::SettingsStore>(settings_));
+        content::GameLayers::Apply();
+    }
+    void TearDown() override {
+        engine::Input::State().Reset();
+        SceneFixture::TearDown();
+        engine::Physics::ResetSettings();
+        engine::SettingsStore::ResetInstanceForTests();
+        std::filesystem::remove(settings_);
+    }
+    // Plays a script the way the game does: input first in every frame, on the run's clock.
+    void Play(const std::string& script, float seconds) {
+        std::string error;
+        auto backend = engine::ScriptedInputBackend::Parse(script, error);
+        ASSERT_TRUE(backend) << error;
+        const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+        double clock = 0.0;
+        for (int i = 0; i < frames; ++i) {
+            engine::Input::State().Update({&*backend}, clock);
+            Step();
+            clock += FrameTime;
+        }
+    }
+    double Number(const engine::DumpValue& v, const char* a, const char* b = nullptr) {
+        const auto* o = v.AsObject();
+        if (!o || !o->count(a)) return NAN;
+        const engine::DumpValue& x = o->at(a);
+        if (!b) return x.AsNumber() ? *x.AsNumber() : NAN;
+        return Number(x, b);
+    }
+
+    std::filesystem::path settings_;
+};
+
+TEST_F(PlayerBuilderTest, BuildsAWiredPlayerAndTheCameraRig) {
+    engine::Object* ground = Create("Ground");
+    ground->SetLayer(content::GameLayers::Ground);
+    ground->GetTransform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<engine::BoxCollider>(engine::Vec3(50, 1, 50));
+
+    engine::Object* player = content::BuildPlayer(GetScene(), {2, 0.1f, 3}, 90.0f);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->Name(), "Player");
+    EXPECT_EQ(player->Layer(), content::GameLayers::Player);
+    auto* controller = player->GetComponent<game::FirstPersonController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_NE(controller->GetCharacterController(), nullptr);
+    EXPECT_NE(controller->ImpulseMotor(), nullptr);
+    EXPECT_NE(player->GetComponent<game::PlayerState>(), nullptr);
+    EXPECT_NE(player->GetComponent<game::PlayerInteractor>(), nullptr);
+
+    game::CameraManager* rig = game::CameraManager::Instance();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(rig->CurrentController(), controller);
+    EXPECT_TRUE(rig->IsFirstPerson());
+    ASSERT_NE(rig->ActiveCamera(), nullptr);
+    EXPECT_EQ(&rig->ActiveCamera()->GetObject(), controller->PlayerCamera());
+    EXPECT_EQ(engine::Camera::Main(), rig->ActiveCamera());
+    EXPECT_NE(rig->GetObject().GetComponent<game::CameraRecoilModifier>(), nullptr);
+    EXPECT_NE(rig->GetObject().GetComponent<game::CameraShakeModifier>(), nullptr);
+    EXPECT_EQ(rig->ModifierCount(), 2u);
+
+    Step(30);
+    EXPECT_TRUE(controller->IsGrounded());
+    EXPECT_NEAR(engine::QuatToEuler(player->GetTransform().Rotation()).y, 90.0f, 0.01f);
+    EXPECT_NEAR(rig->ActiveCamera()->GetTransform().Position().y - player->GetTransform().Position().y, 1.6f, 0.01f);
+
+    // A second player (a reloaded scene) joins the same rig.
+    engine::Destroy(player);
+    Step();
+    engine::Object* again = content::BuildPlayer(GetScene(), {0, 0.1f, 0}, 0.0f);
+    EXPECT_EQ(game::CameraManager::Instance(), rig);
+    EXPECT_EQ(rig->CurrentController(), again->GetComponent<game::FirstPersonController>());
+    EXPECT_EQ(rig->ModifierCount(), 2u);
+}
+
+TEST_F(PlayerBuilderTest, ScriptedWalkAndTurnEndWhereTheDumpSays) {
+    content::RegisterMovementTestScene();
+    engine::SceneManager::LoadSceneNow("MovementTest");
+    Step(30);
+    engine::DumpValue start = engine::StateDump::Collect();
+    const double z0 = Number(start["movement"], "position", "z");
+    ASSERT_NEAR(z0, -5.0, 0.01);
+
+    // Three seconds forward, then 108 pixels to the right: 108 x 0.1 x 10 x 50 / 60 = 90 degrees.
+    Play("0.5 key down W\n3.5 key up W\n4.0 mouse move 108 0\n", 6.0f);
+    engine::DumpValue end = engine::StateDump::Collect();
+    EXPECT_NEAR(Number(end["movement"], "position", "z"), z0 + 9.0, 0.1);
+    EXPECT_NEAR(Number(end["movement"], "position", "x"), 0.0, 0.01);
+    EXPECT_NEAR(Number(end["movement"], "yaw"), 90.0, 0.05);
+    EXPECT_NEAR(Number(end["player"], "position", "z"), z0 + 9.0, 0.1);
+    EXPECT_NEAR(Number(end["camera"], "yaw"), 90.0, 0.05);
+
+    // Facing the door now means turning back left; it opens with E.
+    auto* door = GetScene().FindObjectOfType<game::DoorInteractable>();
+    ASSERT_NE(door, nullptr);
+    Play("0.0 mouse move -108 0\n1.0 key down W\n3.3 key up W\n", 3.8f);
+    engine::Object* label = GetScene().FindObject("Prompt");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(GetScene().FindObjectOfType<game::PlayerInteractor>()->CurrentPrompt(), "Open Door");
+    EXPECT_EQ(label->GetComponent<engine::Text>()->text, "[E] Open Door");
+    Play("0.0 key press E\n", 1.0f / 60.0f);
+    EXPECT_TRUE(door->IsOpen());
+    EXPECT_EQ(label->GetComponent<engine::Text>()->text, "[E] Close Door");
+    Play("", 1.0f);  // it swings away, out of the line of sight
+    EXPECT_EQ(label->GetComponent<engine::Text>()->text, "");
+}
+
+}  // namespace
