@@ -3,11 +3,13 @@
 #include "content/Scenes/CityScenes.h"
 #include "content/TestScenes/AudioTestScene.h"
 #include "content/TestScenes/CharacterLineupScene.h"
+#include "content/TestScenes/HUDTestScene.h"
 #include "content/TestScenes/MovementTestScene.h"
 #include "content/TestScenes/NavTestScene.h"
 #include "content/TestScenes/PhysicsTestScene.h"
 #include "content/TestScenes/RenderTestScene.h"
 #include "content/TestScenes/UITestScene.h"
+#include "content/TestScenes/WeaponTestScene.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
@@ -19,11 +21,13 @@ void RegisterScenes() {
     RegisterCityScenes();
     RegisterAudioTestScene();
     RegisterCharacterLineupScene();
+    RegisterHUDTestScene();
     RegisterMovementTestScene();
     RegisterNavTestScene();
     RegisterPhysicsTestScene();
     RegisterRenderTestScene();
     RegisterUITestScene();
+    RegisterWeaponTestScene();
 }
 
 std::string FirstSceneName() { return "Boot"; }

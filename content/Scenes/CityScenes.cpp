@@ -6,6 +6,8 @@
 #include "content/Scenes/LoadingScreen.h"
 #include "content/Scenes/MenuCameraSway.h"
 #include "content/Scenes/SceneUi.h"
+#include "content/UI/WorldHud.h"
+#include "content/Weapons/PlayerWeapons.h"
 #include "content/World/CityBuilder.h"
 #include "content/World/CityLayout.h"
 #include "content/World/GameLayers.h"
@@ -142,7 +144,11 @@ engine::Object* SpawnPlayer(engine::Scene& scene, const CityLayout& city) {
         start = p->position;
         yaw = p->yaw + 90.0f;  // down the street, not across the road
     }
-    return BuildPlayer(scene, start, yaw);
+    // The HUD comes first: the player joins the first HUD in the scene when it is created.
+    BuildWorldHud(scene);
+    engine::Object* player = BuildPlayer(scene, start, yaw);
+    if (player) EquipPlayerWeapons(*player);
+    return player;
 }
 
 engine::Object* SpawnFlyCamera(engine::Scene& scene, const engine::Vec3& position, float yaw, float pitch) {

@@ -11,6 +11,7 @@
 #include "game/Core/Damage/FallDamage.h"
 #include "game/Localization/LocalizationService.h"
 #include "game/Player/PlayerConsole.h"
+#include "game/UI/HUDController.h"
 
 namespace game {
 
@@ -35,8 +36,15 @@ void PlayerState::Awake() {
     health_ = maxHealth;
     armor_ = maxArmor;
     if (!GetComponent<FallDamage>()) GetObject().AddComponent<FallDamage>();
+    if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
     if (!respawnPoint) respawnPoint = GetScene().FindObject("HospitalRespawnPoint");
     dollars_ = moneyConfig ? std::max<std::int32_t>(0, moneyConfig->startingDollars) : 0;
+    UpdateHud();
+}
+
+void PlayerState::Start() {
+    // A HUD built after the player is joined at the first frame.
+    if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
     UpdateHud();
 }
 
@@ -134,13 +142,13 @@ int PlayerState::SetMoney(int amount) {
 
 void PlayerState::NotifyMoneyChanged() {
     MoneyChanged.Raise(dollars_);
-    // The HUD's money line joins here when the HUD exists.
+    if (HUDController* h = hud.Get()) h->SetMoney(dollars_);
 }
 
 void PlayerState::SetMode(PlayerMode mode) {
     if (mode == mode_) return;
     mode_ = mode;
-    // The HUD's crosshair follows the mode once the HUD exists.
+    if (HUDController* h = hud.Get()) h->SetCrosshairVisible(mode == PlayerMode::OnFoot);
 }
 
 bool PlayerState::JoinFaction(NpcFaction newFaction) {
@@ -177,7 +185,12 @@ void PlayerState::Die() {
 }
 
 void PlayerState::UpdateHud() {
-    // Skipped entirely while the scene has no HUD.
+    HUDController* h = hud.Get();
+    if (!h) return;
+    h->SetHealth(health_, maxHealth);
+    h->SetArmor(armor_, maxArmor);
+    h->SetMoney(dollars_);
+    h->SetFactionStatus(GetFactionLabel(faction), GetObjectiveLabel(faction), faction);
 }
 
 void PlayerState::SetInvulnerableFor(float seconds) {

@@ -19,6 +19,8 @@
 
 namespace game {
 
+class HUDController;
+
 class PlayerState : public engine::Component, public IDamageable, public IAliveState {
 public:
     enum class RecoveryFlowType : std::int32_t { None = 0, Death = 1, Arrest = 2 };
@@ -30,6 +32,9 @@ public:
     std::optional<PlayerMoneyConfig> moneyConfig;
     float respawnInvulnerability = 0.5f;
     engine::Ref<engine::Object> respawnPoint;
+    // The HUD the vitals, money, faction and crosshair are pushed to; the scene's first
+    // HUDController when not set. Optional: without one the state is kept all the same.
+    engine::Ref<HUDController> hud;
 
     // Events.
     engine::Event<const DamageInfo&, float, float> Damaged;  // (info, amount lost, maxHealth)
@@ -73,6 +78,7 @@ public:
     static std::string GetObjectiveLabel(NpcFaction f);
 
     void Awake() override;
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -63,7 +63,12 @@ UserNotificationCenterUI* UserNotificationCenterUI::EnsureForHud(
         // like the HUD's layouts.
         if (canvas->IsRootCanvas()) o.AddComponent<engine::CanvasScaler>();
         rt.GetTransform().SetAsLastSibling();
+        // Woken with the HUD's profile already in place, so its labels are made in its style
+        // (and the default resource is only loaded when the HUD has none).
+        o.SetActive(false);
         centre = o.AddComponent<UserNotificationCenterUI>();
+        centre->SetProfile(overrideProfile);
+        o.SetActive(true);
     }
     centre->SetProfile(std::move(overrideProfile));
     return centre;

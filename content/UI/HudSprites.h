@@ -1,0 +1,27 @@
+#pragma once
+// The HUD's pictures, drawn at run time (the game ships no image files): bar icons, wanted
+// stars, faction icons, the vehicle icon and a pistol icon. Each is painted once from signed
+// distance shapes with a dark outline, so it stays readable over a bright street, and shared.
+#include <memory>
+
+namespace engine {
+class Sprite;
+}
+
+namespace content {
+
+struct HudSprites {
+    std::shared_ptr<engine::Sprite> heart;         // health
+    std::shared_ptr<engine::Sprite> shield;        // armor
+    std::shared_ptr<engine::Sprite> starActive;    // a lit wanted star
+    std::shared_ptr<engine::Sprite> starInactive;  // an unlit one
+    std::shared_ptr<engine::Sprite> copBadge;      // the Police faction
+    std::shared_ptr<engine::Sprite> gangSkull;     // the Gang faction
+    std::shared_ptr<engine::Sprite> car;           // vehicle health
+    std::shared_ptr<engine::Sprite> pistol;        // a weapon icon
+};
+
+// Painted on first use.
+const HudSprites& GetHudSprites();
+
+}  // namespace content

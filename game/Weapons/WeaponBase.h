@@ -1,0 +1,41 @@
+#pragma once
+// The weapon component on a weapon's view instance: the base of ranged and melee weapons. It
+// holds the definition, the camera the weapon aims with and the root of whoever holds it (hits
+// on the holder's own hierarchy are skipped; crimes are the holder's). The holder's controller
+// (the player's weapon controller or an NPC's) drives it through the virtual operations.
+#include "engine/Core/Component.h"
+#include "engine/Core/Ref.h"
+#include "game/Weapons/WeaponData.h"
+
+namespace engine {
+class Camera;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class WeaponBase : public engine::Component {
+public:
+    const WeaponData* Data() const { return data_.get(); }
+    const WeaponDataPtr& DataPtr() const { return data_; }
+    engine::Camera* OwnerCamera() const { return ownerCamera_.Get(); }
+    // The holder's root transform (null once the holder is gone).
+    engine::Transform* OwnerRoot() const;
+
+    // Stores the data; camera = the given one, else the main camera; owner = the given
+    // transform, else the root of the camera's transform, else the root of this weapon's own.
+    virtual void Bind(WeaponDataPtr data, engine::Camera* camera, engine::Transform* owner);
+    virtual bool CanUse() const { return data_ != nullptr; }
+    virtual void OnSelected() {}
+    virtual void OnDeselected() {}
+    // The trigger: `held` is true on the frames the holder uses the weapon.
+    virtual void OnPrimary(bool held) = 0;
+    virtual void OnReload() {}
+
+protected:
+    WeaponDataPtr data_;
+    engine::Ref<engine::Camera> ownerCamera_;
+    engine::Ref<engine::Object> ownerRoot_;
+};
+
+}  // namespace game
