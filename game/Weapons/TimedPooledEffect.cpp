@@ -38,7 +38,11 @@ void TimedPooledEffect::Release() {
         engine::Destroy(&GetObject());
         return;
     }
-    WeaponEffectPools::ReturnTimedEffect(GetObject(), poolKey_);
+    ReturnToPool(GetObject(), poolKey_);
+}
+
+void TimedPooledEffect::ReturnToPool(engine::Object& effect, WeaponEffectPools::Key key) {
+    WeaponEffectPools::ReturnTimedEffect(effect, key);
 }
 
 }  // namespace game

@@ -24,6 +24,10 @@ public:
     // lifetime <= 0 releases at the next routine pass.
     void Activate(float lifetime, bool restartParticles);
 
+protected:
+    // Where a finished effect goes back to; smoke puffs have their own pool.
+    virtual void ReturnToPool(engine::Object& effect, WeaponEffectPools::Key key);
+
 private:
     engine::Routine Life(float seconds);
     void Release();
