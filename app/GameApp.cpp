@@ -163,7 +163,12 @@ int GameApp::Impl::Run() {
         }
         if (engine::Application::IsQuitRequested() || engine::Input::QuitRequested()) break;
         if (options.frames && engine->Stats().frames >= *options.frames) break;
-        if (options.seconds && engine::Time::RealtimeSinceStartupD() >= *options.seconds - 1e-6) break;
+        if (options.seconds && engine::Time::RealtimeSinceStartupD() >= *options.seconds - 1e-6) {
+            // Screenshots are timed in game time, which falls behind the run clock when frames
+            // are slower than the longest accepted frame time: wait for them a little longer.
+            bool shotsLeft = nextScreenshot < options.screenshots.size();
+            if (!shotsLeft || engine::Time::RealtimeSinceStartupD() >= *options.seconds + 30.0) break;
+        }
     }
     // One more frame so a screenshot asked for on the last frame is written.
     if (platform->HasPendingScreenshot()) engine->Frame(options.headless ? HeadlessFrameTime : 0.0f);
