@@ -329,7 +329,7 @@ void WorldImpl::Sweep(const btConvexShape& shape, const btTransform& start, cons
             Vec3 n = glm::dot(o.normal, o.normal) > 0.5f ? o.normal : -dir;
             raw.push_back(RawHit{o.collider, 0.0f, o.point, n, -1});
         }
-        if (!all && !raw.empty()) raw.resize(1);
+        if (!all && raw.size() > 1) raw.erase(raw.begin() + 1, raw.end());
     }
     if (all || raw.empty()) {
         btTransform end = start;
