@@ -1,5 +1,6 @@
 #include "content/Scenes/CityScenes.h"
 
+#include "content/NPC/Pedestrians/PedestrianContent.h"
 #include "content/Player/PlayerBuilder.h"
 #include "content/Scenes/BootSplash.h"
 #include "content/Scenes/FlyCamera.h"
@@ -64,6 +65,8 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     CityBuilder builder(scene, layout);
     while (builder.Step()) co_yield 0.03f + 0.95f * builder.Progress();
     SpawnPlayer(scene, *layout);
+    // Pedestrians fill the zones around the player once he stands in the streets.
+    AddPedestrians(scene);
     // The player's controller brings a coordinates-only teleport; the city's also knows the
     // named points, so it takes the name back.
     RegisterTeleportCommand();

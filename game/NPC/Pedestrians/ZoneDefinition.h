@@ -5,6 +5,10 @@
 #include <memory>
 #include <vector>
 
+namespace engine {
+class Random;
+}
+
 namespace game {
 
 class NpcProfile;
@@ -25,6 +29,17 @@ struct ZoneDefinition {
     bool poiOnly = false;
     int poiAttempts = 3;
     float poiSampleRadius = 2;
+
+    // A kind drawn from the table by weight; null when no entry can spawn.
+    std::shared_ptr<const NpcProfile> PickProfile(engine::Random& rng) const;
+    std::shared_ptr<const NpcProfile> PickProfile() const;
+
+    // Read with their bounds: non-finite or too small values fall back to the floor.
+    float UpdateIntervalClamped() const;
+    float SpawnRadiusClamped() const;
+    float PoiSampleRadiusClamped() const;
+    int PoiAttemptsClamped() const { return poiAttempts < 1 ? 1 : poiAttempts; }
+    int AreaMask() const { return spawnAreaMask == 0 ? -1 : spawnAreaMask; }
 };
 
 }  // namespace game

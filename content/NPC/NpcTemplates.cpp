@@ -1,0 +1,308 @@
+#include "content/NPC/NpcTemplates.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "content/Characters/CharacterBuilder.h"
+#include "content/NPC/ArmedNpcBrain.h"
+#include "content/NPC/NpcWeapons.h"
+#include "content/World/GameLayers.h"
+#include "engine/Core/Console.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Object.h"
+#include "engine/Core/Random.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/SceneManager.h"
+#include "engine/Core/StateDump.h"
+#include "engine/Core/Template.h"
+#include "engine/Navigation/NavMesh.h"
+#include "engine/Navigation/NavMeshAgent.h"
+#include "engine/Physics/CharacterController.h"
+#include "game/Core/Damage/Health.h"
+#include "game/NPC/INpcBrain.h"
+#include "game/NPC/NpcDroppedWeapon.h"
+#include "game/NPC/NpcHealth.h"
+#include "game/NPC/NpcHealthDisplay.h"
+#include "game/NPC/NpcWeaponInventory.h"
+#include "game/Player/FirstPersonController.h"
+#include "game/Player/PlayerState.h"
+#include "game/Weapons/WeaponView.h"
+
+namespace content {
+
+namespace {
+
+using engine::Vec3;
+using game::WeaponType;
+
+constexpr int MaxSpawnCount = 20;
+constexpr float CapsuleRadius = 0.3f;
+constexpr float SpawnDistance = 9.0f;
+constexpr float SpawnSpacing = 1.6f;
+constexpr int SpawnRowLength = 5;
+
+// How one kind is built, beside its profile.
+struct KindSpec {
+    const char* name;
+    const char* templateName;
+    CharacterRole role;
+    game::NpcFaction faction;
+    float maxHealth;
+    game::DamageProfile damage;
+    bool armed;
+    std::vector<WeaponType> weapons;  // after the bare hands; the first is held
+    std::shared_ptr<ArmedNpcBehaviorProfile> behavior;
+};
+
+std::shared_ptr<ArmedNpcBehaviorProfile> Behavior(const char* name, bool hostileOnSight) {
+    auto b = std::make_shared<ArmedNpcBehaviorProfile>();
+    b->name = name;
+    b->hostileOnSight = hostileOnSight;
+    return b;
+}
+
+std::vector<KindSpec> Specs() {
+    // Officers wear vests (bullets and blows hurt less); everyone suffers more under a car.
+    const game::DamageProfile gang{1.0f, 1.0f, 1.2f, 1.25f, 1.0f};
+    const game::DamageProfile police{0.85f, 0.8f, 1.2f, 1.2f, 1.0f};
+    const game::DamageProfile civilian{};
+
+    std::vector<KindSpec> s;
+    auto gangster = Behavior("GangsterPistolBehavior", true);
+    gangster->fireRange = 24.0f;
+    gangster->fireInterval = 0.8f;
+    gangster->accuracyMultiplier = 2.0f;
+    s.push_back({"gangster", "Npc.Gangster", CharacterRole::Gang, game::NpcFaction::Gang, 100.0f, gang, true,
+                 {WeaponType::Pistol}, gangster});
+
+    auto tommy = Behavior("GangsterTommyBehavior", true);
+    tommy->fireRange = 22.0f;
+    tommy->fireInterval = 0.14f;
+    tommy->aimDelay = 0.9f;
+    tommy->accuracyMultiplier = 3.0f;
+    s.push_back({"gangster_tommy", "Npc.GangsterTommy", CharacterRole::Gang, game::NpcFaction::Gang, 110.0f, gang, true,
+                 {WeaponType::TommyGun, WeaponType::Bat}, tommy});
+
+    auto bat = Behavior("GangsterBatBehavior", true);
+    bat->meleeRange = 1.9f;
+    s.push_back({"gangster_bat", "Npc.GangsterBat", CharacterRole::Gang, game::NpcFaction::Gang, 100.0f, gang, true,
+                 {WeaponType::Bat}, bat});
+
+    auto cop = Behavior("CopPistolBehavior", false);
+    cop->fireRange = 26.0f;
+    cop->fireInterval = 0.75f;
+    cop->accuracyMultiplier = 1.8f;
+    cop->useOneHandPistol = true;
+    s.push_back({"cop", "Npc.Cop", CharacterRole::Police, game::NpcFaction::Police, 120.0f, police, true,
+                 {WeaponType::Pistol}, cop});
+
+    auto shotgun = Behavior("CopShotgunBehavior", false);
+    shotgun->fireRange = 15.0f;
+    shotgun->fireInterval = 1.2f;
+    shotgun->accuracyMultiplier = 1.2f;
+    s.push_back({"cop_shotgun", "Npc.CopShotgun", CharacterRole::Police, game::NpcFaction::Police, 120.0f, police, true,
+                 {WeaponType::Shotgun}, shotgun});
+
+    s.push_back({"civilian", "Npc.Civilian", CharacterRole::Civilian, game::NpcFaction::Civilian, 60.0f, civilian, false,
+                 {}, nullptr});
+    return s;
+}
+
+engine::Object* BuildNpc(engine::Scene& scene, const KindSpec& kind) {
+    static std::uint32_t serial = 0;
+    const std::uint32_t seed = ++serial;
+    const CharacterLook look = MakeCharacterLook(kind.role, seed * 2654435761u);
+    CharacterBuildOptions options;
+    options.ragdoll = false;  // the parts join the body with the NPC ragdoll
+    options.layer = GameLayers::Character;
+    options.variation = engine::Random(seed).NextFloat01();
+    std::string name = std::string(kind.name) + "_" + std::to_string(seed);
+    engine::Object* root = BuildCharacter(scene, look, options, name);
+    // Everything is wired before the components wake up, so their look-ups find it all.
+    root->SetActive(false);
+    const float height = std::clamp(look.body.height, 1.2f, 2.4f);
+
+    auto* capsule = root->AddComponent<engine::CharacterController>();
+    capsule->height = height;
+    capsule->radius = CapsuleRadius;
+    capsule->center = Vec3(0.0f, height * 0.5f, 0.0f);
+
+    auto* agent = root->AddComponent<engine::NavMeshAgent>();
+    agent->SetRadius(CapsuleRadius);
+    agent->SetHeight(height);
+    agent->SetAngularSpeed(540.0f);
+    agent->SetAcceleration(12.0f);
+
+    auto* health = root->AddComponent<game::Health>();
+    health->maxHealth = kind.maxHealth;
+    health->currentHealth = kind.maxHealth;
+    auto* npcHealth = root->AddComponent<game::NpcHealth>();
+    npcHealth->profile = kind.damage;
+    npcHealth->damageStimulusRadius = 12.0f;
+
+    if (kind.armed) {
+        root->AddComponent<game::NpcWeaponInventory>();
+        engine::Transform* hand = FindWeaponHolder(*root);
+        auto* view = root->AddComponent<game::WeaponView>();
+        if (hand) view->Initialize(&hand->GetObject());
+        engine::Object* eye = scene.CreateObject("AimOrigin", &root->GetTransform());
+        eye->SetLayer(root->Layer());
+        eye->GetTransform().SetLocalPosition({0.0f, height - 0.12f, 0.08f});
+        auto* brain = root->AddComponent<ArmedNpcBrain>();
+        brain->weaponView = view;
+        if (hand) brain->weaponHolder = &hand->GetObject();
+        brain->aimOrigin = eye;
+    }
+
+    engine::Object* bar = scene.CreateObject("HealthBar", &root->GetTransform());
+    bar->SetLayer(root->Layer());
+    auto* display = bar->AddComponent<game::NpcHealthDisplay>();
+    display->anchor = root;
+    display->offset = Vec3(0.0f, height + 0.3f, 0.0f);
+
+    root->SetActive(true);
+    return root;
+}
+
+std::vector<NpcKind> BuildKinds() {
+    std::vector<NpcKind> kinds;
+    for (const KindSpec& kind : Specs()) {
+        const engine::Template& tmpl =
+            engine::TemplateRegistry::Register(kind.templateName, [kind](engine::Scene& scene) { return BuildNpc(scene, kind); });
+        auto profile = std::make_shared<game::NpcProfile>();
+        profile->name = std::string(kind.templateName) + "Profile";
+        profile->faction = kind.faction;
+        profile->prefab = &tmpl;
+        profile->walkSpeed = 1.3f;
+        profile->runSpeed = 3.2f;
+        profile->stoppingDistance = 0.3f;
+        profile->alertRadius = 18.0f;
+        profile->behaviorProfile = kind.behavior;
+        if (kind.armed) {
+            auto loadout = std::make_shared<game::NpcLoadoutProfile>();
+            loadout->name = std::string(kind.templateName) + "Loadout";
+            loadout->fistData = NpcWeaponDefinition(WeaponType::Fist);
+            for (WeaponType t : kind.weapons) loadout->weapons.push_back(NpcWeaponDefinition(t));
+            if (!loadout->weapons.empty()) loadout->defaultWeapon = loadout->weapons.front();
+            profile->loadoutProfile = loadout;
+        }
+        kinds.push_back({kind.name, kind.templateName, profile, kind.armed});
+    }
+    return kinds;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string KindList() {
+    std::string out;
+    for (const NpcKind& k : NpcKinds()) out += (out.empty() ? "" : ", ") + k.name;
+    return out;
+}
+
+engine::Object* FindPlayer(engine::Scene& scene) {
+    if (auto* p = scene.FindObjectOfType<game::PlayerState>()) return &p->GetObject();
+    if (auto* f = scene.FindObjectOfType<game::FirstPersonController>()) return &f->GetObject();
+    return nullptr;
+}
+
+void DumpNpcs(engine::DumpValue& root) {
+    engine::Scene& scene = engine::SceneManager::Active();
+    int alive = 0, dead = 0, armed = 0;
+    for (const game::NpcHealth* h : scene.FindObjectsOfType<game::NpcHealth>()) {
+        (h->IsDead() ? dead : alive) += 1;
+        if (h->GetComponent<game::NpcCombatControllerBase>()) ++armed;
+    }
+    auto& d = root["npcs"];
+    d["alive"] = alive;
+    d["dead"] = dead;
+    d["armed"] = armed;
+    d["weaponDrops"] = static_cast<int>(scene.FindObjectsOfType<game::NpcDroppedWeapon>().size());
+}
+
+}  // namespace
+
+const std::vector<NpcKind>& NpcKinds() {
+    static const std::vector<NpcKind> kinds = BuildKinds();
+    return kinds;
+}
+
+const NpcKind* FindNpcKind(std::string_view name) {
+    for (const NpcKind& k : NpcKinds()) {
+        if (SameText(k.name, name) || SameText(k.templateName, name)) return &k;
+    }
+    return nullptr;
+}
+
+engine::Object* SpawnNpc(const NpcKind& kind, const Vec3& position, float yaw) {
+    const engine::Template* tmpl = kind.profile ? kind.profile->prefab : nullptr;
+    if (!tmpl || !engine::IsFinite(position) || !engine::IsFinite(yaw)) return nullptr;
+    engine::Object* o = engine::Instantiate(*tmpl, position, engine::Euler(0.0f, yaw, 0.0f));
+    if (!o) return nullptr;
+    if (auto* agent = o->GetComponent<engine::NavMeshAgent>()) {
+        engine::NavMeshHit hit;
+        if (engine::NavMesh::SamplePosition(position, hit, 3.0f, engine::NavMesh::AllAreas)) agent->Warp(hit.position);
+    }
+    if (game::INpcBrain* brain = o->GetComponent<game::INpcBrain>()) {
+        brain->Initialize(kind.profile, kind.profile->behaviorProfile);
+        brain->OnSpawned();
+    }
+    return o;
+}
+
+std::string SpawnCommand(const std::vector<std::string>& args) {
+    const std::string usage = "usage: spawn <kind> [count 1-" + std::to_string(MaxSpawnCount) + "] (kinds: " + KindList() + ")";
+    if (args.empty() || args.size() > 2) return usage;
+    const NpcKind* kind = FindNpcKind(args[0]);
+    if (!kind) return "spawn: unknown kind '" + args[0] + "' (kinds: " + KindList() + ")";
+    int count = 1;
+    if (args.size() == 2) {
+        const std::string& s = args[1];
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), count);
+        if (ec != std::errc() || p != s.data() + s.size() || count < 1) return usage;
+        count = std::min(count, MaxSpawnCount);
+    }
+    engine::Scene& scene = engine::SceneManager::Active();
+    engine::Object* player = FindPlayer(scene);
+    if (!player) return "spawn: there is no player in this scene";
+
+    const engine::Transform& pt = player->GetTransform();
+    const Vec3 base = pt.Position();
+    const Vec3 forward = engine::SafeNormalize(engine::Horizontal(pt.Forward()), Vec3(0.0f, 0.0f, 1.0f));
+    const Vec3 right{forward.z, 0.0f, -forward.x};
+    const bool hasMesh = engine::NavMesh::Current() != nullptr;
+    int spawned = 0;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / SpawnRowLength;
+        const int inRow = std::min(count - row * SpawnRowLength, SpawnRowLength);
+        const float side = (static_cast<float>(i % SpawnRowLength) - 0.5f * static_cast<float>(inRow - 1)) * SpawnSpacing;
+        Vec3 at = base + forward * (SpawnDistance + SpawnSpacing * static_cast<float>(row)) + right * side;
+        if (hasMesh) {
+            engine::NavMeshHit hit;
+            if (!engine::NavMesh::SamplePosition(at, hit, 4.0f, engine::NavMesh::AllAreas)) continue;
+            at = hit.position;
+        }
+        const Vec3 look = base - at;
+        const float yaw = std::atan2(look.x, look.z) * engine::Rad2Deg;
+        if (SpawnNpc(*kind, at, yaw)) ++spawned;
+    }
+    if (spawned == 0) return "spawn: no free ground in front of the player";
+    return engine::Str("spawned {} {} near the player", spawned, kind->name);
+}
+
+void RegisterNpcContent() {
+    NpcKinds();
+    engine::Console::Register("spawn", "spawn <kind> [count]: place NPCs in front of the player (" + KindList() + ")",
+                              SpawnCommand);
+    static int provider = 0;
+    if (provider) engine::StateDump::RemoveProvider(provider);
+    provider = engine::StateDump::AddProvider("npcs", DumpNpcs);
+}
+
+}  // namespace content

@@ -1,0 +1,61 @@
+#pragma once
+// The small floating health bar above an NPC: a dark background and a fill that shrinks toward
+// its left end as health drops, turned to face the main camera, hidden when the NPC is dead or
+// lies limp. The two bar pieces are quads sharing one white mesh; sizes in metres.
+#include <memory>
+
+#include "engine/Core/Component.h"
+#include "engine/Core/Event.h"
+#include "engine/Core/Math.h"
+#include "engine/Core/Ref.h"
+
+namespace engine {
+class MeshRenderer;
+class Object;
+}  // namespace engine
+
+namespace game {
+
+class INpcRagdoll;
+class NpcHealth;
+
+class NpcHealthDisplay : public engine::Component {
+public:
+    engine::Ref<NpcHealth> health;               // the one among the parents when empty
+    engine::Ref<engine::Object> anchor;          // own object when empty
+    engine::Vec3 offset{0.0f, 2.1f, 0.0f};
+    engine::Ref<engine::Object> barRoot;         // created "NpcHealthBarRoot" when empty
+    engine::Ref<engine::MeshRenderer> barBack;   // created "NpcHealthBarBack" when empty
+    engine::Ref<engine::MeshRenderer> barFill;   // created "NpcHealthBarFill" when empty
+    engine::Vec2 barSize{0.6f, 0.08f};
+    bool faceCamera = true;
+    bool hideOnDeath = true;
+    bool hideOnHeavyHit = true;
+    engine::Color barFillColor{0.698f, 0.231f, 0.18f, 1.0f};
+    engine::Color barBackColor{0.1215686f, 0.1019608f, 0.0901961f, 0.902f};
+
+    // The ragdoll whose limp state hides the bar (found among the parents, else the children).
+    void SetRagdoll(engine::Component* ragdoll);
+    // Sets the fill for a value; max is raised to at least 1.
+    void ShowValue(float current, float max);
+    void ApplyVisibility();
+    float FillRatio() const { return ratio_; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    engine::Routine RefreshNextFrame();
+    engine::Vec2 Size() const;
+    void ShowCurrent();
+
+    engine::Ref<INpcRagdoll> ragdoll_;
+    engine::EventHandle changedHandle_ = 0;
+    engine::EventHandle diedHandle_ = 0;
+    engine::Ref<NpcHealth> subscribed_;
+    float ratio_ = 1.0f;
+};
+
+}  // namespace game

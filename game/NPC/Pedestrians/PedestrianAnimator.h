@@ -1,0 +1,40 @@
+#pragma once
+// Turns a pedestrian's movement into its model's animator parameters every frame: "Speed"
+// (agent speed, m/s), "IsMoving" (faster than 0.05 m/s), "IsFleeing" (brain in Flee) and
+// "IsDead". Finds the animator among its children and the agent and brain among its parents.
+// Root motion is turned off: the agent moves the character.
+#include <string>
+
+#include "engine/Core/Component.h"
+#include "engine/Core/Ref.h"
+
+namespace engine {
+class Animator;
+class NavMeshAgent;
+}  // namespace engine
+
+namespace game {
+
+class PedestrianController;
+
+class PedestrianAnimator : public engine::Component {
+public:
+    std::string speedParam = "Speed";
+    std::string movingParam = "IsMoving";
+    std::string fleeingParam = "IsFleeing";
+    std::string deadParam = "IsDead";
+
+    void SetDead(bool dead) { isDead_ = dead; }
+    bool IsDead() const { return isDead_; }
+
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    engine::Ref<engine::Animator> animator_;
+    engine::Ref<engine::NavMeshAgent> agent_;
+    engine::Ref<PedestrianController> controller_;
+    bool isDead_ = false;
+};
+
+}  // namespace game

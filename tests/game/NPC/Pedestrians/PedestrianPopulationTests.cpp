@@ -1,0 +1,331 @@
+// The pool, zone visits and the pedestrian's flight, on a small flat navmesh.
+#include <gtest/gtest.h>
+
+#include "PedestrianTestScene.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Routine.h"
+#include "engine/Navigation/NavMesh.h"
+#include "game/NPC/Pedestrians/SpawnVisibilityUtility.h"
+
+namespace {
+
+using namespace pedtest;
+using game::PedestrianController;
+
+class PedestrianPoolTest : public PedestrianScene {};
+
+bool g_oldLifeRoutineFired = false;
+engine::Routine OldLifeRemoval() {
+    co_await engine::WaitForSeconds(0.5f);
+    g_oldLifeRoutineFired = true;
+}
+
+TEST_F(PedestrianPoolTest, AReleasedNpcComesBackFullyReset) {
+    BuildGround();
+    game::PedestrianPool* pool = AddPool();
+    Step();
+    auto kind = MakeKind("PoolPed");
+    game::INpcBrain* first = pool->Get(kind, {2, 0, 2});
+    ASSERT_NE(first, nullptr);
+    PedestrianController* ped = AsPed(first);
+    ASSERT_NE(ped, nullptr);
+    Step();
+    const std::uint64_t lease = pool->LeaseOf(first);
+    EXPECT_NE(lease, 0u);
+
+    // Frighten and wound it, and leave a removal pending in this life.
+    ped->Flee({0, 0, 0});
+    ped->GetObject().GetComponent<game::Health>()->ApplyDamage(60);
+    g_oldLifeRoutineFired = false;
+    ped->StartRoutine(OldLifeRemoval());
+    game::StimulusBus::Raise(game::StimulusEvent(game::StimulusType::Gunshot, {1, 0, 1}, 30, nullptr));
+    ASSERT_EQ(ped->CurrentState(), PedestrianController::State::Flee);
+
+    pool->Release(first);
+    pool->Release(first);  // a second release is ignored
+    EXPECT_EQ(pool->PooledCount(kind.get()), 1);
+    EXPECT_FALSE(ped->GetObject().ActiveSelf());
+    EXPECT_EQ(pool->LeaseOf(first), 0u);
+
+    game::INpcBrain* again = pool->Get(kind, {-3, 0, 4});
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(pool->PooledCount(kind.get()), 0);
+    EXPECT_EQ(pool->CreatedCount(), 1);
+    EXPECT_NE(pool->LeaseOf(again), lease);
+    EXPECT_TRUE(ped->GetObject().ActiveInHierarchy());
+    EXPECT_EQ(ped->CurrentState(), PedestrianController::State::Idle);
+    EXPECT_FLOAT_EQ(ped->GetObject().GetComponent<game::Health>()->CurrentHealth(), 100.0f);
+    EXPECT_EQ(ped->Profile(), kind.get());
+    StepSeconds(1.0f);
+    EXPECT_FALSE(g_oldLifeRoutineFired);
+}
+
+TEST_F(PedestrianPoolTest, ATemplateWithoutABrainLeavesNothingBehindAndWarnsOnce) {
+    game::PedestrianPool* pool = AddPool();
+    Step();
+    auto kind = MakeKind("NoBrain", false);
+    engine::LogCapture log;
+    EXPECT_EQ(pool->Get(kind, {0, 0, 0}), nullptr);
+    EXPECT_EQ(pool->Get(kind, {0, 0, 0}), nullptr);
+    Step();
+    EXPECT_EQ(GetScene().FindObject("NoBrain"), nullptr);
+    EXPECT_EQ(log.CountContaining("No INpcBrain found on prefab 'NoBrain'"), 1);
+    EXPECT_EQ(pool->Get(nullptr, {0, 0, 0}), nullptr);
+}
+
+TEST_F(PedestrianPoolTest, ASecondPoolRemovesItself) {
+    game::PedestrianPool* first = AddPool();
+    Step();
+    Create("Pool2")->AddComponent<game::PedestrianPool>();
+    Step();
+    EXPECT_EQ(game::PedestrianPool::Instance(), first);
+    EXPECT_EQ(GetScene().FindObject("Pool2"), nullptr);
+}
+
+class ZoneVisitTest : public PedestrianScene {
+protected:
+    std::shared_ptr<game::ZoneDefinition> Def(int max) {
+        auto d = std::make_shared<game::ZoneDefinition>();
+        d->maxPopulation = max;
+        d->spawnRadius = 15;
+        d->despawnRadius = 80;
+        d->spawnTable = {{MakeKind("ZonePed"), 1}};
+        return d;
+    }
+};
+
+TEST_F(ZoneVisitTest, AZoneFillsToItsCapAndEmptiesPastTheDespawnRadius) {
+    BuildGround();
+    game::PedestrianPool* pool = AddPool();
+    engine::Object* player = AddPlayer({0, 0, -30});
+    game::PedestrianSystem* system = AddSystem(player);
+    game::ZoneAnchor* zone = AddZone({0, 0, 0}, Def(6));
+    Step();
+    EXPECT_EQ(zone->ActiveCount(), 6);
+    for (const auto& r : zone->active) EXPECT_EQ(AsPed(r.Get())->OwnerZone(), zone);
+
+    // Full: later visits spawn nothing; a dead body still counts.
+    zone->active.front()->Initialize(nullptr, nullptr);  // stands in for a body awaiting removal
+    StepSeconds(3.2f);
+    EXPECT_EQ(zone->ActiveCount(), 6);
+    EXPECT_EQ(system->SpawnedTotal(), 6);
+
+    // Exactly at the radius the zone stays; 0.1 m past it the next visit empties it.
+    player->GetTransform().SetPosition({0, 0, -80});
+    StepSeconds(1.6f);
+    EXPECT_EQ(zone->ActiveCount(), 6);
+    player->GetTransform().SetPosition({0, 0, -80.1f});
+    StepSeconds(1.6f);
+    EXPECT_EQ(zone->ActiveCount(), 0);
+    EXPECT_EQ(pool->PooledCount(), 5);  // the profile-less body is destroyed, not pooled
+}
+
+TEST_F(ZoneVisitTest, SpawnPointsAvoidThePlayersView) {
+    BuildGround();
+    AddPool();
+    engine::Object* player = AddPlayer({0, 0, 0});  // facing +z, inside the zone
+    game::PedestrianSystem* system = AddSystem(player);
+    game::ZoneAnchor* zone = AddZone({0, 0, 0}, Def(0));
+    Step();
+    for (int i = 0; i < 200; ++i) {
+        Vec3 p;
+        if (!system->TryFindSpawnPoint(*zone, p)) continue;
+        EXPECT_FALSE(game::SpawnVisibilityUtility::IsVisibleToPlayer(p, &player->GetTransform(), 20, 90));
+    }
+    // Points of interest only, and no group: nothing.
+    auto d = Def(0);
+    d->poiOnly = true;
+    zone->definition = d;
+    Vec3 p;
+    EXPECT_FALSE(system->TryFindSpawnPoint(*zone, p));
+}
+
+TEST_F(ZoneVisitTest, ResidentsThatLeftTheirZoneAreRetiredWhenFarAndUnprotected) {
+    BuildGround(200);
+    game::PedestrianPool* pool = AddPool();
+    engine::Object* player = AddPlayer({0, 0, -30});
+    AddSystem(player);
+    auto def = Def(2);
+    def->despawnRadius = 40;
+    game::ZoneAnchor* zone = AddZone({0, 0, 0}, def);
+    Step();
+    ASSERT_EQ(zone->ActiveCount(), 2);
+    // Both leave the zone (as armed residents do for a fight) and end up far away.
+    game::INpcBrain* a = zone->active[0].Get();
+    game::INpcBrain* b = zone->active[1].Get();
+    for (game::INpcBrain* x : {a, b}) {
+        AsPed(x)->SetOwnerZone(nullptr);
+        AsPed(x)->GetObject().SetActive(false);  // keep the crowd from walking them back
+        AsPed(x)->GetTransform().SetPosition({0, 0, 60});
+        AsPed(x)->GetObject().SetActive(true);
+    }
+    player->GetTransform().SetPosition({0, 0, 50});
+    EXPECT_EQ(zone->ActiveCount(), 0);
+    // Not while the player is close to them (a fight in progress).
+    EXPECT_EQ(zone->RetireStrays(&player->GetTransform(), 40), 0);
+    player->GetTransform().SetPosition({0, 0, -30});
+    EXPECT_EQ(zone->RetireStrays(&player->GetTransform(), 40), 2);
+    EXPECT_TRUE(pool->IsPooled(a));
+    EXPECT_TRUE(pool->IsPooled(b));
+    // A stray handed out again by someone else (a pursuit, a hire) is no longer the zone's.
+    game::INpcBrain* reused = pool->Get(zone->definition->spawnTable[0].profile, {0, 0, 70});
+    ASSERT_NE(reused, nullptr);
+    EXPECT_EQ(zone->RetireStrays(), 0);
+    EXPECT_FALSE(pool->IsPooled(reused));
+}
+
+class FleeTest : public PedestrianScene {};
+
+TEST_F(FleeTest, AStimulusInRangeSendsThePedestrianToAReachablePointAway) {
+    BuildGround();
+    game::PedestrianPool* pool = AddPool();
+    Step();
+    auto kind = MakeKind("FleePed");
+    PedestrianController* ped = AsPed(pool->Get(kind, {0, 0, 0}));
+    ASSERT_NE(ped, nullptr);
+    Step();
+    const Vec3 threat{-5, 0, 0};
+    bool planned = false;
+    const Vec3 dest = ped->FindFleeDestination(threat, planned);
+    EXPECT_TRUE(planned);
+    EXPECT_GT(glm::length(dest - threat), 5.0f + 5.0f);
+    engine::NavMeshPath path;
+    ASSERT_TRUE(engine::NavMesh::CalculatePath(ped->GetTransform().Position(), dest, -1, path));
+    EXPECT_EQ(path.status, engine::NavMeshPathStatus::Complete);
+
+    // Out of range: ignored. In range: flee from the stimulus.
+    game::StimulusBus::Raise(game::StimulusEvent(game::StimulusType::Impact, {0, 0, 30}, 5, nullptr));
+    EXPECT_EQ(ped->CurrentState(), PedestrianController::State::Idle);
+    game::StimulusBus::Raise(game::StimulusEvent(game::StimulusType::Explosion, threat, 5, nullptr));
+    EXPECT_EQ(ped->CurrentState(), PedestrianController::State::Flee);
+    StepSeconds(2.0f);
+    EXPECT_GT(glm::length(ped->GetTransform().Position() - threat), 7.0f);
+    // The flight ends in Idle.
+    StepSeconds(7.0f);
+    EXPECT_EQ(ped->CurrentState(), PedestrianController::State::Idle);
+}
+
+TEST_F(FleeTest, EveryCandidatePartialFallsBackToTheStraightAwayPoint) {
+    // The pedestrian stands on a walled-in patch; every candidate lies outside the walls.
+    Create("Ground")->AddComponent<engine::NavMeshSource>()->SetBox({0, -0.1f, 0}, {60, 0.2f, 60}, 0);
+    const int wall = engine::NavMesh::NotWalkableArea;
+    Create("W1")->AddComponent<engine::NavMeshSource>()->SetBox({0, 1, 3}, {7, 2, 1}, wall);
+    Create("W2")->AddComponent<engine::NavMeshSource>()->SetBox({0, 1, -3}, {7, 2, 1}, wall);
+    Create("W3")->AddComponent<engine::NavMeshSource>()->SetBox({3, 1, 0}, {1, 2, 7}, wall);
+    Create("W4")->AddComponent<engine::NavMeshSource>()->SetBox({-3, 1, 0}, {1, 2, 7}, wall);
+    auto* surface = Create("Nav")->AddComponent<engine::NavMeshSurface>();
+    surface->settings.tileSize = 16.0f;
+    Step();
+    game::PedestrianPool* pool = AddPool();
+    Step();
+    PedestrianController* ped = AsPed(pool->Get(MakeKind("PenPed"), {0, 0, 0}));
+    ASSERT_NE(ped, nullptr);
+    Step();
+    bool planned = false;
+    const Vec3 dest = ped->FindFleeDestination({-1, 0, 0}, planned);
+    EXPECT_TRUE(planned);
+    EXPECT_TRUE(engine::IsFinite(dest));
+    // Straight away from the threat (+x), about fleeDistance out.
+    EXPECT_GT(dest.x, 8.0f);
+    EXPECT_LT(std::abs(dest.z), 9.5f);
+}
+
+TEST_F(FleeTest, AFleeStormStaysWithinThePathBudgetAndCatchesUpLater) {
+    BuildGround();
+    game::PedestrianPool* pool = AddPool();
+    Step();
+    auto kind = MakeKind("StormPed");
+    std::vector<PedestrianController*> crowd;
+    for (int i = 0; i < 20; ++i) crowd.push_back(AsPed(pool->Get(kind, {float(i % 5) * 3 - 6, 0, float(i / 5) * 3 - 6})));
+    Step();
+    game::PedestrianController::SetPathBudgetPerFrame(28);  // two full searches per frame
+    game::StimulusBus::Raise(game::StimulusEvent(game::StimulusType::Gunshot, {0, 0, 0}, 40, nullptr));
+    EXPECT_LE(PedestrianController::PathPlansThisFrame(), 28);
+    int pending = 0;
+    for (auto* p : crowd) {
+        EXPECT_EQ(p->CurrentState(), PedestrianController::State::Flee);
+        pending += p->FleePlanPending() ? 1 : 0;
+    }
+    EXPECT_GE(pending, 17);
+    StepSeconds(0.5f);
+    for (auto* p : crowd) EXPECT_FALSE(p->FleePlanPending());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pedtest;
+
+class PopulationRunTest : public PedestrianScene {};
+
+TEST_F(PopulationRunTest, ARandomWalkAcrossZonesKeepsEveryZoneWithinItsCap) {
+    BuildGround(200);
+    game::PedestrianPool* pool = AddPool();
+    engine::Object* player = AddPlayer({0, 0, 0});
+    AddSystem(player);
+    auto kind = MakeKind("RunPed");
+    std::vector<game::ZoneAnchor*> zones;
+    const Vec3 centres[] = {{-50, 0, -50}, {50, 0, -50}, {-50, 0, 50}, {50, 0, 50}};
+    for (const Vec3& c : centres) {
+        auto d = std::make_shared<game::ZoneDefinition>();
+        d->maxPopulation = 5;
+        d->spawnRadius = 20;
+        d->despawnRadius = 70;
+        d->spawnTable = {{kind, 1}};
+        zones.push_back(AddZone(c, d));
+    }
+    engine::Random rng(5);
+    Vec3 target{0, 0, 0};
+    int maxLive = 0;
+    for (int frame = 0; frame < 90 * 30; ++frame) {  // 90 s at 30 frames a second
+        Vec3 p = player->GetTransform().Position();
+        if (glm::length(target - p) < 1.0f) target = {rng.Range(-90.0f, 90.0f), 0, rng.Range(-90.0f, 90.0f)};
+        p += glm::normalize(target - p + Vec3(1e-4f, 0, 0)) * (6.0f / 30.0f);  // a running player
+        player->GetTransform().SetPosition(p);
+        if (frame % 300 == 0)  // shots now and then
+            game::StimulusBus::Raise(game::StimulusEvent(game::StimulusType::Gunshot, p, 30, nullptr));
+        Step(1, 1.0f / 30.0f);
+        for (game::ZoneAnchor* z : zones) ASSERT_LE(z->ActiveCount(), 5);
+        maxLive = std::max(maxLive, pool->LiveCount());
+    }
+    EXPECT_LE(maxLive, 20);
+    EXPECT_GT(maxLive, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pedtest;
+
+class ZoneMembershipTest : public PedestrianScene {};
+
+TEST_F(ZoneMembershipTest, ReleasedOrRemovedPedestriansLeaveTheirZone) {
+    BuildGround();
+    game::PedestrianPool* pool = AddPool();
+    engine::Object* player = AddPlayer({0, 0, -30});
+    AddSystem(player);
+    auto d = std::make_shared<game::ZoneDefinition>();
+    d->maxPopulation = 3;
+    d->spawnRadius = 15;
+    d->spawnTable = {{MakeKind("MemberPed"), 1}};
+    game::ZoneAnchor* zone = AddZone({0, 0, 0}, d);
+    Step();
+    ASSERT_EQ(zone->ActiveCount(), 3);
+    game::PedestrianController* a = AsPed(zone->active[0].Get());
+    game::PedestrianController* b = AsPed(zone->active[1].Get());
+    game::PedestrianController* c = AsPed(zone->active[2].Get());
+    pool->Release(a);           // released by someone else
+    b->DespawnImmediate();      // a body removed
+    engine::Destroy(&c->GetObject());  // destroyed outright
+    Step();
+    EXPECT_EQ(zone->ActiveCount(), 0);
+    EXPECT_EQ(a->OwnerZone(), nullptr);
+    // The next visit refills from the pool.
+    StepSeconds(1.6f);
+    EXPECT_EQ(zone->ActiveCount(), 3);
+    EXPECT_EQ(pool->CreatedCount(), 4);
+}
+
+}  // namespace
