@@ -7,6 +7,7 @@
 #include "content/Scenes/LoadingScreen.h"
 #include "content/Scenes/MenuCameraSway.h"
 #include "content/Scenes/SceneUi.h"
+#include "content/Systems/WantedContent.h"
 #include "content/UI/WorldHud.h"
 #include "content/Weapons/PlayerWeapons.h"
 #include "content/World/CityBuilder.h"
@@ -67,6 +68,7 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     SpawnPlayer(scene, *layout);
     // Pedestrians fill the zones around the player once he stands in the streets.
     AddPedestrians(scene);
+    AddWantedSystem(scene);
     // The player's controller brings a coordinates-only teleport; the city's also knows the
     // named points, so it takes the name back.
     RegisterTeleportCommand();

@@ -19,4 +19,15 @@ inline int GetEliminateStars(WantedLevel level) {
     }
 }
 
+inline const char* WantedLevelName(WantedLevel level) {
+    switch (level) {
+        case WantedLevel::None: return "None";
+        case WantedLevel::Arrest: return "Arrest";
+        case WantedLevel::Eliminate: return "Eliminate";
+        case WantedLevel::Eliminate2: return "Eliminate2";
+        case WantedLevel::Eliminate3: return "Eliminate3";
+    }
+    return "None";
+}
+
 }  // namespace game

@@ -1,0 +1,17 @@
+#pragma once
+// The world's wanted system with the content's crime table and tuning.
+#include "engine/Core/Scene.h"
+#include "game/Systems/Wanted/WantedProfile.h"
+
+namespace game {
+class WantedSystem;
+}
+
+namespace content {
+
+// Gunshots, hits, theft and vehicle hits call for an arrest; kills for the eliminate levels.
+game::WantedProfilePtr MakeWantedProfile();
+// Creates the "WantedSystem" object with that profile.
+game::WantedSystem* AddWantedSystem(engine::Scene& scene);
+
+}  // namespace content

@@ -1,0 +1,575 @@
+#include "game/Systems/Wanted/WantedSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "engine/Core/Console.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/SceneManager.h"
+#include "engine/Core/StateDump.h"
+#include "engine/Core/Time.h"
+#include "engine/Core/Transform.h"
+#include "engine/Physics/Physics.h"
+#include "game/NPC/INpcBrain.h"
+#include "game/Player/PlayerState.h"
+#include "game/UI/HUDController.h"
+#include "game/Weapons/RangedWeapon.h"
+
+namespace game {
+
+namespace {
+
+WantedSystem* g_instance = nullptr;
+
+float Now() { return static_cast<float>(engine::Time::GameTime()); }
+
+bool IsInHierarchyOf(const engine::Transform* t, const engine::Transform& root) {
+    for (; t; t = t->Parent()) {
+        if (t == &root) return true;
+    }
+    return false;
+}
+
+CrimeType FromWeaponCrime(WeaponCrime c) {
+    switch (c) {
+        case WeaponCrime::Gunshot: return CrimeType::Gunshot;
+        case WeaponCrime::GunshotHit: return CrimeType::GunshotHit;
+        case WeaponCrime::VehicleHit: return CrimeType::VehicleHit;
+    }
+    return CrimeType::Gunshot;
+}
+
+}  // namespace
+
+WantedSystem* WantedSystem::Instance() { return g_instance; }
+
+void WantedSystem::ReportCrime(const CrimeEvent& crime) {
+    WantedSystem* w = g_instance;
+    if (!w) w = engine::SceneManager::Active().FindObjectOfType<WantedSystem>();
+    if (w) w->HandleCrime(crime);
+}
+
+engine::Object* WantedSystem::ResolveOffender(engine::Object* source) {
+    if (!source) return nullptr;
+    if (PlayerState* p = source->GetComponentInParent<PlayerState>(true)) return &p->GetObject();
+    for (engine::Transform* t = &source->GetTransform(); t; t = t->Parent()) {
+        if (t->GetObject().GetComponent<INpcBrain>()) return &t->GetObject();
+    }
+    return &source->GetTransform().Root()->GetObject();
+}
+
+bool WantedSystem::IsPlayer(engine::Object* object) {
+    return object && object->GetComponentInParent<PlayerState>(true) != nullptr;
+}
+
+bool WantedSystem::IsValidOffender(engine::Object* object) {
+    if (!object) return false;
+    return IsPlayer(object) || object->GetComponentInParent<INpcBrain>(true) != nullptr;
+}
+
+NpcFaction WantedSystem::ResolveFaction(engine::Object* object) {
+    if (!object) return NpcFaction::Civilian;
+    if (PlayerState* p = object->GetComponentInParent<PlayerState>(true)) return p->Faction();
+    if (INpcBrain* b = object->GetComponentInParent<INpcBrain>(true)) {
+        if (const NpcProfile* prof = b->Profile()) return prof->faction;
+    }
+    return NpcFaction::Civilian;
+}
+
+// ---- lifecycle ----
+
+void WantedSystem::Awake() {
+    if (g_instance && g_instance != this) {
+        duplicate_ = true;
+        engine::Log::Warning("WantedSystem", "A second wanted system was destroyed.");
+        engine::Destroy(&GetObject());
+        return;
+    }
+    g_instance = this;
+    if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
+    if (!playerArrestPoint) {
+        engine::Object* marker = GetScene().FindObject("ArrestPoint");
+        if (!marker) marker = GetScene().FindObject("PoliceArrestPoint");
+        playerArrestPoint = marker;
+    }
+    Player();
+}
+
+void WantedSystem::Start() {
+    if (duplicate_) return;
+    if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
+    UpdateHudForPlayer();
+}
+
+void WantedSystem::OnEnable() {
+    if (duplicate_) return;
+    weaponCrimeHandle_ = RangedWeapon::CrimeCommitted().Subscribe([this](const WeaponCrimeReport& r) { OnWeaponCrime(r); });
+    weaponCrimeSubscribed_ = true;
+    consoleWanted_ = engine::Console::Register("wanted", "wanted <0..4>: set the player's wanted level",
+                                               [this](const std::vector<std::string>& args) -> std::string {
+        if (args.empty()) return "usage: wanted <0..4>";
+        char* end = nullptr;
+        long v = std::strtol(args[0].c_str(), &end, 10);
+        if (!end || *end != '\0' || args[0].empty() || v < 0 || v > 4) return "usage: wanted <0..4>";
+        if (!Player()) return "no player";
+        SetPlayerLevelForDebug(static_cast<WantedLevel>(v));
+        return engine::Str("wanted level {}", WantedLevelName(GetWantedLevelFor(Player())));
+    });
+    consoleClear_ = engine::Console::Register("clearwanted", "clear the player's wanted level",
+                                              [this](const std::vector<std::string>&) -> std::string {
+        if (!Player()) return "no player";
+        ClearWanted(Player());
+        return "wanted level None";
+    });
+    dumpProvider_ = engine::StateDump::AddProvider("wanted", [this](engine::DumpValue& root) {
+        auto& w = root["wanted"];
+        engine::Object* p = Player();
+        w["level"] = WantedLevelName(GetWantedLevelFor(p));
+        w["heat"] = GetEliminateHeat(p);
+        w["arrestProgress"] = GetArrestProgress(p);
+        w["offenders"] = static_cast<unsigned long>(offenders_.size());
+        const auto* obs = Observers();
+        w["observers"] = static_cast<unsigned long>(obs ? obs->size() : 0);
+    });
+}
+
+void WantedSystem::OnDisable() {
+    if (weaponCrimeSubscribed_) RangedWeapon::CrimeCommitted().Unsubscribe(weaponCrimeHandle_);
+    weaponCrimeSubscribed_ = false;
+    if (consoleWanted_) engine::Console::Unregister(consoleWanted_);
+    if (consoleClear_) engine::Console::Unregister(consoleClear_);
+    if (dumpProvider_) engine::StateDump::RemoveProvider(dumpProvider_);
+    consoleWanted_ = consoleClear_ = dumpProvider_ = 0;
+}
+
+void WantedSystem::OnDestroy() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void WantedSystem::Update() {
+    if (duplicate_) return;
+    float step = static_cast<float>(engine::Time::DeltaTime());
+    if (!std::isfinite(step) || step < 0) step = 0;
+    UpdateArrestDecay(step);
+    UpdateWantedDecay(step);
+}
+
+void WantedSystem::OnWeaponCrime(const WeaponCrimeReport& report) {
+    engine::Object* offender = ResolveOffender(report.offender.Get());
+    HandleCrime(CrimeEvent(FromWeaponCrime(report.crime), offender, report.victim.Get(), report.position));
+}
+
+engine::Object* WantedSystem::Player() {
+    if (engine::Object* p = cachedPlayer_.Get()) return p;
+    if (PlayerState* ps = GetScene().FindObjectOfType<PlayerState>(true)) cachedPlayer_ = &ps->GetObject();
+    return cachedPlayer_.Get();
+}
+
+// ---- state lookup ----
+
+WantedSystem::OffenderState* WantedSystem::Find(engine::Object* offender) {
+    if (!offender) return nullptr;
+    auto it = offenders_.find(offender->Id());
+    if (it == offenders_.end() || it->second.object.Get() != offender) return nullptr;
+    return &it->second;
+}
+
+const WantedSystem::OffenderState* WantedSystem::Find(engine::Object* offender) const {
+    return const_cast<WantedSystem*>(this)->Find(offender);
+}
+
+WantedSystem::OffenderState& WantedSystem::Touch(engine::Object* offender) {
+    OffenderState& s = offenders_[offender->Id()];
+    if (s.object.Get() != offender) {
+        s = OffenderState{};
+        s.object = offender;
+    }
+    return s;
+}
+
+WantedLevel WantedSystem::GetWantedLevelFor(engine::Object* offender) const {
+    const OffenderState* s = Find(offender);
+    return s && s->hasLevel ? s->level : WantedLevel::None;
+}
+
+float WantedSystem::GetArrestProgress(engine::Object* offender) const {
+    const OffenderState* s = Find(offender);
+    if (!s || !s->hasLevel || s->level != WantedLevel::Arrest || !s->arrestProgress) return 0.0f;
+    return *s->arrestProgress;
+}
+
+float WantedSystem::GetEliminateHeat(engine::Object* offender) const {
+    const OffenderState* s = Find(offender);
+    return s ? s->heat : 0.0f;
+}
+
+std::optional<float> WantedSystem::GetWantedClearedTime(engine::Object* offender) const {
+    const OffenderState* s = Find(offender);
+    return s ? s->clearedTime : std::nullopt;
+}
+
+const std::vector<IWantedObserver*>* WantedSystem::Observers() const {
+    WantedObserverRegistry* r = GetScene().GetSystem<WantedObserverRegistry>();
+    return r ? &r->Observers() : nullptr;
+}
+
+// ---- levels ----
+
+WantedLevel WantedSystem::ResolveEliminateLevelFromHeat(float heat) const {
+    if (!profile) return WantedLevel::Eliminate;
+    int stars = profile->MaxStars();
+    float t2 = static_cast<float>(profile->Star2Threshold());
+    float t3 = static_cast<float>(profile->Star3Threshold());
+    if (stars == 3 && heat >= t3) return WantedLevel::Eliminate3;
+    if (stars >= 2 && heat >= t2) return WantedLevel::Eliminate2;
+    return WantedLevel::Eliminate;
+}
+
+WantedLevel WantedSystem::AdjustLevel(WantedLevel requested, float heat, bool heatAdded) const {
+    if (!profile || !profile->eliminateProgressionEnabled || !IsEliminateLevel(requested)) return requested;
+    WantedLevel fromHeat = ResolveEliminateLevelFromHeat(heat);
+    return heatAdded ? std::max(requested, fromHeat) : fromHeat;
+}
+
+void WantedSystem::RecordSighting(OffenderState& s, const engine::Vec3& position) {
+    s.lastSeenTime = Now();
+    s.lastSeenPosition = position;
+    s.decayTimer = 0.0f;
+    s.visibleFrame = ~std::uint64_t{0};
+}
+
+void WantedSystem::ApplyLevel(const CrimeEvent& crime, WantedLevel level) {
+    engine::Object* offender = crime.offender.Get();
+    if (!offender) return;
+    OffenderState& s = Touch(offender);
+    RecordSighting(s, crime.position);
+    WantedLevel current = s.hasLevel ? s.level : WantedLevel::None;
+    if (level > current) {
+        s.hasLevel = true;
+        s.level = level;
+        if (level != WantedLevel::Arrest) {
+            s.arrestProgress.reset();
+            s.arrestLastPressureTime.reset();
+        }
+        WantedLevelChanged.Raise(offender, level);
+        UpdateHudForPlayer();
+        // The level-up sound joins here once the audio source is wired.
+    }
+    // Radio dispatch (pursuit) joins here.
+}
+
+void WantedSystem::HandleCrime(const CrimeEvent& crime) {
+    engine::Object* offender = crime.offender.Get();
+    if (!offender || !profile || !IsValidOffender(offender)) return;
+    if (!engine::IsFinite(crime.position)) return;
+    if (IsCopVisibleCrime(crime.type) && !IsCrimeVisibleToAnyCop(offender, crime.position)) return;
+
+    bool heatAdded = false;
+    if (profile->eliminateProgressionEnabled && IsKillCrime(crime.type) &&
+        ResolveFaction(crime.victim.Get()) == NpcFaction::Police && profile->HeatPerCopKill() > 0) {
+        Touch(offender).heat += profile->HeatPerCopKill();
+        heatAdded = true;
+    }
+
+    PlayerState* player = IsPlayer(offender) ? offender->GetComponentInParent<PlayerState>(true) : nullptr;
+    WantedLevel level = WantedLevel::None;
+    if (player && player->Faction() == NpcFaction::Gang) {
+        level = AdjustLevel(WantedLevel::Eliminate, GetEliminateHeat(offender), heatAdded);
+        ApplyLevel(crime, level);
+    } else if (player && player->Faction() == NpcFaction::Police) {
+        if (!IsKillCrime(crime.type)) return;
+        NpcFaction victim = ResolveFaction(crime.victim.Get());
+        if (victim != NpcFaction::Civilian && victim != NpcFaction::Police) return;
+        player->JoinFaction(NpcFaction::Civilian);
+        level = AdjustLevel(WantedLevel::Eliminate, GetEliminateHeat(offender), heatAdded);
+        ApplyLevel(crime, level);
+    } else {
+        level = profile->GetLevelForCrime(crime.type);
+        if (level == WantedLevel::None) return;
+        if (level == WantedLevel::Arrest && heatAdded) level = WantedLevel::Eliminate;
+        level = AdjustLevel(level, GetEliminateHeat(offender), heatAdded);
+        ApplyLevel(crime, level);
+    }
+    if (logCrimes) {
+        engine::Log::Info("WantedSystem", engine::Str("Crime={} offender={} level={}", CrimeTypeName(crime.type),
+                                                      offender->Name(), WantedLevelName(level)));
+    }
+}
+
+void WantedSystem::ForceWantedLevel(const CrimeEvent& crime, WantedLevel level) {
+    if (level == WantedLevel::None || !crime.offender.Get() || !profile) return;
+    if (level < WantedLevel::None || level > WantedLevel::Eliminate3) return;
+    ApplyLevel(crime, AdjustLevel(level, GetEliminateHeat(crime.offender.Get()), false));
+}
+
+void WantedSystem::ForceWantedForPlayer(WantedLevel level) {
+    engine::Object* p = Player();
+    if (!p) return;
+    ForceWantedLevel(CrimeEvent(CrimeType::NpcKill, p, nullptr, p->GetTransform().Position()), level);
+}
+
+void WantedSystem::SetPlayerLevelForDebug(WantedLevel level) {
+    engine::Object* p = Player();
+    if (!p) return;
+    ClearWanted(p);
+    if (level <= WantedLevel::None || level > WantedLevel::Eliminate3) return;
+    OffenderState& s = Touch(p);
+    RecordSighting(s, p->GetTransform().Position());
+    s.hasLevel = true;
+    s.level = level;
+    WantedLevelChanged.Raise(p, level);
+    UpdateHudForPlayer();
+}
+
+void WantedSystem::ReportSight(engine::Object* offender) {
+    OffenderState* s = Find(offender);
+    if (!s || !s->hasLevel || s->level == WantedLevel::None) return;
+    RecordSighting(*s, offender->GetTransform().Position());
+}
+
+void WantedSystem::ClearWanted(engine::Object* offender) {
+    OffenderState* s = Find(offender);
+    if (!s || !s->hasLevel) return;
+    s->level = WantedLevel::None;
+    s->clearedTime = Now();
+    s->arrestProgress.reset();
+    s->arrestLastPressureTime.reset();
+    s->lastSeenTime.reset();
+    s->decayTimer.reset();
+    if (!profile || profile->eliminateHeatResetOnClear) s->heat = 0.0f;
+    WantedLevelChanged.Raise(offender, WantedLevel::None);
+    if (IsPlayer(offender)) {
+        if (const auto* obs = Observers()) {
+            std::vector<IWantedObserver*> snapshot = *obs;  // resets may leave the registry
+            for (IWantedObserver* o : snapshot) {
+                if (o->IsObserverAlive() && o->IsChasingPlayer()) o->ResetWantedState();
+            }
+        }
+    }
+    UpdateHudForPlayer();
+}
+
+void WantedSystem::ArrestTarget(engine::Object* offender) {
+    if (!offender) return;
+    if (IsPlayer(offender)) PlayerArrested.Raise(offender, playerArrestPoint.Get());
+    ClearWanted(offender);
+}
+
+// ---- arrest ----
+
+void WantedSystem::ReportArrestPressure(engine::Object* offender, float deltaTime) {
+    if (!profile || !std::isfinite(deltaTime) || deltaTime < 0) return;
+    OffenderState* s = Find(offender);
+    if (!s || !s->hasLevel || s->level != WantedLevel::Arrest) return;
+    float p = s->arrestProgress.value_or(0.0f) + deltaTime / profile->ArrestTimeToComplete();
+    s->arrestProgress = std::clamp(p, 0.0f, 1.0f);
+    s->arrestLastPressureTime = Now();
+    if (*s->arrestProgress >= 1.0f) {
+        ArrestTarget(offender);
+    } else {
+        UpdateHudForPlayer();
+    }
+}
+
+void WantedSystem::UpdateArrestDecay(float step) {
+    if (!profile) return;
+    keys_.clear();
+    for (auto& [id, s] : offenders_) {
+        if (s.arrestProgress) keys_.push_back(id);
+    }
+    if (keys_.empty()) return;
+    float now = Now();
+    for (std::uint64_t id : keys_) {
+        auto it = offenders_.find(id);
+        if (it == offenders_.end()) continue;
+        OffenderState& s = it->second;
+        if (!s.object.Get() || !s.hasLevel || s.level != WantedLevel::Arrest) {
+            s.arrestProgress.reset();
+            s.arrestLastPressureTime.reset();
+            continue;
+        }
+        if (now - s.arrestLastPressureTime.value_or(now) < profile->ArrestDecayDelay()) continue;
+        float p = *s.arrestProgress - profile->ArrestDecayRate() * step;
+        if (p <= 0.0f) {
+            s.arrestProgress.reset();
+            s.arrestLastPressureTime.reset();
+        } else {
+            s.arrestProgress = p;
+        }
+    }
+    UpdateHudForPlayer();
+}
+
+// ---- sight ----
+
+bool WantedSystem::CanCopSeeOffense(const IWantedObserver& observer, engine::Object* offender,
+                                    const engine::Vec3& position) const {
+    float viewDistance = observer.ViewDistance();
+    float viewAngle = observer.ViewAngle();
+    if (!std::isfinite(viewDistance) || !std::isfinite(viewAngle) || viewDistance <= 0 || viewAngle <= 0) return false;
+    if (!offender) return false;
+    const engine::Transform& eyeT = observer.ObserverTransform();
+    engine::Vec3 eye = eyeT.Position() + engine::Vec3(0, EyeHeight, 0);
+    engine::Vec3 target = offender->GetTransform().Position() + engine::Vec3(0, TargetHeight, 0);
+    (void)position;  // the offender's current position is what the officer sees
+    engine::Vec3 delta = target - eye;
+    float dist = glm::length(delta);
+    if (dist > viewDistance) return false;
+    if (dist < 1e-4f) return true;
+    engine::Vec3 dir = delta / dist;
+    engine::Vec3 fwd = eyeT.Forward();
+    float cosA = std::clamp(glm::dot(glm::normalize(fwd), dir), -1.0f, 1.0f);
+    float angle = glm::degrees(std::acos(cosA));
+    if (angle > viewAngle * 0.5f) return false;
+
+    int mask = observer.LosMask();
+    if (mask == 0) mask = engine::LayerMask::AllLayers;
+    // A reused buffer: the checks run per offender per observer every frame.
+    static std::array<engine::RaycastHit, 32> buffer;
+    int count = engine::Physics::RaycastNonAlloc(eye, dir, buffer, dist, mask, engine::QueryTriggerInteraction::Ignore);
+    count = std::clamp(count, 0, static_cast<int>(buffer.size()));
+    std::sort(buffer.begin(), buffer.begin() + count, [](const auto& a, const auto& b) { return a.distance < b.distance; });
+    const engine::Transform& observerRoot = *const_cast<engine::Transform&>(eyeT).Root();
+    for (int i = 0; i < count; ++i) {
+        const engine::RaycastHit& h = buffer[static_cast<size_t>(i)];
+        engine::Object* o = h.object.Get();
+        if (!o) continue;
+        if (IsInHierarchyOf(&o->GetTransform(), observerRoot)) continue;
+        // Vehicles join here: a driver is seen through his car's hierarchy.
+        return IsInHierarchyOf(&o->GetTransform(), offender->GetTransform());
+    }
+    return false;
+}
+
+bool WantedSystem::IsCrimeVisibleToAnyCop(engine::Object* offender, const engine::Vec3& position) {
+    if (!offender) return false;
+    OffenderState& s = Touch(offender);
+    float now = Now();
+    if (s.copVisibleCooldownUntil > now) return false;
+    const auto* obs = Observers();
+    if (!obs) return false;
+    for (IWantedObserver* o : *obs) {
+        if (!o->IsObserverAlive()) continue;
+        if (CanCopSeeOffense(*o, offender, position)) {
+            s.copVisibleCooldownUntil = now + CopVisibleCrimeCooldown;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WantedSystem::IsOffenderVisibleToAnyCop(engine::Object* offender, float maxDistanceSqr) const {
+    if (!offender) return false;
+    const auto* obs = Observers();
+    if (!obs) return false;
+    engine::Vec3 pos = offender->GetTransform().Position();
+    for (IWantedObserver* o : *obs) {
+        if (!o->IsObserverAlive()) continue;
+        if (maxDistanceSqr > 0) {
+            engine::Vec3 d = o->ObserverTransform().Position() - pos;
+            if (glm::dot(d, d) > maxDistanceSqr) continue;
+        }
+        if (CanCopSeeOffense(*o, offender, pos)) return true;
+    }
+    return false;
+}
+
+bool WantedSystem::VisibleWithForgetRadius(OffenderState& s) {
+    std::uint64_t frame = static_cast<std::uint64_t>(engine::Time::FrameCount());
+    if (s.visibleFrame != frame) {
+        float r = profile ? profile->ForgetRadius() : 0.0f;
+        s.visibleCached = IsOffenderVisibleToAnyCop(s.object.Get(), r * r);
+        s.visibleFrame = frame;
+    }
+    return s.visibleCached;
+}
+
+bool WantedSystem::IsHidden(OffenderState& s) {
+    if (!s.lastSeenTime) return false;
+    if (Now() - *s.lastSeenTime < SightGrace) return false;
+    return !VisibleWithForgetRadius(s);
+}
+
+bool WantedSystem::IsDecayActive(engine::Object* offender) {
+    OffenderState* s = Find(offender);
+    if (!s || !s->hasLevel || s->level == WantedLevel::None) return false;
+    return IsHidden(*s);
+}
+
+// ---- decay ----
+
+void WantedSystem::UpdateHeatDecay(OffenderState& s, bool hidden, float step) {
+    if (!profile || !profile->eliminateProgressionEnabled || s.heat <= 0) return;
+    if (profile->eliminateHeatDecayRequiresHidden && !hidden) return;
+    float now = Now();
+    if (now - s.lastSeenTime.value_or(now) < profile->HeatDecayDelay()) return;
+    float rate = profile->HeatDecayRate();
+    if (rate <= 0) return;
+    s.heat = std::max(0.0f, s.heat - rate * step);
+    if (s.hasLevel && IsEliminateLevel(s.level)) {
+        WantedLevel fromHeat = ResolveEliminateLevelFromHeat(s.heat);
+        if (s.level > fromHeat) {
+            s.level = fromHeat;
+            WantedLevelChanged.Raise(s.object.Get(), fromHeat);
+        }
+    }
+}
+
+void WantedSystem::UpdateWantedDecay(float step) {
+    if (!profile || offenders_.empty()) return;
+    keys_.clear();
+    for (auto& [id, s] : offenders_) keys_.push_back(id);
+    for (std::uint64_t id : keys_) {
+        auto it = offenders_.find(id);
+        if (it == offenders_.end()) continue;
+        OffenderState& s = it->second;
+        engine::Object* o = s.object.Get();
+        if (!o) {
+            offenders_.erase(it);  // the offender is gone: forget everything about it
+            continue;
+        }
+        if (!s.hasLevel || s.level == WantedLevel::None) continue;
+        if (!s.lastSeenTime) {
+            RecordSighting(s, o->GetTransform().Position());
+            continue;
+        }
+        bool hidden = IsHidden(s);
+        if (hidden) {
+            s.decayTimer = s.decayTimer.value_or(0.0f) + step;
+            if (s.level == WantedLevel::Arrest) {
+                if (*s.decayTimer >= profile->ArrestToNoneDelay()) ClearWanted(o);
+                continue;
+            }
+            if (*s.decayTimer >= profile->EliminateToArrestDelay()) {
+                s.level = WantedLevel::Arrest;
+                s.decayTimer = 0.0f;
+                if (profile->eliminateHeatResetOnArrest) s.heat = 0.0f;
+                WantedLevelChanged.Raise(o, WantedLevel::Arrest);
+                UpdateHudForPlayer();
+            }
+            // A listener may have changed the maps: look the entry up again.
+            OffenderState* again = Find(o);
+            if (again) UpdateHeatDecay(*again, true, step);
+        } else {
+            if (s.decayTimer) s.decayTimer = 0.0f;
+            if (IsEliminateLevel(s.level)) UpdateHeatDecay(s, false, step);
+        }
+    }
+    UpdateHudForPlayer();
+}
+
+// ---- HUD ----
+
+void WantedSystem::UpdateHudForPlayer() {
+    HUDController* h = hud.Get();
+    engine::Object* p = Player();
+    if (!h || !p) return;
+    WantedLevel level = GetWantedLevelFor(p);
+    h->SetWantedStatus(level, GetEliminateStars(level), IsDecayActive(p));
+    h->SetArrestProgress(GetArrestProgress(p));
+}
+
+}  // namespace game
