@@ -14,6 +14,7 @@
 #include "game/NPC/INpcRagdoll.h"
 #include "game/NPC/INpcZoneResident.h"
 #include "game/NPC/NpcCombatControllerBase.h"
+#include "game/NPC/Pedestrians/PedestrianPool.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 
 namespace game {
@@ -22,22 +23,33 @@ namespace {
 
 using engine::Vec3;
 
-float Finite(float v, float fallback) { return engine::IsFinite(v) ? v : fallback; }
+float Finite(float v, float fallback) {
+    return engine::IsFinite(v) ? v : fallback;
+}
 
-bool IsAttackHit(DamageType t) { return t == DamageType::Bullet || t == DamageType::Melee; }
+bool IsAttackHit(DamageType t) {
+    return t == DamageType::Bullet || t == DamageType::Melee;
+}
 
 const char* DamageTypeName(DamageType t) {
     switch (t) {
-        case DamageType::Bullet: return "Bullet";
-        case DamageType::Melee: return "Melee";
-        case DamageType::Collision: return "Collision";
-        case DamageType::Explosion: return "Explosion";
-        case DamageType::Fall: return "Fall";
+        case DamageType::Bullet:
+            return "Bullet";
+        case DamageType::Melee:
+            return "Melee";
+        case DamageType::Collision:
+            return "Collision";
+        case DamageType::Explosion:
+            return "Explosion";
+        case DamageType::Fall:
+            return "Fall";
     }
     return "Unknown";
 }
 
-std::string VecText(const Vec3& v) { return engine::Str("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
+std::string VecText(const Vec3& v) {
+    return engine::Str("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z);
+}
 
 }  // namespace
 
@@ -72,7 +84,9 @@ float NpcHealth::MaxHealth() const {
     return h ? h->MaxHealth() : 0.0f;
 }
 
-void NpcHealth::SetRagdoll(engine::Component* ragdoll) { ragdoll_ = engine::RefToInterface<INpcRagdoll>(ragdoll); }
+void NpcHealth::SetRagdoll(engine::Component* ragdoll) {
+    ragdoll_ = engine::RefToInterface<INpcRagdoll>(ragdoll);
+}
 
 void NpcHealth::Awake() {
     health_ = GetComponent<Health>();
@@ -89,7 +103,8 @@ void NpcHealth::Awake() {
     agent_ = GetComponent<engine::NavMeshAgent>();
     capsule_ = GetComponent<engine::CharacterController>();
     renderers_.clear();
-    for (engine::MeshRenderer* r : GetComponentsInChildren<engine::MeshRenderer>(true)) renderers_.emplace_back(r);
+    for (engine::MeshRenderer* r : GetComponentsInChildren<engine::MeshRenderer>(true))
+        renderers_.emplace_back(r);
 }
 
 void NpcHealth::OnEnable() {
@@ -159,9 +174,11 @@ void NpcHealth::ApplyDamage(const DamageInfo& info) {
 
     if (logDamageStimulus) {
         const engine::Object* src = info.source.Get();
-        engine::Log::Info("NpcHealth", engine::Str("DamageInfo amount={} type={} hitPoint={} hitNormal={} source={} impulse={}",
-                                                   info.amount, DamageTypeName(info.type), VecText(info.hitPoint),
-                                                   VecText(info.hitNormal), src ? src->Name() : "null", info.impulse));
+        engine::Log::Info(
+            "NpcHealth",
+            engine::Str("DamageInfo amount={} type={} hitPoint={} hitNormal={} source={} impulse={}",
+                        info.amount, DamageTypeName(info.type), VecText(info.hitPoint),
+                        VecText(info.hitNormal), src ? src->Name() : "null", info.impulse));
     }
 
     ragdoll = ragdoll_.Get();
@@ -170,8 +187,8 @@ void NpcHealth::ApplyDamage(const DamageInfo& info) {
     } else if (ragdollOnHeavyHit) {
         if (IsAttackHit(info.type) && !ragdollOnAttackHit) return;  // no stimulus either
         const bool collisionOff = info.type == DamageType::Collision && !ragdollOnCollision;
-        if (!collisionOff && engine::IsFinite(info.impulse) && info.impulse >= RagdollThreshold(info) && ragdoll &&
-            !isDead_ && IsActiveAndEnabled()) {
+        if (!collisionOff && engine::IsFinite(info.impulse) && info.impulse >= RagdollThreshold(info) &&
+            ragdoll && !isDead_ && IsActiveAndEnabled()) {
             ragdoll->EnableRagdoll(info, false);
         }
     }
@@ -187,8 +204,8 @@ void NpcHealth::RaiseDamageStimulus(const DamageInfo& info) {
     engine::Object* src = info.source.Get();
     engine::Transform* source = src ? &src->GetTransform() : &GetTransform();
     if (logDamageStimulus) {
-        engine::Log::Info("NpcHealth", engine::Str("RaiseDamageStimulus pos={} radius={} source={}", VecText(at), radius,
-                                                   source->GetObject().Name()));
+        engine::Log::Info("NpcHealth", engine::Str("RaiseDamageStimulus pos={} radius={} source={}",
+                                                   VecText(at), radius, source->GetObject().Name()));
     }
     nextDamageStimulusTime_ = now + std::max(Finite(damageStimulusCooldown, 0.15f), 0.0f);
     StimulusBus::Raise(StimulusEvent(StimulusType::Attack, at, radius, source, 1.0f));
@@ -215,8 +232,8 @@ void NpcHealth::HandleDied() {
     NpcKilled().Raise(notice);
 
     if (logDamageStimulus) {
-        engine::Log::Info("NpcHealth",
-                          engine::Str("HandleDied name={} lastDamageType={}", GetObject().Name(), DamageTypeName(last.type)));
+        engine::Log::Info("NpcHealth", engine::Str("HandleDied name={} lastDamageType={}", GetObject().Name(),
+                                                   DamageTypeName(last.type)));
     }
     VoiceEvent.Raise("Death");
 
@@ -278,9 +295,18 @@ engine::Routine NpcHealth::DespawnRoutine(float delay) {
 }
 
 void NpcHealth::RemoveBody() {
-    // Leave the owner zone first, so its list never keeps a removed NPC. Pedestrians go back to
-    // the pool instead once the pool exists; until then every NPC body is destroyed.
-    for (INpcZoneResident* resident : GetObject().GetComponents<INpcZoneResident>()) resident->SetOwnerZone(nullptr);
+    // Leave the owner zone first, so its list never keeps a removed NPC. An NPC handed out by
+    // the pool goes back to it (reset for its next life); any other body is destroyed.
+    for (INpcZoneResident* resident : GetObject().GetComponents<INpcZoneResident>())
+        resident->SetOwnerZone(nullptr);
+    if (PedestrianPool* pool = PedestrianPool::Instance()) {
+        for (INpcBrain* brain : GetObject().GetComponents<INpcBrain>()) {
+            if (pool->LeaseOf(brain) != 0) {
+                pool->Release(brain);
+                return;
+            }
+        }
+    }
     engine::Destroy(&GetObject());
 }
 

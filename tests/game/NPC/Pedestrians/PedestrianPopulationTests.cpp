@@ -5,6 +5,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Routine.h"
 #include "engine/Navigation/NavMesh.h"
+#include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/SpawnVisibilityUtility.h"
 
 namespace {
@@ -58,6 +59,34 @@ TEST_F(PedestrianPoolTest, AReleasedNpcComesBackFullyReset) {
     EXPECT_EQ(ped->Profile(), kind.get());
     StepSeconds(1.0f);
     EXPECT_FALSE(g_oldLifeRoutineFired);
+}
+
+TEST_F(PedestrianPoolTest, AKilledPooledPedestrianGoesBackToThePoolAfterItsDelay) {
+    BuildGround();
+    game::PedestrianPool* pool = AddPool();
+    Step();
+    auto kind = MakeKind("MortalPed");
+    // The kind's template with NPC health on top, as the game's pedestrians have.
+    const engine::Template& t = engine::TemplateRegistry::Register("MortalPedHealth", [](engine::Scene& s) {
+        engine::Object* o = s.CreateObject("MortalPed");
+        o->AddComponent<engine::NavMeshAgent>();
+        o->AddComponent<game::Health>();
+        o->AddComponent<game::NpcHealth>()->deathDespawnDelay = 0.5f;
+        o->AddComponent<game::PedestrianController>();
+        return o;
+    });
+    kind->prefab = &t;
+    game::INpcBrain* brain = pool->Get(kind, {2, 0, 2});
+    ASSERT_NE(brain, nullptr);
+    engine::Ref<engine::Object> body(&AsPed(brain)->GetObject());
+    Step();
+    game::DamageInfo kill;
+    kill.amount = 1000;
+    body->GetComponent<game::NpcHealth>()->ApplyDamage(kill);
+    StepSeconds(1.0f);
+    ASSERT_TRUE(body);  // recycled, not destroyed
+    EXPECT_EQ(pool->PooledCount(kind.get()), 1);
+    EXPECT_FALSE(body->ActiveSelf());
 }
 
 TEST_F(PedestrianPoolTest, ATemplateWithoutABrainLeavesNothingBehindAndWarnsOnce) {
