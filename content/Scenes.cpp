@@ -1,11 +1,13 @@
 #include "content/Scenes.h"
 
+#include "content/NPC/NpcTemplates.h"
 #include "content/Scenes/CityScenes.h"
 #include "content/TestScenes/AudioTestScene.h"
 #include "content/TestScenes/CharacterLineupScene.h"
 #include "content/TestScenes/HUDTestScene.h"
 #include "content/TestScenes/MovementTestScene.h"
 #include "content/TestScenes/NavTestScene.h"
+#include "content/TestScenes/NpcTestScene.h"
 #include "content/TestScenes/PhysicsTestScene.h"
 #include "content/TestScenes/RenderTestScene.h"
 #include "content/TestScenes/UITestScene.h"
@@ -19,11 +21,13 @@ namespace content {
 
 void RegisterScenes() {
     RegisterCityScenes();
+    RegisterNpcContent();
     RegisterAudioTestScene();
     RegisterCharacterLineupScene();
     RegisterHUDTestScene();
     RegisterMovementTestScene();
     RegisterNavTestScene();
+    RegisterNpcTestScene();
     RegisterPhysicsTestScene();
     RegisterRenderTestScene();
     RegisterUITestScene();

@@ -18,15 +18,20 @@ using engine::Vec3;
 
 namespace {
 
-float Finite(float v, float fallback) { return engine::IsFinite(v) ? v : fallback; }
+float Finite(float v, float fallback) {
+    return engine::IsFinite(v) ? v : fallback;
+}
 
 }  // namespace
 
 const char* ArmedNpcStateName(ArmedNpcBrain::State state) {
     switch (state) {
-        case ArmedNpcBrain::State::Alert: return "Alert";
-        case ArmedNpcBrain::State::Combat: return "Combat";
-        case ArmedNpcBrain::State::Idle: break;
+        case ArmedNpcBrain::State::Alert:
+            return "Alert";
+        case ArmedNpcBrain::State::Combat:
+            return "Combat";
+        case ArmedNpcBrain::State::Idle:
+            break;
     }
     return "Idle";
 }
@@ -53,11 +58,17 @@ game::NpcFaction ArmedNpcBrain::CompanionFaction() const {
     return profile_ ? profile_->faction : game::NpcFaction::Civilian;
 }
 
-bool ArmedNpcBrain::TryBecomeCompanion(game::PlayerState&, const game::FactionHireConfig*) { return false; }
+bool ArmedNpcBrain::TryBecomeCompanion(game::PlayerState&, const game::FactionHireConfig*) {
+    return false;
+}
 
-void ArmedNpcBrain::BreakCompanionAndTurnHostile(game::PlayerState*) { provoked_ = true; }
+void ArmedNpcBrain::BreakCompanionAndTurnHostile(game::PlayerState*) {
+    provoked_ = true;
+}
 
-bool ArmedNpcBrain::IsHostile() const { return behavior_ && (behavior_->hostileOnSight || provoked_); }
+bool ArmedNpcBrain::IsHostile() const {
+    return behavior_ && (behavior_->hostileOnSight || provoked_);
+}
 
 void ArmedNpcBrain::OnEnable() {
     stimulusHandle_ = game::StimulusBus::Subscribe([this](const game::StimulusEvent& e) { OnStimulus(e); });
@@ -76,7 +87,9 @@ void ArmedNpcBrain::OnSpawnedStateReset() {
     nextRepathTime_ = 0.0f;
 }
 
-void ArmedNpcBrain::OnSpawnedEnterIdle() { Enter(State::Idle); }
+void ArmedNpcBrain::OnSpawnedEnterIdle() {
+    Enter(State::Idle);
+}
 
 void ArmedNpcBrain::OnDespawnedStateReset() {
     OnSpawnedStateReset();
@@ -110,8 +123,8 @@ void ArmedNpcBrain::OnStimulus(const game::StimulusEvent& e) {
 void ArmedNpcBrain::Enter(State next) {
     if (next == state_) return;
     if (logState) {
-        engine::Log::Info("ArmedNpcBrain", engine::Str("{} {} -> {}", GetObject().Name(), ArmedNpcStateName(state_),
-                                                       ArmedNpcStateName(next)));
+        engine::Log::Info("ArmedNpcBrain", engine::Str("{} {} -> {}", GetObject().Name(),
+                                                       ArmedNpcStateName(state_), ArmedNpcStateName(next)));
     }
     state_ = next;
     const bool oneHand = behavior_ && behavior_->useOneHandPistol;
@@ -166,8 +179,8 @@ void ArmedNpcBrain::Update() {
 
     bool canSee = false;
     if (target && !IsTargetDead()) {
-        canSee = CanSeeTargetWithDebug(target, Finite(behavior_->viewDistance, 35.0f), Finite(behavior_->viewAngle, 140.0f),
-                                       behavior_->losMask);
+        canSee = CanSeeTargetWithDebug(target, Finite(behavior_->viewDistance, 35.0f),
+                                       Finite(behavior_->viewAngle, 140.0f), behavior_->losMask);
     }
     if (canSee) {
         if (!sawLastFrame_) firstSeenTime_ = now;
@@ -203,7 +216,8 @@ void ArmedNpcBrain::UpdateCombat(engine::Transform& target, bool canSee, float n
         if (canSee && inRange) {
             StopMoving();
             AimAt(point);
-            if (now - firstSeenTime_ >= Finite(b.aimDelay, 0.6f)) TryFireAt(point, Finite(b.fireInterval, 0.45f));
+            if (now - firstSeenTime_ >= Finite(b.aimDelay, 0.6f))
+                TryFireAt(point, Finite(b.fireInterval, 0.45f));
         } else {
             ChaseTo(target.Position(), now);
         }

@@ -27,16 +27,16 @@ public:
     bool hostileOnSight = true;
     float viewDistance = 35.0f;
     float viewAngle = 140.0f;
-    int losMask = 0;                 // 0: the weapon's hit mask, else all layers
-    float turnSpeed = 300.0f;        // degrees per second
+    int losMask = 0;           // 0: the weapon's hit mask, else all layers
+    float turnSpeed = 300.0f;  // degrees per second
     float fireRange = 26.0f;
-    float fireInterval = 0.45f;      // at least this between two shots
-    float aimDelay = 0.6f;           // from first sight to the first shot
-    float accuracyMultiplier = 1.5f; // spread factor of its guns
+    float fireInterval = 0.45f;       // at least this between two shots
+    float aimDelay = 0.6f;            // from first sight to the first shot
+    float accuracyMultiplier = 1.5f;  // spread factor of its guns
     float meleeRange = 1.6f;
-    float memorySeconds = 5.0f;      // keeps hunting after losing sight
+    float memorySeconds = 5.0f;  // keeps hunting after losing sight
     float repathInterval = 0.35f;
-    float alertSeconds = 3.0f;       // looks toward a noise this long
+    float alertSeconds = 3.0f;  // looks toward a noise this long
     bool useOneHandPistol = false;
 };
 

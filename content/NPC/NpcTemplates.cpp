@@ -75,39 +75,81 @@ std::vector<KindSpec> Specs() {
     gangster->fireRange = 24.0f;
     gangster->fireInterval = 0.8f;
     gangster->accuracyMultiplier = 2.0f;
-    s.push_back({"gangster", "Npc.Gangster", CharacterRole::Gang, game::NpcFaction::Gang, 100.0f, gang, true,
-                 {WeaponType::Pistol}, gangster});
+    s.push_back({"gangster",
+                 "Npc.Gangster",
+                 CharacterRole::Gang,
+                 game::NpcFaction::Gang,
+                 100.0f,
+                 gang,
+                 true,
+                 {WeaponType::Pistol},
+                 gangster});
 
     auto tommy = Behavior("GangsterTommyBehavior", true);
     tommy->fireRange = 22.0f;
     tommy->fireInterval = 0.14f;
     tommy->aimDelay = 0.9f;
     tommy->accuracyMultiplier = 3.0f;
-    s.push_back({"gangster_tommy", "Npc.GangsterTommy", CharacterRole::Gang, game::NpcFaction::Gang, 110.0f, gang, true,
-                 {WeaponType::TommyGun, WeaponType::Bat}, tommy});
+    s.push_back({"gangster_tommy",
+                 "Npc.GangsterTommy",
+                 CharacterRole::Gang,
+                 game::NpcFaction::Gang,
+                 110.0f,
+                 gang,
+                 true,
+                 {WeaponType::TommyGun, WeaponType::Bat},
+                 tommy});
 
     auto bat = Behavior("GangsterBatBehavior", true);
     bat->meleeRange = 1.9f;
-    s.push_back({"gangster_bat", "Npc.GangsterBat", CharacterRole::Gang, game::NpcFaction::Gang, 100.0f, gang, true,
-                 {WeaponType::Bat}, bat});
+    s.push_back({"gangster_bat",
+                 "Npc.GangsterBat",
+                 CharacterRole::Gang,
+                 game::NpcFaction::Gang,
+                 100.0f,
+                 gang,
+                 true,
+                 {WeaponType::Bat},
+                 bat});
 
     auto cop = Behavior("CopPistolBehavior", false);
     cop->fireRange = 26.0f;
     cop->fireInterval = 0.75f;
     cop->accuracyMultiplier = 1.8f;
     cop->useOneHandPistol = true;
-    s.push_back({"cop", "Npc.Cop", CharacterRole::Police, game::NpcFaction::Police, 120.0f, police, true,
-                 {WeaponType::Pistol}, cop});
+    s.push_back({"cop",
+                 "Npc.Cop",
+                 CharacterRole::Police,
+                 game::NpcFaction::Police,
+                 120.0f,
+                 police,
+                 true,
+                 {WeaponType::Pistol},
+                 cop});
 
     auto shotgun = Behavior("CopShotgunBehavior", false);
     shotgun->fireRange = 15.0f;
     shotgun->fireInterval = 1.2f;
     shotgun->accuracyMultiplier = 1.2f;
-    s.push_back({"cop_shotgun", "Npc.CopShotgun", CharacterRole::Police, game::NpcFaction::Police, 120.0f, police, true,
-                 {WeaponType::Shotgun}, shotgun});
+    s.push_back({"cop_shotgun",
+                 "Npc.CopShotgun",
+                 CharacterRole::Police,
+                 game::NpcFaction::Police,
+                 120.0f,
+                 police,
+                 true,
+                 {WeaponType::Shotgun},
+                 shotgun});
 
-    s.push_back({"civilian", "Npc.Civilian", CharacterRole::Civilian, game::NpcFaction::Civilian, 60.0f, civilian, false,
-                 {}, nullptr});
+    s.push_back({"civilian",
+                 "Npc.Civilian",
+                 CharacterRole::Civilian,
+                 game::NpcFaction::Civilian,
+                 60.0f,
+                 civilian,
+                 false,
+                 {},
+                 nullptr});
     return s;
 }
 
@@ -170,8 +212,8 @@ engine::Object* BuildNpc(engine::Scene& scene, const KindSpec& kind) {
 std::vector<NpcKind> BuildKinds() {
     std::vector<NpcKind> kinds;
     for (const KindSpec& kind : Specs()) {
-        const engine::Template& tmpl =
-            engine::TemplateRegistry::Register(kind.templateName, [kind](engine::Scene& scene) { return BuildNpc(scene, kind); });
+        const engine::Template& tmpl = engine::TemplateRegistry::Register(
+            kind.templateName, [kind](engine::Scene& scene) { return BuildNpc(scene, kind); });
         auto profile = std::make_shared<game::NpcProfile>();
         profile->name = std::string(kind.templateName) + "Profile";
         profile->faction = kind.faction;
@@ -196,7 +238,8 @@ std::vector<NpcKind> BuildKinds() {
 
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -247,7 +290,8 @@ engine::Object* SpawnNpc(const NpcKind& kind, const Vec3& position, float yaw) {
     if (!o) return nullptr;
     if (auto* agent = o->GetComponent<engine::NavMeshAgent>()) {
         engine::NavMeshHit hit;
-        if (engine::NavMesh::SamplePosition(position, hit, 3.0f, engine::NavMesh::AllAreas)) agent->Warp(hit.position);
+        if (engine::NavMesh::SamplePosition(position, hit, 3.0f, engine::NavMesh::AllAreas))
+            agent->Warp(hit.position);
     }
     if (game::INpcBrain* brain = o->GetComponent<game::INpcBrain>()) {
         brain->Initialize(kind.profile, kind.profile->behaviorProfile);
@@ -257,7 +301,8 @@ engine::Object* SpawnNpc(const NpcKind& kind, const Vec3& position, float yaw) {
 }
 
 std::string SpawnCommand(const std::vector<std::string>& args) {
-    const std::string usage = "usage: spawn <kind> [count 1-" + std::to_string(MaxSpawnCount) + "] (kinds: " + KindList() + ")";
+    const std::string usage =
+        "usage: spawn <kind> [count 1-" + std::to_string(MaxSpawnCount) + "] (kinds: " + KindList() + ")";
     if (args.empty() || args.size() > 2) return usage;
     const NpcKind* kind = FindNpcKind(args[0]);
     if (!kind) return "spawn: unknown kind '" + args[0] + "' (kinds: " + KindList() + ")";
@@ -281,7 +326,8 @@ std::string SpawnCommand(const std::vector<std::string>& args) {
     for (int i = 0; i < count; ++i) {
         const int row = i / SpawnRowLength;
         const int inRow = std::min(count - row * SpawnRowLength, SpawnRowLength);
-        const float side = (static_cast<float>(i % SpawnRowLength) - 0.5f * static_cast<float>(inRow - 1)) * SpawnSpacing;
+        const float side =
+            (static_cast<float>(i % SpawnRowLength) - 0.5f * static_cast<float>(inRow - 1)) * SpawnSpacing;
         Vec3 at = base + forward * (SpawnDistance + SpawnSpacing * static_cast<float>(row)) + right * side;
         if (hasMesh) {
             engine::NavMeshHit hit;
@@ -298,7 +344,8 @@ std::string SpawnCommand(const std::vector<std::string>& args) {
 
 void RegisterNpcContent() {
     NpcKinds();
-    engine::Console::Register("spawn", "spawn <kind> [count]: place NPCs in front of the player (" + KindList() + ")",
+    engine::Console::Register("spawn",
+                              "spawn <kind> [count]: place NPCs in front of the player (" + KindList() + ")",
                               SpawnCommand);
     static int provider = 0;
     if (provider) engine::StateDump::RemoveProvider(provider);

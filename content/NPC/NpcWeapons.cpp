@@ -24,11 +24,16 @@ constexpr float NpcDamageFactor = 0.6f;
 
 WeaponModel ModelOf(WeaponType type) {
     switch (type) {
-        case WeaponType::Fist: return WeaponModel::Fists;
-        case WeaponType::Bat: return WeaponModel::Bat;
-        case WeaponType::Pistol: return WeaponModel::Pistol;
-        case WeaponType::Shotgun: return WeaponModel::Shotgun;
-        case WeaponType::TommyGun: return WeaponModel::TommyGun;
+        case WeaponType::Fist:
+            return WeaponModel::Fists;
+        case WeaponType::Bat:
+            return WeaponModel::Bat;
+        case WeaponType::Pistol:
+            return WeaponModel::Pistol;
+        case WeaponType::Shotgun:
+            return WeaponModel::Shotgun;
+        case WeaponType::TommyGun:
+            return WeaponModel::TommyGun;
     }
     return WeaponModel::Fists;
 }
@@ -36,13 +41,13 @@ WeaponModel ModelOf(WeaponType type) {
 // The world model in an NPC's hand with the NPC melee weapon on it.
 const engine::Template& MeleeHandTemplate(WeaponType type) {
     const WeaponModel model = ModelOf(type);
-    return engine::TemplateRegistry::Register(std::string("Npc.Weapon.") + WeaponModelName(model),
-                                              [model](engine::Scene& scene) {
-                                                  engine::Object* o = BuildWeaponModel(scene, model, WeaponModelKind::World);
-                                                  o->AddComponent<game::WeaponVisual>();
-                                                  o->AddComponent<game::NpcMeleeWeapon>();
-                                                  return o;
-                                              });
+    return engine::TemplateRegistry::Register(
+        std::string("Npc.Weapon.") + WeaponModelName(model), [model](engine::Scene& scene) {
+            engine::Object* o = BuildWeaponModel(scene, model, WeaponModelKind::World);
+            o->AddComponent<game::WeaponVisual>();
+            o->AddComponent<game::NpcMeleeWeapon>();
+            return o;
+        });
 }
 
 }  // namespace

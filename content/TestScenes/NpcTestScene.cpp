@@ -30,7 +30,8 @@ namespace {
 using engine::Color;
 using engine::Vec3;
 
-engine::Object* Solid(engine::Scene& scene, const char* name, Vec3 center, Vec3 size, int layer, Color color) {
+engine::Object* Solid(engine::Scene& scene, const char* name, Vec3 center, Vec3 size, int layer,
+                      Color color) {
     engine::Object* o = scene.CreateObject(name);
     o->SetLayer(layer);
     o->GetTransform().SetPosition(center);
@@ -56,12 +57,15 @@ NpcTestSceneObjects BuildNpcTestScene(engine::Scene& scene) {
     rs.sun = sun->AddComponent<engine::Light>();
 
     const Vec3 groundSize{80.0f, 1.0f, 80.0f};
-    engine::Object* ground = Solid(scene, "Ground", {0, -0.5f, 10}, groundSize, L::Ground, Color{0.38f, 0.45f, 0.33f, 1});
-    ground->AddComponent<engine::NavMeshSource>()->SetBox(Vec3(0.0f), Vec3(1.0f), engine::NavMesh::WalkableArea);
+    engine::Object* ground =
+        Solid(scene, "Ground", {0, -0.5f, 10}, groundSize, L::Ground, Color{0.38f, 0.45f, 0.33f, 1});
+    ground->AddComponent<engine::NavMeshSource>()->SetBox(Vec3(0.0f), Vec3(1.0f),
+                                                          engine::NavMesh::WalkableArea);
     const Color crate{0.62f, 0.45f, 0.25f, 1.0f};
     for (const Vec3& at : {Vec3(-5, 0.6f, 7), Vec3(4, 0.6f, 9), Vec3(-2, 0.6f, 18), Vec3(7, 0.6f, 20)}) {
         engine::Object* c = Solid(scene, "Crate", at, {1.6f, 1.2f, 1.2f}, L::World, crate);
-        c->AddComponent<engine::NavMeshSource>()->SetBox(Vec3(0.0f), Vec3(1.0f), engine::NavMesh::NotWalkableArea);
+        c->AddComponent<engine::NavMeshSource>()->SetBox(Vec3(0.0f), Vec3(1.0f),
+                                                         engine::NavMesh::NotWalkableArea);
     }
     auto* surface = scene.CreateObject("NavMesh")->AddComponent<engine::NavMeshSurface>();
     surface->buildOnStart = false;
@@ -71,7 +75,8 @@ NpcTestSceneObjects BuildNpcTestScene(engine::Scene& scene) {
     out.player = BuildPlayer(scene, {0, 0.05f, 0}, 0.0f);
     if (EquipPlayerWeapons(*out.player)) {
         if (auto* c = out.player->GetComponent<game::PlayerWeaponController>()) {
-            if (auto* inv = c->inventory.Get()) inv->AddWithoutEquip(WeaponDefinition(game::WeaponType::Shotgun));
+            if (auto* inv = c->inventory.Get())
+                inv->AddWithoutEquip(WeaponDefinition(game::WeaponType::Shotgun));
             c->AddAndEquip(WeaponDefinition(game::WeaponType::Pistol));
         }
     }
@@ -80,9 +85,10 @@ NpcTestSceneObjects BuildNpcTestScene(engine::Scene& scene) {
     engine::Object* canvas = MakeCanvas(scene, "NpcTestHud", 10);
     MakeLabel(canvas->GetTransform(), "Crosshair", "+", 40, {0.5f, 0.5f}, {0, 0}, {60, 60},
               engine::TextAnchor::MiddleCenter, Color::White);
-    MakeLabel(canvas->GetTransform(), "Help",
-              "An armed gang member: shoot back (left fire, R reload, 1-5 switch). Console: spawn <kind> [count]", 22,
-              {0.5f, 1.0f}, {0, -40}, {1600, 40}, engine::TextAnchor::MiddleCenter, Color{1, 1, 1, 0.8f});
+    MakeLabel(
+        canvas->GetTransform(), "Help",
+        "An armed gang member: shoot back (left fire, R reload, 1-5 switch). Console: spawn <kind> [count]",
+        22, {0.5f, 1.0f}, {0, -40}, {1600, 40}, engine::TextAnchor::MiddleCenter, Color{1, 1, 1, 0.8f});
     return out;
 }
 

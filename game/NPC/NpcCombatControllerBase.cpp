@@ -40,7 +40,9 @@ engine::Transform* TransformOf(const engine::Ref<engine::Object>& o) {
     return p ? &p->GetTransform() : nullptr;
 }
 
-bool IsPartOf(const engine::Transform& t, const engine::Transform& root) { return t.IsChildOf(&root); }
+bool IsPartOf(const engine::Transform& t, const engine::Transform& root) {
+    return t.IsChildOf(&root);
+}
 
 }  // namespace
 
@@ -75,7 +77,9 @@ void NpcCombatControllerBase::FindDefaultTarget() {
     SetTarget(&fps->GetTransform());
 }
 
-engine::Transform* NpcCombatControllerBase::Target() const { return TransformOf(target_); }
+engine::Transform* NpcCombatControllerBase::Target() const {
+    return TransformOf(target_);
+}
 
 void NpcCombatControllerBase::SetTarget(engine::Transform* target) {
     target_ = target ? &target->GetObject() : nullptr;
@@ -94,13 +98,27 @@ void NpcCombatControllerBase::SetTarget(engine::Transform* target) {
     }
 }
 
-NpcHealth* NpcCombatControllerBase::HealthComponent() const { return npcHealth_.Get(); }
-INpcRagdoll* NpcCombatControllerBase::Ragdoll() const { return ragdoll_.Get(); }
-NpcWeaponInventory* NpcCombatControllerBase::Inventory() const { return weaponInventory_.Get(); }
-engine::NavMeshAgent* NpcCombatControllerBase::Agent() const { return agent_.Get(); }
-engine::Camera* NpcCombatControllerBase::AimCamera() const { return aimCamera_.Get(); }
-RangedWeapon* NpcCombatControllerBase::BoundRangedWeapon() const { return rangedWeapon_.Get(); }
-WeaponBase* NpcCombatControllerBase::BoundMeleeWeapon() const { return meleeWeapon_.Get(); }
+NpcHealth* NpcCombatControllerBase::HealthComponent() const {
+    return npcHealth_.Get();
+}
+INpcRagdoll* NpcCombatControllerBase::Ragdoll() const {
+    return ragdoll_.Get();
+}
+NpcWeaponInventory* NpcCombatControllerBase::Inventory() const {
+    return weaponInventory_.Get();
+}
+engine::NavMeshAgent* NpcCombatControllerBase::Agent() const {
+    return agent_.Get();
+}
+engine::Camera* NpcCombatControllerBase::AimCamera() const {
+    return aimCamera_.Get();
+}
+RangedWeapon* NpcCombatControllerBase::BoundRangedWeapon() const {
+    return rangedWeapon_.Get();
+}
+WeaponBase* NpcCombatControllerBase::BoundMeleeWeapon() const {
+    return meleeWeapon_.Get();
+}
 
 bool NpcCombatControllerBase::IsAlive() const {
     const NpcHealth* h = npcHealth_.Get();
@@ -136,8 +154,8 @@ bool NpcCombatControllerBase::DebugHasWeapon() const {
 
 void NpcCombatControllerBase::OnSpawned() {
     if (logDeathDrops) {
-        engine::Log::Info("NpcCombatControllerBase",
-                          engine::Str("OnSpawned name={} hasDropped={}", GetObject().Name(), hasDroppedOnDeath_));
+        engine::Log::Info("NpcCombatControllerBase", engine::Str("OnSpawned name={} hasDropped={}",
+                                                                 GetObject().Name(), hasDroppedOnDeath_));
     }
     OnSpawnedCommon();
     engine::NavMeshAgent* agent = agent_.Get();
@@ -148,7 +166,8 @@ void NpcCombatControllerBase::OnSpawned() {
     agent->SetStoppingDistance(profile->StoppingDistance());
     if (!agent->IsOnNavMesh()) {
         engine::NavMeshHit hit;
-        if (engine::NavMesh::SamplePosition(GetTransform().Position(), hit, 2.0f, engine::NavMesh::AllAreas)) {
+        if (engine::NavMesh::SamplePosition(GetTransform().Position(), hit, 2.0f,
+                                            engine::NavMesh::AllAreas)) {
             agent->Warp(hit.position);
         }
     }
@@ -164,8 +183,8 @@ void NpcCombatControllerBase::OnSpawnedCommon() {
     hasDroppedOnDeath_ = false;
     if (logDeathDrops) {
         const NpcProfile* p = Profile();
-        engine::Log::Info("NpcCombatControllerBase",
-                          "OnSpawnedCommon name=" + GetObject().Name() + " profile=" + (p ? p->name : "null"));
+        engine::Log::Info("NpcCombatControllerBase", "OnSpawnedCommon name=" + GetObject().Name() +
+                                                         " profile=" + (p ? p->name : "null"));
     }
     if (NpcHealth* h = npcHealth_.Get()) h->ResetToFull();
     if (INpcRagdoll* r = ragdoll_.Get()) r->ResetRagdoll();
@@ -173,7 +192,8 @@ void NpcCombatControllerBase::OnSpawnedCommon() {
 
 void NpcCombatControllerBase::OnInitializeCommon() {
     hasDroppedOnDeath_ = false;
-    if (logDeathDrops) engine::Log::Info("NpcCombatControllerBase", "OnInitializeCommon name=" + GetObject().Name());
+    if (logDeathDrops)
+        engine::Log::Info("NpcCombatControllerBase", "OnInitializeCommon name=" + GetObject().Name());
 }
 
 void NpcCombatControllerBase::OnDespawned() {
@@ -188,7 +208,8 @@ void NpcCombatControllerBase::OnDespawned() {
 
 void NpcCombatControllerBase::OnDespawnedCommon() {
     hasDroppedOnDeath_ = false;
-    if (logDeathDrops) engine::Log::Info("NpcCombatControllerBase", "OnDespawnedCommon name=" + GetObject().Name());
+    if (logDeathDrops)
+        engine::Log::Info("NpcCombatControllerBase", "OnDespawnedCommon name=" + GetObject().Name());
     if (NpcHealth* h = npcHealth_.Get()) h->ResetToFull();
     if (INpcRagdoll* r = ragdoll_.Get()) r->ResetRagdoll();
 }
@@ -307,7 +328,8 @@ Vec3 NpcCombatControllerBase::GetAimOrigin() const {
 Vec3 NpcCombatControllerBase::GetTargetPoint(const engine::Transform* t) const {
     if (!t) return Vec3(0.0f);
     const engine::Object& o = t->GetObject();
-    if (const auto* cc = o.GetComponentInChildren<engine::CharacterController>(true)) return cc->WorldBounds().Center();
+    if (const auto* cc = o.GetComponentInChildren<engine::CharacterController>(true))
+        return cc->WorldBounds().Center();
     if (const auto* c = o.GetComponentInChildren<engine::Collider>(true)) return c->WorldBounds().Center();
     return t->Position() + Vec3(0.0f, 1.0f, 0.0f);
 }
@@ -320,14 +342,14 @@ int NpcCombatControllerBase::ResolveLosMask(int fallbackMask, bool preferWeaponM
     return fallbackMask != 0 ? fallbackMask : engine::LayerMask::AllLayers;
 }
 
-bool NpcCombatControllerBase::TryRaycastLOS(const Vec3& origin, const Vec3& toTarget, float distance, int mask,
-                                            engine::Transform*& hit) const {
+bool NpcCombatControllerBase::TryRaycastLOS(const Vec3& origin, const Vec3& toTarget, float distance,
+                                            int mask, engine::Transform*& hit) const {
     hit = nullptr;
     const float len = glm::length(toTarget);
     if (!engine::IsFinite(len) || !engine::IsFinite(origin) || !engine::IsFinite(distance)) return false;
     const Vec3 direction = len <= 1e-5f ? Vec3(0.0f) : toTarget / len;
-    const std::vector<engine::RaycastHit> hits =
-        engine::Physics::RaycastAll(origin, direction, distance, mask, engine::QueryTriggerInteraction::Ignore);
+    const std::vector<engine::RaycastHit> hits = engine::Physics::RaycastAll(
+        origin, direction, distance, mask, engine::QueryTriggerInteraction::Ignore);
     const engine::Transform& self = GetTransform();
     for (const engine::RaycastHit& h : hits) {
         engine::Transform* t = h.GetTransform();
@@ -338,8 +360,8 @@ bool NpcCombatControllerBase::TryRaycastLOS(const Vec3& origin, const Vec3& toTa
     return false;
 }
 
-bool NpcCombatControllerBase::CanSeeTarget(const engine::Transform* t, float viewDistance, float viewAngle, int losMask,
-                                           engine::Transform** hitOut) const {
+bool NpcCombatControllerBase::CanSeeTarget(const engine::Transform* t, float viewDistance, float viewAngle,
+                                           int losMask, engine::Transform** hitOut) const {
     if (hitOut) *hitOut = nullptr;
     if (!t) return false;
     const Vec3 origin = GetAimOrigin();
@@ -363,8 +385,8 @@ void NpcCombatControllerBase::ResetLosRecord() {
     losTarget_ = Vec3(0.0f);
 }
 
-bool NpcCombatControllerBase::CanSeeTargetWithDebug(const engine::Transform* t, float viewDistance, float viewAngle,
-                                                    int losMask) {
+bool NpcCombatControllerBase::CanSeeTargetWithDebug(const engine::Transform* t, float viewDistance,
+                                                    float viewAngle, int losMask) {
     ResetLosRecord();
     if (!t) return false;
     const Vec3 origin = GetAimOrigin();
@@ -503,9 +525,14 @@ void NpcCombatControllerBase::TriggerUpperBodyAttack() {
     if (!a || !w) return;
     const std::string* trigger = nullptr;
     switch (w->upperBodyAttack) {
-        case UpperBodyAttackType::Fists: trigger = &upperBodyAttackFistsTrigger; break;
-        case UpperBodyAttackType::Bat: trigger = &upperBodyAttackBatTrigger; break;
-        case UpperBodyAttackType::None: break;
+        case UpperBodyAttackType::Fists:
+            trigger = &upperBodyAttackFistsTrigger;
+            break;
+        case UpperBodyAttackType::Bat:
+            trigger = &upperBodyAttackBatTrigger;
+            break;
+        case UpperBodyAttackType::None:
+            break;
     }
     if (!trigger || trigger->empty() || !a->HasParameter(*trigger)) return;
     a->ResetTrigger(*trigger);
@@ -519,7 +546,8 @@ void NpcCombatControllerBase::CacheNavDefaults() {
     const engine::NavMeshAgent* a = agent_.Get();
     if (!a) return;
     defaultAreaMask_ = a->AreaMask();
-    for (int i = 0; i < engine::NavAreaCount; ++i) defaultAreaCosts_[static_cast<size_t>(i)] = engine::NavMesh::GetAreaCost(i);
+    for (int i = 0; i < engine::NavAreaCount; ++i)
+        defaultAreaCosts_[static_cast<size_t>(i)] = engine::NavMesh::GetAreaCost(i);
     navCached_ = true;
 }
 
@@ -540,7 +568,8 @@ void NpcCombatControllerBase::RestoreNavMaskAndCosts() {
     engine::NavMeshAgent* a = agent_.Get();
     if (!a || !a->IsOnNavMesh()) return;
     a->SetAreaMask(defaultAreaMask_ != 0 ? defaultAreaMask_ : engine::NavMesh::AllAreas);
-    for (int i = 0; i < engine::NavAreaCount; ++i) a->SetAreaCost(i, defaultAreaCosts_[static_cast<size_t>(i)]);
+    for (int i = 0; i < engine::NavAreaCount; ++i)
+        a->SetAreaCost(i, defaultAreaCosts_[static_cast<size_t>(i)]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -560,7 +589,9 @@ void NpcCombatControllerBase::LateUpdate() {
 void NpcCombatControllerBase::HandleDeathDrops(const DamageInfo& info, bool forceLog) {
     const bool log = forceLog || logDeathDrops;
     if (hasDroppedOnDeath_) {
-        if (log) engine::Log::Info("NpcCombatControllerBase", "Drop skipped: already dropped name=" + GetObject().Name());
+        if (log)
+            engine::Log::Info("NpcCombatControllerBase",
+                              "Drop skipped: already dropped name=" + GetObject().Name());
         return;
     }
     hasDroppedOnDeath_ = true;

@@ -52,11 +52,11 @@ class WeaponView;
 class NpcCombatControllerBase : public engine::Component, public INpcBrain {
 public:
     // --- set on the object ---
-    engine::Ref<WeaponView> weaponView;         // found on the object at creation when empty
-    engine::Ref<engine::Object> weaponHolder;   // the hand the weapon hangs from; none: no weapon shown
-    WeaponDataPtr weaponData;                   // last-resort weapon
-    engine::Ref<engine::Object> aimOrigin;      // the eye point; none: 1.6 m above the object
-    engine::Ref<engine::Animator> bodyAnimator; // the first animator among the children when empty
+    engine::Ref<WeaponView> weaponView;          // found on the object at creation when empty
+    engine::Ref<engine::Object> weaponHolder;    // the hand the weapon hangs from; none: no weapon shown
+    WeaponDataPtr weaponData;                    // last-resort weapon
+    engine::Ref<engine::Object> aimOrigin;       // the eye point; none: 1.6 m above the object
+    engine::Ref<engine::Animator> bodyAnimator;  // the first animator among the children when empty
     std::string speedParam = "Speed";
     std::string upperBodyLayerName = "Upper Body Layer";
     std::string upperBodyLayerPistolName = "Upper Body Layer Pistol";

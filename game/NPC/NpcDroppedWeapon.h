@@ -15,7 +15,7 @@ class PlayerState;
 
 class NpcDroppedWeapon : public engine::Component {
 public:
-    float pickupRadius = 1.2f;     // metres, horizontal, clamped to 0.1..5
+    float pickupRadius = 1.2f;  // metres, horizontal, clamped to 0.1..5
     float spinDegreesPerSecond = 90.0f;
 
     // The weapon, its rounds and how long it lies there (0 or less: until picked up).

@@ -65,12 +65,12 @@ public:
     std::optional<DamageProfile> profile;  // none: every multiplier is 1
     bool ragdollOnDeath = true;
     bool ragdollOnHeavyHit = true;
-    float ragdollImpulseThreshold = 12.0f;           // Bullet, Melee, Explosion, Fall (inclusive)
-    bool ragdollOnAttackHit = true;                  // Bullet and Melee may knock over
+    float ragdollImpulseThreshold = 12.0f;  // Bullet, Melee, Explosion, Fall (inclusive)
+    bool ragdollOnAttackHit = true;         // Bullet and Melee may knock over
     bool ragdollOnCollision = true;
-    float collisionRagdollImpulseThreshold = 8.0f;   // Collision (inclusive)
+    float collisionRagdollImpulseThreshold = 8.0f;  // Collision (inclusive)
     bool despawnOnDeath = true;
-    float deathDespawnDelay = 15.0f;                 // 0 or less: the next frame
+    float deathDespawnDelay = 15.0f;  // 0 or less: the next frame
     float damageStimulusRadius = 0.0f;
     float damageStimulusCooldown = 0.15f;
     bool logDamageStimulus = false;

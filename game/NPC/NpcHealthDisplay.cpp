@@ -22,8 +22,8 @@ using engine::Vec3;
 constexpr float FillDepthOffset = -0.002f;
 
 std::shared_ptr<engine::Material> BarMaterial(const engine::Color& color, const char* name) {
-    auto m = engine::Material::Create(color.a < 1.0f ? engine::ShaderKind::Transparent : engine::ShaderKind::Unlit, color,
-                                      name);
+    auto m = engine::Material::Create(
+        color.a < 1.0f ? engine::ShaderKind::Transparent : engine::ShaderKind::Unlit, color, name);
     m->doubleSided = true;
     return m;
 }
@@ -39,7 +39,9 @@ engine::MeshRenderer* MakePiece(engine::Scene& scene, const char* name, engine::
 
 }  // namespace
 
-void NpcHealthDisplay::SetRagdoll(engine::Component* ragdoll) { ragdoll_ = engine::RefToInterface<INpcRagdoll>(ragdoll); }
+void NpcHealthDisplay::SetRagdoll(engine::Component* ragdoll) {
+    ragdoll_ = engine::RefToInterface<INpcRagdoll>(ragdoll);
+}
 
 engine::Vec2 NpcHealthDisplay::Size() const {
     const float x = engine::IsFinite(barSize.x) ? std::clamp(barSize.x, 0.0f, 10.0f) : 0.6f;
@@ -61,7 +63,8 @@ void NpcHealthDisplay::Awake() {
         };
         for (engine::Transform* t = &GetTransform(); t && !ragdoll_; t = t->Parent()) find(t->GetObject());
         if (!ragdoll_) {
-            GetObject().VisitSubtree(true, [&](const engine::Object& o) { return !find(const_cast<engine::Object&>(o)); });
+            GetObject().VisitSubtree(
+                true, [&](const engine::Object& o) { return !find(const_cast<engine::Object&>(o)); });
         }
     }
     if (!anchor) anchor = &GetObject();
@@ -92,7 +95,8 @@ void NpcHealthDisplay::Awake() {
 
 void NpcHealthDisplay::OnEnable() {
     if (NpcHealth* h = health.Get()) {
-        changedHandle_ = h->HealthChanged.Subscribe([this](float current, float max) { ShowValue(current, max); });
+        changedHandle_ =
+            h->HealthChanged.Subscribe([this](float current, float max) { ShowValue(current, max); });
         diedHandle_ = h->Died.Subscribe([this](const DamageInfo&) {
             ApplyVisibility();
             if (const NpcHealth* hh = health.Get()) ShowValue(0.0f, hh->MaxHealth());
@@ -119,8 +123,10 @@ engine::Routine NpcHealthDisplay::RefreshNextFrame() {
 }
 
 void NpcHealthDisplay::ShowCurrent() {
-    if (const NpcHealth* h = health.Get()) ShowValue(h->CurrentHealth(), h->MaxHealth());
-    else ApplyVisibility();
+    if (const NpcHealth* h = health.Get())
+        ShowValue(h->CurrentHealth(), h->MaxHealth());
+    else
+        ApplyVisibility();
 }
 
 void NpcHealthDisplay::ShowValue(float current, float max) {
@@ -151,7 +157,8 @@ void NpcHealthDisplay::LateUpdate() {
     engine::Object* root = barRoot.Get();
     const engine::Object* a = anchor.Get();
     if (!root || !a) return;
-    const Vec3 at = a->GetTransform().Position() + (engine::IsFinite(offset) ? offset : Vec3(0.0f, 2.1f, 0.0f));
+    const Vec3 at =
+        a->GetTransform().Position() + (engine::IsFinite(offset) ? offset : Vec3(0.0f, 2.1f, 0.0f));
     engine::Transform& rt = root->GetTransform();
     rt.SetPosition(at);
     if (!faceCamera) return;

@@ -21,12 +21,12 @@ class NpcHealth;
 
 class NpcHealthDisplay : public engine::Component {
 public:
-    engine::Ref<NpcHealth> health;               // the one among the parents when empty
-    engine::Ref<engine::Object> anchor;          // own object when empty
+    engine::Ref<NpcHealth> health;       // the one among the parents when empty
+    engine::Ref<engine::Object> anchor;  // own object when empty
     engine::Vec3 offset{0.0f, 2.1f, 0.0f};
-    engine::Ref<engine::Object> barRoot;         // created "NpcHealthBarRoot" when empty
-    engine::Ref<engine::MeshRenderer> barBack;   // created "NpcHealthBarBack" when empty
-    engine::Ref<engine::MeshRenderer> barFill;   // created "NpcHealthBarFill" when empty
+    engine::Ref<engine::Object> barRoot;        // created "NpcHealthBarRoot" when empty
+    engine::Ref<engine::MeshRenderer> barBack;  // created "NpcHealthBarBack" when empty
+    engine::Ref<engine::MeshRenderer> barFill;  // created "NpcHealthBarFill" when empty
     engine::Vec2 barSize{0.6f, 0.08f};
     bool faceCamera = true;
     bool hideOnDeath = true;

@@ -11,7 +11,9 @@
 
 namespace game {
 
-bool NpcMeleeWeapon::CanUse() const { return data_ && engine::Time::GameTime() >= nextSwingTime_; }
+bool NpcMeleeWeapon::CanUse() const {
+    return data_ && engine::Time::GameTime() >= nextSwingTime_;
+}
 
 void NpcMeleeWeapon::OnPrimary(bool held) {
     if (held && CanUse()) Swing();

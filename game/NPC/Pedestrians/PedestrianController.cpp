@@ -10,6 +10,7 @@
 #include "engine/Navigation/NavMesh.h"
 #include "engine/Navigation/NavMeshAgent.h"
 #include "game/Core/Damage/Health.h"
+#include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/PedestrianPool.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
@@ -143,7 +144,7 @@ void PedestrianController::OnSpawned() {
     if (std::isfinite(profile_->stoppingDistance)) agent->SetStoppingDistance(profile_->stoppingDistance);
     WarpToMeshIfOff();
     if (agent->IsOnNavMesh()) agent->SetStopped(false);
-    if (Health* h = health_.Get()) h->ResetToFull();
+    ResetVitals();
     EnterIdle();
 }
 
@@ -158,8 +159,18 @@ void PedestrianController::OnDespawned() {
     stateTimer_ = 0;
     state_ = State::Idle;
     fleePlanPending_ = false;
-    if (Health* h = health_.Get()) h->ResetToFull();
+    ResetVitals();
     hasSpawned_ = false;
+}
+
+void PedestrianController::ResetVitals() {
+    // NPC health resets its hit points together with its death latch, pose and drops, so a
+    // recycled pedestrian is not still marked dead.
+    if (NpcHealth* npc = GetObject().GetComponent<NpcHealth>()) {
+        npc->ResetToFull();
+    } else if (Health* h = health_.Get()) {
+        h->ResetToFull();
+    }
 }
 
 void PedestrianController::SetOwnerZone(ZoneAnchor* zone) {

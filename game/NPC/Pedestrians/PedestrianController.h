@@ -82,6 +82,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void ResetVitals();
     void EnterIdle();
     void EnterWander();
     void EnterFlee(const engine::Vec3& threat);

@@ -55,7 +55,8 @@ TEST_F(NpcTemplatesTest, EveryKindBuildsAStandingCharacterAndTheArmedOnesHoldThe
         engine::Object* o = SpawnNpc(kind, {0, 0, 0}, 90.0f);
         ASSERT_NE(o, nullptr) << kind.name;
         EXPECT_EQ(o->Layer(), GameLayers::Character) << kind.name;
-        EXPECT_NE(o->GetComponent<engine::CharacterController>(), nullptr) << kind.name << ": capsule on the root";
+        EXPECT_NE(o->GetComponent<engine::CharacterController>(), nullptr)
+            << kind.name << ": capsule on the root";
         EXPECT_NE(o->GetComponent<engine::NavMeshAgent>(), nullptr) << kind.name;
         ASSERT_NE(o->GetComponent<game::NpcHealth>(), nullptr) << kind.name;
         EXPECT_GT(o->GetComponent<game::Health>()->MaxHealth(), 0.0f);
@@ -122,7 +123,8 @@ TEST_F(NpcTemplatesTest, TheSpawnCommandPlacesNpcsInFrontOfThePlayerFacingHim) {
         const Vec3 to = t.Position() - eye;
         EXPECT_GT(to.x, 8.0f) << "in front of the player";
         EXPECT_LT(glm::length(engine::Horizontal(to)), 22.0f);
-        EXPECT_NEAR(engine::Angle(engine::Horizontal(t.Forward()), engine::Horizontal(-to)), 0.0f, 1.0f) << "facing him";
+        EXPECT_NEAR(engine::Angle(engine::Horizontal(t.Forward()), engine::Horizontal(-to)), 0.0f, 1.0f)
+            << "facing him";
     }
     const engine::DumpValue dump = engine::StateDump::Collect();
     const engine::DumpValue* npcs = nullptr;

@@ -30,20 +30,32 @@ protected:
 TEST_F(NpcCombatControllerTest, SightNeedsRangeTheConeAndAClearRayToTheTargetsOwnColliders) {
     struct Case {
         const char* what;
-        Vec3 target;       // the target's feet; the NPC stands at the origin looking along +z
-        bool wall;         // a wall halfway between
-        bool shield;       // a collider of the target's own in front of its capsule
-        bool ownBlocker;   // a collider of the NPC's own in front of its eye
+        Vec3 target;      // the target's feet; the NPC stands at the origin looking along +z
+        bool wall;        // a wall halfway between
+        bool shield;      // a collider of the target's own in front of its capsule
+        bool ownBlocker;  // a collider of the NPC's own in front of its eye
         bool seen;
-        bool hasLos;       // the ray met something that is not the NPC
+        bool hasLos;  // the ray met something that is not the NPC
     };
     // View distance 20, cone 110 degrees (55 to each side); the eye is 1.6 m up and the target's
     // centre 0.9 m up, so the tilt matters little at these distances.
     const Case cases[] = {
         {"straight ahead", {0, 0, 10}, false, false, false, true, true},
         {"beyond the view distance", {0, 0, 21}, false, false, false, false, false},
-        {"just inside the cone edge", {10.0f * std::sin(53.0f * engine::Deg2Rad), 0, 10.0f * std::cos(53.0f * engine::Deg2Rad)}, false, false, false, true, true},
-        {"just outside the cone edge", {10.0f * std::sin(57.0f * engine::Deg2Rad), 0, 10.0f * std::cos(57.0f * engine::Deg2Rad)}, false, false, false, false, false},
+        {"just inside the cone edge",
+         {10.0f * std::sin(53.0f * engine::Deg2Rad), 0, 10.0f * std::cos(53.0f * engine::Deg2Rad)},
+         false,
+         false,
+         false,
+         true,
+         true},
+        {"just outside the cone edge",
+         {10.0f * std::sin(57.0f * engine::Deg2Rad), 0, 10.0f * std::cos(57.0f * engine::Deg2Rad)},
+         false,
+         false,
+         false,
+         false,
+         false},
         {"behind", {0, 0, -8}, false, false, false, false, false},
         {"straight above (angle taken in 3D)", {0, 6, 0.5f}, false, false, false, false, false},
         {"a wall between", {0, 0, 10}, true, false, false, false, true},
@@ -68,8 +80,10 @@ TEST_F(NpcCombatControllerTest, SightNeedsRangeTheConeAndAClearRayToTheTargetsOw
         }
         Step();
         engine::Transform* hit = nullptr;
-        EXPECT_EQ(npc.brain->CanSeeTarget(&target.root->GetTransform(), 20.0f, 110.0f, 0, &hit), c.seen) << c.what;
-        EXPECT_EQ(npc.brain->CanSeeTargetWithDebug(&target.root->GetTransform(), 20.0f, 110.0f, 0), c.seen) << c.what;
+        EXPECT_EQ(npc.brain->CanSeeTarget(&target.root->GetTransform(), 20.0f, 110.0f, 0, &hit), c.seen)
+            << c.what;
+        EXPECT_EQ(npc.brain->CanSeeTargetWithDebug(&target.root->GetTransform(), 20.0f, 110.0f, 0), c.seen)
+            << c.what;
         EXPECT_EQ(npc.brain->DebugCanSee(), c.seen) << c.what;
         EXPECT_EQ(npc.brain->DebugHasLOS(), c.hasLos) << c.what;
         if (c.wall) {
@@ -79,7 +93,8 @@ TEST_F(NpcCombatControllerTest, SightNeedsRangeTheConeAndAClearRayToTheTargetsOw
             EXPECT_EQ(npc.brain->DebugLosHitName(), "none") << c.what;
         }
         if (c.seen) {
-            EXPECT_NEAR(npc.brain->DebugDistance(), glm::length(c.target + Vec3(0, 0.9f, 0) - Vec3(0, 1.6f, 0)), 0.05f);
+            EXPECT_NEAR(npc.brain->DebugDistance(),
+                        glm::length(c.target + Vec3(0, 0.9f, 0) - Vec3(0, 1.6f, 0)), 0.05f);
         }
         for (engine::Object* o : {npc.root, target.root, wall}) {
             if (o) engine::Destroy(o);
@@ -147,8 +162,8 @@ TEST_F(NpcCombatControllerTest, OutOfRoundsTheNpcFallsBackAndOnlyALoadedGunCount
         const char* what;
         bool secondGun;
         bool allowMelee;
-        bool ready;       // TryReloadOrSwitch: may a shot leave now
-        bool onFists;     // the fists are current and bound afterwards
+        bool ready;    // TryReloadOrSwitch: may a shot leave now
+        bool onFists;  // the fists are current and bound afterwards
     };
     const Case cases[] = {
         {"another loaded gun: ready to shoot", true, true, true, false},
@@ -248,10 +263,12 @@ TEST_F(NpcCombatControllerTest, AimAndTurnFollowTheTargetAndTheUpperBodyTakesThe
     EXPECT_FLOAT_EQ(npc.animator->GetLayerWeight(npc.animator->GetLayerIndex("Upper Body Layer")), 1.0f);
     npc.brain->UpdateUpperBodyPose(true, true);
     EXPECT_FLOAT_EQ(npc.animator->GetLayerWeight(npc.animator->GetLayerIndex("Upper Body Layer")), 0.0f);
-    EXPECT_FLOAT_EQ(npc.animator->GetLayerWeight(npc.animator->GetLayerIndex("Upper Body Layer Pistol")), 1.0f);
+    EXPECT_FLOAT_EQ(npc.animator->GetLayerWeight(npc.animator->GetLayerIndex("Upper Body Layer Pistol")),
+                    1.0f);
     npc.brain->UpdateUpperBodyPose(false, true);
     EXPECT_EQ(npc.animator->GetInt("UpperBodyPose"), 0);
-    EXPECT_FLOAT_EQ(npc.animator->GetLayerWeight(npc.animator->GetLayerIndex("Upper Body Layer Pistol")), 0.0f);
+    EXPECT_FLOAT_EQ(npc.animator->GetLayerWeight(npc.animator->GetLayerIndex("Upper Body Layer Pistol")),
+                    0.0f);
 }
 
 // --- death drops ---

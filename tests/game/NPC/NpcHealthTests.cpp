@@ -51,7 +51,8 @@ protected:
         b.root->AddComponent<Health>();
         if (withRagdoll) b.ragdoll = b.root->AddComponent<FakeRagdoll>();
         b.health = b.root->AddComponent<NpcHealth>();
-        b.animator = Create("Model", &b.root->GetTransform())->AddComponent<engine::Animator>(TestAnimatorController());
+        b.animator = Create("Model", &b.root->GetTransform())
+                         ->AddComponent<engine::Animator>(TestAnimatorController());
         b.root->SetActive(true);
         return b;
     }
@@ -78,8 +79,9 @@ TEST_F(NpcHealthTest, TheDamageProfileScalesEachTypeAndNothingHappensBelowOne) {
         DamageType type;
         float lost;  // of a hit of 10
     };
-    for (const Case& c : {Case{DamageType::Bullet, 20}, Case{DamageType::Melee, 5}, Case{DamageType::Collision, 0},
-                          Case{DamageType::Explosion, 15}, Case{DamageType::Fall, 0}}) {
+    for (const Case& c :
+         {Case{DamageType::Bullet, 20}, Case{DamageType::Melee, 5}, Case{DamageType::Collision, 0},
+          Case{DamageType::Explosion, 15}, Case{DamageType::Fall, 0}}) {
         Body b = MakeBody(false);
         b.health->profile = profile;
         int damaged = 0;
@@ -115,7 +117,8 @@ TEST_F(NpcHealthTest, TheDeathChainRunsInOrderAndRemovesTheBodyAfterTheDelay) {
         EXPECT_FLOAT_EQ(last.amount, 500.0f);
         EXPECT_TRUE(npc.health->IsDead());
     });
-    NpcHealth::MoneyDropRequested().Subscribe([&](NpcHealth&, const DamageInfo&) { order.push_back("money"); });
+    NpcHealth::MoneyDropRequested().Subscribe(
+        [&](NpcHealth&, const DamageInfo&) { order.push_back("money"); });
     NpcHealth::NpcKilled().Subscribe([&](const NpcKillNotice& n) {
         order.push_back("rewards");
         EXPECT_EQ(n.victim.Get(), body.Get());
@@ -132,13 +135,15 @@ TEST_F(NpcHealthTest, TheDeathChainRunsInOrderAndRemovesTheBodyAfterTheDelay) {
         order.push_back("damaged");
         // By now the whole chain ran: dead pose, drop, removal pending.
         EXPECT_TRUE(npc.animator->GetBool("IsDead"));
-        EXPECT_FALSE(npc.root->GetComponent<engine::CharacterController>()->Enabled());  // lying, not standing
+        EXPECT_FALSE(
+            npc.root->GetComponent<engine::CharacterController>()->Enabled());  // lying, not standing
         EXPECT_EQ(Count<NpcDroppedWeapon>(), 1);
         EXPECT_TRUE(npc.health->IsDespawnPending());
     });
 
     npc.health->ApplyDamage(killing);
-    EXPECT_EQ((std::vector<std::string>{"died", "money", "rewards", "Death", "kill report", "damaged"}), order);
+    EXPECT_EQ((std::vector<std::string>{"died", "money", "rewards", "Death", "kill report", "damaged"}),
+              order);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].crime, NpcKillCrime::NpcKill);
     EXPECT_EQ(reports[0].victim.Get(), body.Get());
@@ -204,7 +209,8 @@ TEST_F(NpcHealthTest, KillsAreReportedByHowTheyHappened) {
                           Case{DamageType::Fall, false, NpcKillCrime::NpcKill}}) {
         Body b = MakeBody(false);
         std::vector<NpcKillReport> reports;
-        auto handle = NpcHealth::KillCrimeReported().Subscribe([&](const NpcKillReport& r) { reports.push_back(r); });
+        auto handle =
+            NpcHealth::KillCrimeReported().Subscribe([&](const NpcKillReport& r) { reports.push_back(r); });
         // A hit at the origin is reported where the NPC stands.
         b.health->ApplyDamage(Hit(500.0f, c.type, 0.0f, {0, 0, 0}));
         ASSERT_EQ(reports.size(), c.reported ? 1u : 0u) << static_cast<int>(c.type);

@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-#include "support/SceneFixture.h"
 #include "engine/Animation/Animator.h"
 #include "engine/Animation/AnimatorController.h"
 #include "engine/Core/Template.h"
@@ -28,6 +27,7 @@
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponView.h"
 #include "game/Weapons/WeaponVisual.h"
+#include "support/SceneFixture.h"
 
 namespace testing_support {
 
@@ -72,7 +72,8 @@ protected:
                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
         std::filesystem::remove(settingsFile_);
         engine::SettingsStore::SetInstanceForTests(std::make_unique<engine::SettingsStore>(settingsFile_));
-        stimulusHandle_ = game::StimulusBus::Subscribe([this](const game::StimulusEvent& e) { stimuli.push_back(e); });
+        stimulusHandle_ =
+            game::StimulusBus::Subscribe([this](const game::StimulusEvent& e) { stimuli.push_back(e); });
     }
     void TearDown() override {
         game::StimulusBus::ResetDomainState();
@@ -139,12 +140,14 @@ protected:
         d->dropWeaponPrefab = &DropTemplate();  // the fists are never dropped all the same
         return d;
     }
-    static game::NpcLoadoutProfilePtr Loadout(game::WeaponDataPtr fists, std::vector<game::WeaponDataPtr> weapons,
+    static game::NpcLoadoutProfilePtr Loadout(game::WeaponDataPtr fists,
+                                              std::vector<game::WeaponDataPtr> weapons,
                                               game::WeaponDataPtr defaultWeapon = nullptr) {
         auto l = std::make_shared<game::NpcLoadoutProfile>();
         l->fistData = std::move(fists);
         l->weapons = std::move(weapons);
-        l->defaultWeapon = defaultWeapon ? defaultWeapon : (l->weapons.empty() ? nullptr : l->weapons.front());
+        l->defaultWeapon =
+            defaultWeapon ? defaultWeapon : (l->weapons.empty() ? nullptr : l->weapons.front());
         return l;
     }
     static game::NpcProfilePtr Profile(game::NpcLoadoutProfilePtr loadout) {
@@ -224,7 +227,8 @@ protected:
         t.hits = t.root->AddComponent<HitRecorder>();
         return t;
     }
-    engine::Object* Wall(const char* name, engine::Vec3 center, engine::Vec3 size, engine::Transform* parent = nullptr) {
+    engine::Object* Wall(const char* name, engine::Vec3 center, engine::Vec3 size,
+                         engine::Transform* parent = nullptr) {
         engine::Object* o = Create(name, parent);
         o->GetTransform().SetPosition(center);
         o->AddComponent<engine::BoxCollider>(size);

@@ -53,7 +53,8 @@ TEST_F(NpcWeaponInventoryTest, NewRecordsStartFullAndListingTwiceAddsNothing) {
     };
     // A magazine of 0 still holds one round; no starting reserve means three magazines, within
     // the cap when one is set.
-    for (const Case& c : {Case{0, 5, 120, 1, 5}, Case{8, 0, 0, 8, 24}, Case{8, 0, 20, 8, 20}, Case{8, 40, 30, 8, 30}}) {
+    for (const Case& c :
+         {Case{0, 5, 120, 1, 5}, Case{8, 0, 0, 8, 24}, Case{8, 0, 20, 8, 20}, Case{8, 40, 30, 8, 30}}) {
         auto gun = Gun();
         gun->magazineSize = c.magazineSize;
         gun->startingReserve = c.startingReserve;
@@ -65,7 +66,8 @@ TEST_F(NpcWeaponInventoryTest, NewRecordsStartFullAndListingTwiceAddsNothing) {
         const WeaponRuntimeStatePtr s = inv->GetRuntimeState(gun.get());
         ASSERT_TRUE(s);
         EXPECT_EQ(s->ammoInMag, c.mag) << "magazineSize " << c.magazineSize;
-        EXPECT_EQ(s->ammoReserve, c.reserve) << "startingReserve " << c.startingReserve << " max " << c.maxReserve;
+        EXPECT_EQ(s->ammoReserve, c.reserve)
+            << "startingReserve " << c.startingReserve << " max " << c.maxReserve;
         const WeaponRuntimeStatePtr f = inv->GetRuntimeState(fists.get());
         ASSERT_TRUE(f);
         EXPECT_EQ(f->ammoInMag + f->ammoReserve, 0);

@@ -87,6 +87,9 @@ TEST_F(PedestrianPoolTest, AKilledPooledPedestrianGoesBackToThePoolAfterItsDelay
     ASSERT_TRUE(body);  // recycled, not destroyed
     EXPECT_EQ(pool->PooledCount(kind.get()), 1);
     EXPECT_FALSE(body->ActiveSelf());
+    // Its next life starts alive.
+    EXPECT_EQ(pool->Get(kind, {-2, 0, 3}), brain);
+    EXPECT_FALSE(body->GetComponent<game::NpcHealth>()->IsDead());
 }
 
 TEST_F(PedestrianPoolTest, ATemplateWithoutABrainLeavesNothingBehindAndWarnsOnce) {
