@@ -12,9 +12,6 @@
 #include "content/TestScenes/RenderTestScene.h"
 #include "content/TestScenes/UITestScene.h"
 #include "content/TestScenes/WeaponTestScene.h"
-#include "engine/Core/Component.h"
-#include "engine/Core/Log.h"
-#include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
 
 namespace content {
