@@ -52,6 +52,22 @@ bool ProxyWanted(const WorldImpl& w, const QueryFilter& f, btBroadphaseProxy* pr
     return tag->collider && w.Accepts(f, *tag->collider);
 }
 
+// The collider a query hit landed on, when the filter accepts it. For bodies the shape index
+// names the compound child; for static meshes it is the triangle, passed back in `triangle`.
+Collider* AcceptedHitCollider(const WorldImpl& w, const QueryFilter& f, const btCollisionObject* obj,
+                              const btCollisionWorld::LocalShapeInfo* info, int& triangle) {
+    const ObjectTag* tag = TagOf(obj);
+    if (!tag) return nullptr;
+    int child = -1;
+    triangle = -1;
+    if (info) {
+        if (tag->kind == ObjectTag::Kind::Body) child = info->m_triangleIndex;
+        else triangle = info->m_triangleIndex;
+    }
+    Collider* c = w.ColliderOf(obj, child);
+    return c && w.Accepts(f, *c) ? c : nullptr;
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     RayCallback(const WorldImpl& w, const QueryFilter& f, bool all, float length, std::vector<RawHit>& out)
         : w(w), f(f), all(all), length(length), out(out) {
@@ -59,15 +75,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyWanted(w, f, proxy, nullptr); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const ObjectTag* tag = TagOf(r.m_collisionObject);
-        if (!tag) return m_closestHitFraction;
-        int child = -1, triangle = -1;
-        if (r.m_localShapeInfo) {
-            if (tag->kind == ObjectTag::Kind::Body) child = r.m_localShapeInfo->m_triangleIndex;
-            else triangle = r.m_localShapeInfo->m_triangleIndex;
-        }
-        Collider* c = w.ColliderOf(r.m_collisionObject, child);
-        if (!c || !w.Accepts(f, *c)) return m_closestHitFraction;
+        int triangle = -1;
+        Collider* c = AcceptedHitCollider(w, f, r.m_collisionObject, r.m_localShapeInfo, triangle);
+        if (!c) return m_closestHitFraction;
         if (!all && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -104,15 +114,9 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const ObjectTag* tag = TagOf(r.m_hitCollisionObject);
-        if (!tag) return m_closestHitFraction;
-        int child = -1, triangle = -1;
-        if (r.m_localShapeInfo) {
-            if (tag->kind == ObjectTag::Kind::Body) child = r.m_localShapeInfo->m_triangleIndex;
-            else triangle = r.m_localShapeInfo->m_triangleIndex;
-        }
-        Collider* c = w.ColliderOf(r.m_hitCollisionObject, child);
-        if (!c || !w.Accepts(f, *c)) return m_closestHitFraction;
+        int triangle = -1;
+        Collider* c = AcceptedHitCollider(w, f, r.m_hitCollisionObject, r.m_localShapeInfo, triangle);
+        if (!c) return m_closestHitFraction;
         if (!all && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
