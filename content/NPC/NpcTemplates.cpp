@@ -1,6 +1,7 @@
 #include "content/NPC/NpcTemplates.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,9 @@
 #include "engine/Navigation/NavMeshAgent.h"
 #include "engine/Physics/CharacterController.h"
 #include "game/Core/Damage/Health.h"
+#include "game/NPC/Cops/CopBehaviorProfile.h"
+#include "game/NPC/Cops/CopController.h"
+#include "game/NPC/Cops/CopProfile.h"
 #include "game/NPC/INpcBrain.h"
 #include "game/NPC/NpcDroppedWeapon.h"
 #include "game/NPC/NpcHealth.h"
@@ -44,6 +48,9 @@ constexpr float SpawnDistance = 9.0f;
 constexpr float SpawnSpacing = 1.6f;
 constexpr int SpawnRowLength = 5;
 
+// Which brain an armed kind thinks with.
+enum class BrainKind { None, Guard, Officer };
+
 // How one kind is built, beside its profile.
 struct KindSpec {
     const char* name;
@@ -52,9 +59,9 @@ struct KindSpec {
     game::NpcFaction faction;
     float maxHealth;
     game::DamageProfile damage;
-    bool armed;
-    std::vector<WeaponType> weapons;  // after the bare hands; the first is held
-    std::shared_ptr<ArmedNpcBehaviorProfile> behavior;
+    BrainKind brain;
+    std::vector<game::WeaponDataPtr> weapons;  // after the bare hands; the first is held
+    std::shared_ptr<const game::NpcBehaviorProfile> behavior;
 };
 
 std::shared_ptr<ArmedNpcBehaviorProfile> Behavior(const char* name, bool hostileOnSight) {
@@ -62,6 +69,25 @@ std::shared_ptr<ArmedNpcBehaviorProfile> Behavior(const char* name, bool hostile
     b->name = name;
     b->hostileOnSight = hostileOnSight;
     return b;
+}
+
+// Officers on the beat: they walk their rounds at an easy pace and see a street's length.
+std::shared_ptr<game::CopBehaviorProfile> OfficerBehavior(const char* name) {
+    auto b = std::make_shared<game::CopBehaviorProfile>();
+    b->name = name;
+    b->patrolSpeed = 1.4f;
+    b->patrolRadius = 22.0f;
+    b->viewAngle = 120.0f;
+    b->viewDistance = 28.0f;
+    b->alertRadius = 18.0f;
+    b->chaseSpeed = 3.6f;
+    return b;
+}
+
+std::vector<game::WeaponDataPtr> NpcWeapons(std::initializer_list<WeaponType> types) {
+    std::vector<game::WeaponDataPtr> out;
+    for (WeaponType t : types) out.push_back(NpcWeaponDefinition(t));
+    return out;
 }
 
 std::vector<KindSpec> Specs() {
@@ -81,8 +107,8 @@ std::vector<KindSpec> Specs() {
                  game::NpcFaction::Gang,
                  100.0f,
                  gang,
-                 true,
-                 {WeaponType::Pistol},
+                 BrainKind::Guard,
+                 NpcWeapons({WeaponType::Pistol}),
                  gangster});
 
     auto tommy = Behavior("GangsterTommyBehavior", true);
@@ -96,8 +122,8 @@ std::vector<KindSpec> Specs() {
                  game::NpcFaction::Gang,
                  110.0f,
                  gang,
-                 true,
-                 {WeaponType::TommyGun, WeaponType::Bat},
+                 BrainKind::Guard,
+                 NpcWeapons({WeaponType::TommyGun, WeaponType::Bat}),
                  tommy});
 
     auto bat = Behavior("GangsterBatBehavior", true);
@@ -108,37 +134,33 @@ std::vector<KindSpec> Specs() {
                  game::NpcFaction::Gang,
                  100.0f,
                  gang,
-                 true,
-                 {WeaponType::Bat},
+                 BrainKind::Guard,
+                 NpcWeapons({WeaponType::Bat}),
                  bat});
 
-    auto cop = Behavior("CopPistolBehavior", false);
-    cop->fireRange = 26.0f;
-    cop->fireInterval = 0.75f;
-    cop->accuracyMultiplier = 1.8f;
-    cop->useOneHandPistol = true;
+    auto cop = OfficerBehavior("CopPistolBehavior");
+    cop->fireRange = 22.0f;
     s.push_back({"cop",
                  "Npc.Cop",
                  CharacterRole::Police,
                  game::NpcFaction::Police,
                  120.0f,
                  police,
-                 true,
-                 {WeaponType::Pistol},
+                 BrainKind::Officer,
+                 {OfficerWeaponDefinition(WeaponType::Pistol)},
                  cop});
 
-    auto shotgun = Behavior("CopShotgunBehavior", false);
-    shotgun->fireRange = 15.0f;
-    shotgun->fireInterval = 1.2f;
-    shotgun->accuracyMultiplier = 1.2f;
+    auto shotgun = OfficerBehavior("CopShotgunBehavior");
+    shotgun->fireRange = 14.0f;
+    shotgun->chaseSpeed = 3.3f;
     s.push_back({"cop_shotgun",
                  "Npc.CopShotgun",
                  CharacterRole::Police,
                  game::NpcFaction::Police,
                  120.0f,
                  police,
-                 true,
-                 {WeaponType::Shotgun},
+                 BrainKind::Officer,
+                 {OfficerWeaponDefinition(WeaponType::Shotgun)},
                  shotgun});
 
     s.push_back({"civilian",
@@ -147,7 +169,7 @@ std::vector<KindSpec> Specs() {
                  game::NpcFaction::Civilian,
                  60.0f,
                  civilian,
-                 false,
+                 BrainKind::None,
                  {},
                  nullptr});
     return s;
@@ -185,7 +207,7 @@ engine::Object* BuildNpc(engine::Scene& scene, const KindSpec& kind) {
     npcHealth->profile = kind.damage;
     npcHealth->damageStimulusRadius = 12.0f;
 
-    if (kind.armed) {
+    if (kind.brain != BrainKind::None) {
         root->AddComponent<game::NpcWeaponInventory>();
         engine::Transform* hand = FindWeaponHolder(*root);
         auto* view = root->AddComponent<game::WeaponView>();
@@ -193,7 +215,12 @@ engine::Object* BuildNpc(engine::Scene& scene, const KindSpec& kind) {
         engine::Object* eye = scene.CreateObject("AimOrigin", &root->GetTransform());
         eye->SetLayer(root->Layer());
         eye->GetTransform().SetLocalPosition({0.0f, height - 0.12f, 0.08f});
-        auto* brain = root->AddComponent<ArmedNpcBrain>();
+        game::NpcCombatControllerBase* brain = nullptr;
+        if (kind.brain == BrainKind::Officer) {
+            brain = root->AddComponent<game::CopController>();
+        } else {
+            brain = root->AddComponent<ArmedNpcBrain>();
+        }
         brain->weaponView = view;
         if (hand) brain->weaponHolder = &hand->GetObject();
         brain->aimOrigin = eye;
@@ -214,24 +241,28 @@ std::vector<NpcKind> BuildKinds() {
     for (const KindSpec& kind : Specs()) {
         const engine::Template& tmpl = engine::TemplateRegistry::Register(
             kind.templateName, [kind](engine::Scene& scene) { return BuildNpc(scene, kind); });
-        auto profile = std::make_shared<game::NpcProfile>();
+        const bool officer = kind.brain == BrainKind::Officer;
+        // Officers carry a profile of their own type, so the wanted system's spawners can tell them.
+        std::shared_ptr<game::NpcProfile> profile =
+            officer ? std::make_shared<game::CopProfile>() : std::make_shared<game::NpcProfile>();
         profile->name = std::string(kind.templateName) + "Profile";
         profile->faction = kind.faction;
         profile->prefab = &tmpl;
         profile->walkSpeed = 1.3f;
         profile->runSpeed = 3.2f;
-        profile->stoppingDistance = 0.3f;
+        profile->stoppingDistance = officer ? 1.2f : 0.3f;
         profile->alertRadius = 18.0f;
         profile->behaviorProfile = kind.behavior;
-        if (kind.armed) {
+        const bool armed = kind.brain != BrainKind::None;
+        if (armed) {
             auto loadout = std::make_shared<game::NpcLoadoutProfile>();
             loadout->name = std::string(kind.templateName) + "Loadout";
             loadout->fistData = NpcWeaponDefinition(WeaponType::Fist);
-            for (WeaponType t : kind.weapons) loadout->weapons.push_back(NpcWeaponDefinition(t));
+            loadout->weapons = kind.weapons;
             if (!loadout->weapons.empty()) loadout->defaultWeapon = loadout->weapons.front();
             profile->loadoutProfile = loadout;
         }
-        kinds.push_back({kind.name, kind.templateName, profile, kind.armed});
+        kinds.push_back({kind.name, kind.templateName, profile, armed});
     }
     return kinds;
 }
@@ -269,7 +300,64 @@ void DumpNpcs(engine::DumpValue& root) {
     d["weaponDrops"] = static_cast<int>(scene.FindObjectsOfType<game::NpcDroppedWeapon>().size());
 }
 
+void DumpPolice(engine::DumpValue& root) {
+    engine::Scene& scene = engine::SceneManager::Active();
+    auto& d = root["police"];
+    int count = 0, chasing = 0;
+    for (const game::CopController* cop : scene.FindObjectsOfType<game::CopController>()) {
+        if (!cop->IsAlive()) continue;
+        ++count;
+        chasing += cop->IsChasingPlayer() ? 1 : 0;
+        engine::DumpValue o;
+        o["name"] = cop->GetObject().Name();
+        o["state"] = game::CopStateName(cop->CurrentState());
+        const Vec3 p = cop->GetTransform().Position();
+        auto& pos = o["position"];
+        pos.Append(p.x);
+        pos.Append(p.y);
+        pos.Append(p.z);
+        o["forcePursuit"] = cop->ForcePursuit();
+        o["radio"] = cop->RadioActive();
+        o["inZone"] = cop->OwnerZone() != nullptr;
+        d["officers"].Append(std::move(o));
+    }
+    d["count"] = count;
+    d["chasing"] = chasing;
+}
+
 }  // namespace
+
+const game::WeaponDataPtr& OfficerWeaponDefinition(WeaponType type) {
+    static const std::array<game::WeaponDataPtr, game::WeaponTypeCount> all = [] {
+        std::array<game::WeaponDataPtr, game::WeaponTypeCount> out;
+        for (int i = 0; i < game::WeaponTypeCount; ++i) {
+            const auto t = static_cast<WeaponType>(i);
+            const game::WeaponDataPtr& base = NpcWeaponDefinition(t);
+            // An officer's brain fires at its weapon's rate: the service guns are slower and less
+            // precise than the player's, so a fight with the police can be survived for a while.
+            float rate = 0.0f;
+            float spreadFactor = 1.0f;
+            switch (t) {
+                case WeaponType::Pistol: rate = 1.1f; spreadFactor = 3.0f; break;
+                case WeaponType::Shotgun: rate = 0.7f; spreadFactor = 1.3f; break;
+                case WeaponType::TommyGun: rate = 6.0f; spreadFactor = 1.8f; break;
+                case WeaponType::Fist:
+                case WeaponType::Bat: break;
+            }
+            if (rate <= 0.0f || !base) {
+                out[static_cast<size_t>(i)] = base;
+                continue;
+            }
+            auto d = std::make_shared<game::WeaponData>(*base);
+            d->fireRate = rate;
+            d->spread = d->Spread() * spreadFactor;
+            out[static_cast<size_t>(i)] = d;
+        }
+        return out;
+    }();
+    const int i = static_cast<int>(type);
+    return all[i >= 0 && i < game::WeaponTypeCount ? static_cast<size_t>(i) : 0];
+}
 
 const std::vector<NpcKind>& NpcKinds() {
     static const std::vector<NpcKind> kinds = BuildKinds();
@@ -350,6 +438,9 @@ void RegisterNpcContent() {
     static int provider = 0;
     if (provider) engine::StateDump::RemoveProvider(provider);
     provider = engine::StateDump::AddProvider("npcs", DumpNpcs);
+    static int police = 0;
+    if (police) engine::StateDump::RemoveProvider(police);
+    police = engine::StateDump::AddProvider("police", DumpPolice);
 }
 
 }  // namespace content

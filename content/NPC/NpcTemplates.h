@@ -6,8 +6,9 @@
 // An NPC template builds a humanoid of its role (a new look for each instance) with the
 // standing capsule on its root (layer Character), a navigation agent, health, NPC health and
 // the floating health bar, and, for the armed kinds, the weapon inventory, the weapon view on
-// the right hand's "WeaponHolder" and the brain (the armed guard until the officer and
-// gang-member brains exist; the pedestrian brain slot of civilians stays empty until then).
+// the right hand's "WeaponHolder" and the brain: the officer brain for the police kinds (with an
+// officer profile and officer tuning), the armed guard for the gang kinds until the gang-member
+// brain exists; the pedestrian brain slot of civilians stays empty until then.
 // Instantiating a template gives an NPC that still needs Initialize and OnSpawned; SpawnNpc
 // does all three.
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "engine/Core/Math.h"
 #include "game/NPC/NpcProfile.h"
+#include "game/Weapons/WeaponData.h"
 
 namespace engine {
 class Object;
@@ -40,7 +42,13 @@ const NpcKind* FindNpcKind(std::string_view name);
 // one is near, then Initialize and OnSpawned. Null when the template builds nothing.
 engine::Object* SpawnNpc(const NpcKind& kind, const engine::Vec3& position, float yaw);
 
-// Registers the templates, the `spawn` console command and the "npcs" state-dump figures.
+// The guns officers carry: the NPC weapons with the service rate of fire and spread (melee
+// weapons are the NPC ones).
+const game::WeaponDataPtr& OfficerWeaponDefinition(game::WeaponType type);
+
+// Registers the templates, the `spawn` console command and the "npcs" and "police" state-dump
+// figures ("police": live officers, how many chase the player, and per officer its state,
+// position, forced pursuit, radio order and whether a zone still owns it).
 // Safe to call again (the console may have been reset meanwhile).
 void RegisterNpcContent();
 

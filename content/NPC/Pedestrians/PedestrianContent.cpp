@@ -4,6 +4,8 @@
 #include <string>
 
 #include "content/Characters/CharacterBuilder.h"
+#include "content/NPC/Pedestrians/PolicePatrols.h"
+#include "content/World/CityBuilder.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/StateDump.h"
@@ -124,6 +126,10 @@ void AddPedestrians(engine::Scene& scene) {
         engine::Object* o = scene.CreateObject("PedestrianSystem");
         o->AddComponent<game::PedestrianSystem>();
     }
+    // The city's police zones come with officer tables of their own, before the civilians fill
+    // every table left empty.
+    if (const CityRoot* city = scene.FindObjectOfType<CityRoot>(true); city && city->layout)
+        AddPolicePatrols(scene, *city->layout);
     const auto& kinds = PedestrianProfiles();
     for (game::ZoneAnchor* zone : scene.FindObjectsOfType<game::ZoneAnchor>(true)) {
         if (!zone->definition || !zone->definition->spawnTable.empty()) continue;

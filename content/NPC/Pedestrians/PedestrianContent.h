@@ -1,8 +1,9 @@
 #pragma once
 // The city's pedestrians: the civilian kinds (templates built on the character builder, each
 // with a navmesh agent, health, the pedestrian brain and animator), their behaviour tuning, and
-// AddPedestrians, which puts the pool and the pedestrian system into a scene and fills the
-// spawn tables of the zones the city placed (civilian zones get the civilian kinds). The
+// AddPedestrians, which puts the pool and the pedestrian system into a scene, adds the police
+// zones of a city scene (PolicePatrols.h) and fills the spawn tables the city left empty with
+// the civilian kinds. The
 // "--dump-state" provider "pedestrians" reports live pedestrians per zone and the pool sizes.
 #include <memory>
 #include <vector>
@@ -20,8 +21,9 @@ namespace content {
 // The civilian kinds (the same objects for the whole process).
 const std::vector<std::shared_ptr<const game::NpcProfile>>& PedestrianProfiles();
 
-// Adds the pool and the system (once per scene) and fills every zone's empty spawn table with
-// the civilian kinds. Zones that already have a table keep it. Call after the city is built.
+// Adds the pool and the system (once per scene), the police zones when the scene holds a city,
+// and fills every zone's empty spawn table with the civilian kinds. Zones that already have a
+// table keep it. Call after the city is built.
 void AddPedestrians(engine::Scene& scene);
 
 // Registers the "pedestrians" state-dump provider (a second call replaces the first).

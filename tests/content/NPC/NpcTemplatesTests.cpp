@@ -3,6 +3,8 @@
 
 #include "../../engine/Rendering/RenderFixture.h"
 #include "content/NPC/ArmedNpcBrain.h"
+#include "game/NPC/Cops/CopController.h"
+#include "game/NPC/Cops/CopProfile.h"
 #include "content/NPC/NpcTemplates.h"
 #include "content/NPC/NpcWeapons.h"
 #include "content/Player/PlayerBuilder.h"
@@ -62,11 +64,22 @@ TEST_F(NpcTemplatesTest, EveryKindBuildsAStandingCharacterAndTheArmedOnesHoldThe
         EXPECT_GT(o->GetComponent<game::Health>()->MaxHealth(), 0.0f);
         EXPECT_NEAR(engine::Angle(o->GetTransform().Forward(), {1, 0, 0}), 0.0f, 0.1f) << kind.name;
 
-        auto* brain = o->GetComponent<ArmedNpcBrain>();
+        auto* brain = o->GetComponent<game::NpcCombatControllerBase>();
         EXPECT_EQ(brain != nullptr, kind.armed) << kind.name;
         if (!brain) continue;
         EXPECT_EQ(brain->Profile(), kind.profile.get());
-        ASSERT_NE(brain->Behavior(), nullptr) << kind.name;
+        // Officers think with the officer brain and carry an officer profile; the rest are guards.
+        const bool officer = kind.profile->faction == game::NpcFaction::Police;
+        auto* cop = o->GetComponent<game::CopController>();
+        auto* guard = o->GetComponent<ArmedNpcBrain>();
+        ASSERT_EQ(cop != nullptr, officer) << kind.name;
+        ASSERT_EQ(guard != nullptr, !officer) << kind.name;
+        EXPECT_EQ(dynamic_cast<const game::CopProfile*>(kind.profile.get()) != nullptr, officer) << kind.name;
+        if (cop) {
+            EXPECT_NE(cop->Behavior(), nullptr) << kind.name;
+        } else {
+            EXPECT_NE(guard->Behavior(), nullptr) << kind.name;
+        }
         const auto* inv = o->GetComponent<game::NpcWeaponInventory>();
         ASSERT_NE(inv, nullptr);
         EXPECT_EQ(inv->Weapons().front(), NpcWeaponDefinition(game::WeaponType::Fist)) << kind.name;
@@ -134,17 +147,17 @@ TEST_F(NpcTemplatesTest, TheSpawnCommandPlacesNpcsInFrontOfThePlayerFacingHim) {
     EXPECT_EQ(*npcs->AsObject()->at("armed").AsNumber(), 4.0);
 }
 
-TEST_F(NpcTemplatesTest, AGunshotProvokesALivingGuardButADeadOneReactsToNothing) {
+TEST_F(NpcTemplatesTest, AGunshotSendsALivingOfficerAfterItButADeadOneReactsToNothing) {
     Ground();
     BuildPlayer(GetScene(), {0, 0.05f, 0}, 0.0f);
-    // Officers look away from the player and do not attack on sight.
+    // Officers look away from the player, who is not wanted: they leave him alone.
     engine::Object* living = SpawnNpc(*FindNpcKind("cop"), {3, 0, 12}, 90.0f);
     engine::Object* dead = SpawnNpc(*FindNpcKind("cop"), {-3, 0, 12}, -90.0f);
-    auto* alive = living->GetComponent<ArmedNpcBrain>();
-    auto* corpse = dead->GetComponent<ArmedNpcBrain>();
+    auto* alive = living->GetComponent<game::CopController>();
+    auto* corpse = dead->GetComponent<game::CopController>();
+    ASSERT_TRUE(alive && corpse);
     Step(5);
-    EXPECT_FALSE(alive->IsHostile());
-    EXPECT_EQ(alive->CurrentState(), ArmedNpcBrain::State::Idle);
+    EXPECT_EQ(alive->CurrentState(), game::CopController::State::Idle);
 
     auto* health = dead->GetComponent<game::NpcHealth>();
     health->despawnOnDeath = false;
@@ -160,11 +173,9 @@ TEST_F(NpcTemplatesTest, AGunshotProvokesALivingGuardButADeadOneReactsToNothing)
     const engine::Quat before = dead->GetTransform().Rotation();
 
     game::StimulusBus::Raise(game::StimulusEvent(game::StimulusType::Gunshot, {0, 1, 10}, 20.0f, nullptr));
+    EXPECT_EQ(alive->CurrentState(), game::CopController::State::Chase);
     StepSeconds(2.0f);
-    EXPECT_TRUE(alive->IsHostile());
-    EXPECT_EQ(alive->CurrentState(), ArmedNpcBrain::State::Combat);
-    EXPECT_FALSE(corpse->IsHostile());
-    EXPECT_EQ(corpse->CurrentState(), ArmedNpcBrain::State::Idle);
+    EXPECT_EQ(corpse->CurrentState(), game::CopController::State::Idle);
     EXPECT_LT(engine::QuatAngle(before, dead->GetTransform().Rotation()), 0.01f);
     EXPECT_EQ(shotsFromTheDead, 0);
     game::RangedWeapon::CrimeCommitted().Clear();

@@ -1,0 +1,147 @@
+#pragma once
+// A headless scene for the officer tests: flat walkable ground with a navmesh, a wanted system,
+// a player (capsule and PlayerState) and officers built like the game's (capsule, agent, health,
+// NPC health, inventory, weapon view, a hand for the gun) with the officer brain, spawned and
+// watching the player.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Core/Object.h"
+#include "engine/Core/Random.h"
+#include "engine/Navigation/NavMeshAgent.h"
+#include "engine/Navigation/NavMeshSource.h"
+#include "engine/Navigation/NavMeshSurface.h"
+#include "game/NPC/Cops/CopBehaviorProfile.h"
+#include "game/NPC/Cops/CopController.h"
+#include "game/NPC/Cops/CopProfile.h"
+#include "game/NPC/NpcTestSupport.h"
+#include "game/Player/PlayerState.h"
+#include "game/Systems/Wanted/WantedSystem.h"
+
+namespace coptest {
+
+using engine::Vec3;
+
+class CopScene : public testing_support::NpcFixture {
+protected:
+    void SetUp() override {
+        NpcFixture::SetUp();
+        engine::Random::Global().Seed(11);
+    }
+
+    // A square of walkable ground `size` metres wide, centred on the origin, with its navmesh.
+    void BuildGround(float size = 100.0f) {
+        Create("Ground")->AddComponent<engine::NavMeshSource>()->SetBox({0, -0.1f, 0}, {size, 0.2f, size}, 0);
+        auto* surface = Create("Nav")->AddComponent<engine::NavMeshSurface>();
+        surface->settings.tileSize = 16.0f;
+        surface->settings.threads = 2;
+        Step();
+    }
+
+    game::WantedSystem* AddWantedSystem() {
+        auto profile = std::make_shared<game::WantedProfile>();
+        profile->rules = {{game::CrimeType::Gunshot, game::WantedLevel::Arrest},
+                          {game::CrimeType::NpcKill, game::WantedLevel::Eliminate}};
+        auto* w = Create("WantedSystem")->AddComponent<game::WantedSystem>();
+        w->profile = profile;
+        return w;
+    }
+
+    struct Player {
+        engine::Object* root = nullptr;
+        game::PlayerState* state = nullptr;
+    };
+    Player AddPlayer(Vec3 at) {
+        Target t = MakeTarget(at, "Player");
+        return {t.root, t.root->AddComponent<game::PlayerState>()};
+    }
+
+    // Officer tuning with the defaults, and the kind (Police) it belongs to.
+    static std::shared_ptr<game::CopBehaviorProfile> Behavior() {
+        return std::make_shared<game::CopBehaviorProfile>();
+    }
+    static std::shared_ptr<game::CopProfile> Kind(game::NpcLoadoutProfilePtr loadout) {
+        auto p = std::make_shared<game::CopProfile>();
+        p->name = "TestCop";
+        p->loadoutProfile = std::move(loadout);
+        return p;
+    }
+    // A pistol that cannot kill the player in a test: rate `fireRate`, 30 rounds, no spread.
+    static std::shared_ptr<game::WeaponData> Pistol(float fireRate = 4.0f) {
+        auto g = Gun("Pistol");
+        g->fireRate = fireRate;
+        g->damage = 0.5f;
+        g->magazineSize = 30;
+        g->startingReserve = 60;
+        return g;
+    }
+
+    struct Cop {
+        engine::Object* root = nullptr;
+        game::CopController* brain = nullptr;
+        game::NpcHealth* health = nullptr;
+        game::NpcWeaponInventory* inventory = nullptr;
+        engine::NavMeshAgent* agent = nullptr;
+        std::vector<std::string> voice;
+        // Rounds left in the held gun's magazine (-1 without one).
+        int Ammo() const {
+            const game::WeaponDataPtr w = inventory->Current();
+            const game::WeaponRuntimeStatePtr s = w ? inventory->GetRuntimeState(w.get()) : nullptr;
+            return s ? s->ammoInMag : -1;
+        }
+    };
+
+    // An officer standing at `at` facing yaw, armed with the gun, watching `target`, spawned
+    // (Idle). Its voice lines are collected in Cop::voice.
+    std::unique_ptr<Cop> MakeCop(Vec3 at, float yaw, engine::Object* target,
+                                 std::shared_ptr<const game::CopBehaviorProfile> behavior = Behavior(),
+                                 std::shared_ptr<game::CopProfile> kind = nullptr,
+                                 game::WeaponDataPtr gun = Pistol(), const char* name = "Cop") {
+        auto c = std::make_unique<Cop>();
+        c->root = Create(name);
+        c->root->SetActive(false);
+        c->root->GetTransform().SetPositionAndRotation(at, engine::Euler(0.0f, yaw, 0.0f));
+        auto* capsule = c->root->AddComponent<engine::CharacterController>();
+        capsule->height = 1.8f;
+        capsule->radius = 0.3f;
+        capsule->center = {0.0f, 0.9f, 0.0f};
+        c->agent = c->root->AddComponent<engine::NavMeshAgent>();
+        c->agent->SetAngularSpeed(720.0f);
+        c->agent->SetAcceleration(20.0f);
+        c->root->AddComponent<game::Health>();
+        c->health = c->root->AddComponent<game::NpcHealth>();
+        c->health->despawnOnDeath = false;
+        c->inventory = c->root->AddComponent<game::NpcWeaponInventory>();
+        c->root->AddComponent<game::WeaponView>();
+        engine::Object* model = Create("Model", &c->root->GetTransform());
+        model->AddComponent<engine::Animator>(TestAnimatorController());
+        engine::Object* hand = Create("Hand", &c->root->GetTransform());
+        hand->GetTransform().SetLocalPosition({0.3f, 1.3f, 0.3f});
+        c->brain = c->root->AddComponent<game::CopController>();
+        c->brain->weaponHolder = hand;
+        c->brain->logDeathDrops = false;
+        c->root->SetActive(true);
+        if (!kind) kind = Kind(Loadout(Fists(), {gun}));
+        c->brain->SetTarget(target ? &target->GetTransform() : nullptr);
+        c->brain->Initialize(kind, std::move(behavior));
+        c->brain->OnSpawned();
+        Cop* raw = c.get();
+        c->brain->VoiceEvent.Subscribe([raw](const char* line) { raw->voice.emplace_back(line); });
+        return c;
+    }
+
+    static int CountLines(const Cop& c, const char* line) {
+        int n = 0;
+        for (const std::string& s : c.voice) n += s == line ? 1 : 0;
+        return n;
+    }
+    // The feet of a point `distance` metres from `from` at `degrees` to the right of +z.
+    static Vec3 AtBearing(Vec3 from, float degrees, float distance) {
+        const float a = degrees * engine::Deg2Rad;
+        return from + Vec3(std::sin(a), 0.0f, std::cos(a)) * distance;
+    }
+    static float HorizontalDistance(Vec3 a, Vec3 b) { return glm::length(engine::Horizontal(a - b)); }
+};
+
+}  // namespace coptest
