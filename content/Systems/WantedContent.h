@@ -10,6 +10,8 @@ class WantedSystem;
 namespace content {
 
 // Gunshots, hits, theft and vehicle hits call for an arrest; kills for the eliminate levels.
+// Pursuit officers of the "cop" kind from the first eliminate star (pistol, shotgun, tommy gun
+// by star) and radio dispatch of nearby officers to the player's killings.
 game::WantedProfilePtr MakeWantedProfile();
 // Creates the "WantedSystem" object with that profile.
 game::WantedSystem* AddWantedSystem(engine::Scene& scene);

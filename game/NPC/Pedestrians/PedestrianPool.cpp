@@ -4,6 +4,7 @@
 #include "engine/Core/Object.h"
 #include "engine/Core/Template.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
+#include "game/Systems/Wanted/WantedSystem.h"
 
 namespace game {
 
@@ -21,13 +22,20 @@ void StopRoutinesInHierarchy(engine::Object& o) {
 PedestrianPool* PedestrianPool::Instance() { return InstanceRef().Get(); }
 
 void PedestrianPool::Awake() {
-    if (PedestrianPool* other = Instance(); other && other != this) {
+    PedestrianPool* other = Instance();
+    if (other && other != this && &other->GetScene() == &GetScene()) {
         engine::Log::Warning("PedestrianPool", "A second pool in the scene removes itself.");
         engine::Destroy(&GetObject());
         return;
     }
-    InstanceRef() = engine::Ref<PedestrianPool>(this);
+    // A scene being loaded is built while the previous one still runs: the old scene's pool
+    // stays the instance until it goes, and this one takes over when its scene starts.
+    if (!other) InstanceRef() = engine::Ref<PedestrianPool>(this);
     isInstance_ = true;
+}
+
+void PedestrianPool::Start() {
+    if (isInstance_ && Instance() != this) InstanceRef() = engine::Ref<PedestrianPool>(this);
 }
 
 void PedestrianPool::OnDestroy() {
@@ -109,6 +117,8 @@ void PedestrianPool::Release(INpcBrain* brain) {
     }
     brain->OnDespawned();
     StopRoutinesInHierarchy(o);
+    // The next life of this object is another NPC: it must not inherit this one's wanted level.
+    if (WantedSystem* wanted = WantedSystem::Instance()) wanted->ForgetOffender(&o);
     Queue& q = pool_[profile];
     if (!q.profile && handedOutAs.get() == profile) q.profile = handedOutAs;
     o.GetTransform().SetParent(&Root(), false);

@@ -6,6 +6,7 @@
 // "released and reused since". Releasing stops every routine of the NPC, so nothing scheduled
 // in one life fires in the next; a second release of an idle NPC is ignored. Queues have no
 // size limit. A second pool in a scene destroys its own object; the first stays the instance.
+// Released NPCs leave the wanted system's books, so the next life starts with a clean record.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -49,6 +50,7 @@ public:
     static INpcBrain* FindBrain(engine::Object& object);
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:

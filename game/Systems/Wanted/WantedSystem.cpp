@@ -14,6 +14,7 @@
 #include "engine/Core/Transform.h"
 #include "engine/Physics/Physics.h"
 #include "game/NPC/INpcBrain.h"
+#include "game/NPC/NpcHealth.h"
 #include "game/Player/PlayerState.h"
 #include "game/UI/HUDController.h"
 #include "game/Weapons/RangedWeapon.h"
@@ -82,13 +83,15 @@ NpcFaction WantedSystem::ResolveFaction(engine::Object* object) {
 // ---- lifecycle ----
 
 void WantedSystem::Awake() {
-    if (g_instance && g_instance != this) {
+    if (g_instance && g_instance != this && &g_instance->GetScene() == &GetScene()) {
         duplicate_ = true;
         engine::Log::Warning("WantedSystem", "A second wanted system was destroyed.");
         engine::Destroy(&GetObject());
         return;
     }
-    g_instance = this;
+    // A scene being loaded is built while the previous one still runs: the old scene's system
+    // stays the instance until it goes, and this one takes over when its scene starts.
+    if (!g_instance) g_instance = this;
     if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
     if (!playerArrestPoint) {
         engine::Object* marker = GetScene().FindObject("ArrestPoint");
@@ -100,6 +103,7 @@ void WantedSystem::Awake() {
 
 void WantedSystem::Start() {
     if (duplicate_) return;
+    if (g_instance != this && (!g_instance || &g_instance->GetScene() != &GetScene())) g_instance = this;
     if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
     UpdateHudForPlayer();
 }
@@ -108,6 +112,7 @@ void WantedSystem::OnEnable() {
     if (duplicate_) return;
     weaponCrimeHandle_ = RangedWeapon::CrimeCommitted().Subscribe([this](const WeaponCrimeReport& r) { OnWeaponCrime(r); });
     weaponCrimeSubscribed_ = true;
+    killCrimeHandle_ = NpcHealth::KillCrimeReported().Subscribe([this](const NpcKillReport& r) { OnKillCrime(r); });
     consoleWanted_ = engine::Console::Register("wanted", "wanted <0..4>: set the player's wanted level",
                                                [this](const std::vector<std::string>& args) -> std::string {
         if (args.empty()) return "usage: wanted <0..4>";
@@ -133,12 +138,16 @@ void WantedSystem::OnEnable() {
         w["offenders"] = static_cast<unsigned long>(offenders_.size());
         const auto* obs = Observers();
         w["observers"] = static_cast<unsigned long>(obs ? obs->size() : 0);
+        w["pursuitOfficers"] = LivePursuitCopCount();
+        w["lastPursuitSpawnTime"] = lastPursuitSpawnTime_;
     });
 }
 
 void WantedSystem::OnDisable() {
     if (weaponCrimeSubscribed_) RangedWeapon::CrimeCommitted().Unsubscribe(weaponCrimeHandle_);
     weaponCrimeSubscribed_ = false;
+    if (killCrimeHandle_) NpcHealth::KillCrimeReported().Unsubscribe(killCrimeHandle_);
+    killCrimeHandle_ = 0;
     if (consoleWanted_) engine::Console::Unregister(consoleWanted_);
     if (consoleClear_) engine::Console::Unregister(consoleClear_);
     if (dumpProvider_) engine::StateDump::RemoveProvider(dumpProvider_);
@@ -155,11 +164,18 @@ void WantedSystem::Update() {
     if (!std::isfinite(step) || step < 0) step = 0;
     UpdateArrestDecay(step);
     UpdateWantedDecay(step);
+    UpdatePursuitSpawning();
+    UpdatePursuitCops(step);
 }
 
 void WantedSystem::OnWeaponCrime(const WeaponCrimeReport& report) {
     engine::Object* offender = ResolveOffender(report.offender.Get());
     HandleCrime(CrimeEvent(FromWeaponCrime(report.crime), offender, report.victim.Get(), report.position));
+}
+
+void WantedSystem::OnKillCrime(const NpcKillReport& report) {
+    const CrimeType type = report.crime == NpcKillCrime::VehicleKill ? CrimeType::VehicleKill : CrimeType::NpcKill;
+    HandleCrime(CrimeEvent(type, ResolveOffender(report.damageSource.Get()), report.victim.Get(), report.position));
 }
 
 engine::Object* WantedSystem::Player() {
@@ -258,7 +274,7 @@ void WantedSystem::ApplyLevel(const CrimeEvent& crime, WantedLevel level) {
         UpdateHudForPlayer();
         // The level-up sound joins here once the audio source is wired.
     }
-    // Radio dispatch (pursuit) joins here.
+    TryDispatchRadio(crime, level);
 }
 
 void WantedSystem::HandleCrime(const CrimeEvent& crime) {
@@ -341,20 +357,21 @@ void WantedSystem::ClearWanted(engine::Object* offender) {
     s->decayTimer.reset();
     if (!profile || profile->eliminateHeatResetOnClear) s->heat = 0.0f;
     WantedLevelChanged.Raise(offender, WantedLevel::None);
-    if (IsPlayer(offender)) {
-        if (const auto* obs = Observers()) {
-            std::vector<IWantedObserver*> snapshot = *obs;  // resets may leave the registry
-            for (IWantedObserver* o : snapshot) {
-                if (o->IsObserverAlive() && o->IsChasingPlayer()) o->ResetWantedState();
-            }
-        }
-    }
+    if (IsPlayer(offender)) ResetCopsForPlayer();
     UpdateHudForPlayer();
+}
+
+void WantedSystem::ForgetOffender(engine::Object* offender) {
+    if (!offender) return;
+    auto it = offenders_.find(offender->Id());
+    if (it != offenders_.end() && it->second.object.Get() == offender) offenders_.erase(it);
 }
 
 void WantedSystem::ArrestTarget(engine::Object* offender) {
     if (!offender) return;
-    if (IsPlayer(offender)) PlayerArrested.Raise(offender, playerArrestPoint.Get());
+    if (IsPlayer(offender)) {
+        PlayerArrested.Raise(offender, playerArrestPoint.Get());
+    }
     ClearWanted(offender);
 }
 
@@ -479,10 +496,15 @@ bool WantedSystem::IsOffenderVisibleToAnyCop(engine::Object* offender, float max
 
 bool WantedSystem::VisibleWithForgetRadius(OffenderState& s) {
     std::uint64_t frame = static_cast<std::uint64_t>(engine::Time::FrameCount());
-    if (s.visibleFrame != frame) {
+    if (s.visibleFrame == ~std::uint64_t{0} || frame >= s.visibleNextFrame || frame < s.visibleFrame) {
         float r = profile ? profile->ForgetRadius() : 0.0f;
         s.visibleCached = IsOffenderVisibleToAnyCop(s.object.Get(), r * r);
         s.visibleFrame = frame;
+        // The next refresh falls in this offender's slot, one to SightRefreshFrames frames on.
+        engine::Object* o = s.object.Get();
+        std::uint64_t slot = o ? o->Id() % SightRefreshFrames : 0;
+        const std::uint64_t k = SightRefreshFrames;
+        s.visibleNextFrame = frame + k - (frame + k - slot) % k;
     }
     return s.visibleCached;
 }

@@ -7,13 +7,22 @@
 // Units: seconds of game time, metres. Invariants: a crime never lowers a level; arrest progress
 // stays in 0..1 and exists only while the level is Arrest; per-offender state is keyed by object
 // id with a weak reference and dropped once the offender is gone.
+//
+// While the player is wanted the system also brings pursuit officers on foot in behind him
+// (WantedPursuit.cpp): it spawns them out of his sight, keeps one handle per officer, sends them
+// to where he was last seen while he hides at Arrest, retires them when the chase is over, too
+// long or lost, radios officers already in the scene to the player's crimes, and spawns the
+// officer who escapes from a burning police car. The handle list holds only live officers.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Event.h"
+#include "engine/Core/Random.h"
 #include "engine/Core/Ref.h"
 #include "game/NPC/NpcFaction.h"
 #include "game/Systems/Wanted/CrimeEvent.h"
@@ -21,10 +30,29 @@
 #include "game/Systems/Wanted/WantedObserver.h"
 #include "game/Systems/Wanted/WantedProfile.h"
 
+namespace engine {
+class Template;
+}
+
 namespace game {
 
+class CopController;
 class HUDController;
 struct WeaponCrimeReport;
+struct NpcKillReport;
+
+// One pursuit officer the wanted system spawned and keeps track of.
+struct PursuitCopHandle {
+    engine::Ref<CopController> cop;
+    std::uint64_t lease = 0;  // the pool's lease when it came from the pool: a reuse ends the handle
+    float spawnTime = 0.0f;
+    float lastSeenTime = 0.0f;  // when this officer last had line of sight to the player
+    float maxDistanceTimer = 0.0f;
+    float vehicleDistanceTimer = 0.0f;
+    engine::Vec3 lastSeenPosition{0.0f};  // where to search; valid once hasLastSeenPosition
+    bool hasLastSeenPosition = false;
+    float lastDispatchTime = -999.0f;  // last search order
+};
 
 class WantedSystem : public engine::Component {
 public:
@@ -32,6 +60,10 @@ public:
     static constexpr float CopVisibleCrimeCooldown = 0.5f;
     static constexpr float EyeHeight = 1.6f;
     static constexpr float TargetHeight = 1.2f;
+    // Whether any officer sees an offender is worked out again every this many frames, each
+    // offender in its own slot so the rays spread over the frames, and at once after a sighting.
+    // The sight checks cost a ray per officer per offender; hiding counts in tens of seconds.
+    static constexpr std::uint64_t SightRefreshFrames = 8;
 
     // Tuning and references.
     WantedProfilePtr profile;  // without it crimes are ignored and nothing decays
@@ -58,6 +90,9 @@ public:
     void ReportSight(engine::Object* offender);
     void ReportArrestPressure(engine::Object* offender, float deltaTime);
     void ClearWanted(engine::Object* offender);
+    // Drops everything known about the offender at once, without events (a pooled NPC handed
+    // back: its next life is somebody else).
+    void ForgetOffender(engine::Object* offender);
     void ArrestTarget(engine::Object* offender);
     // Debug: puts the player at exactly this level (None clears).
     void SetPlayerLevelForDebug(WantedLevel level);
@@ -77,6 +112,35 @@ public:
 
     void UpdateHudForPlayer();
     size_t TrackedOffenderCount() const { return offenders_.size(); }
+
+    // ---- pursuit officers on foot ----
+    // A point on the navmesh behind the player that his camera does not see; false when none
+    // of the attempts found one.
+    bool TryFindPursuitSpawnPoint(engine::Object* player, const PursuitSpawnSettings& settings,
+                                  engine::Vec3& point);
+    // An officer of the kind at the position, from the pool when there is one, else built from
+    // the kind's template; null when the object carries no officer brain (it is then released
+    // or destroyed, with one warning per template).
+    CopController* SpawnPursuitCop(const std::shared_ptr<const CopProfile>& copProfile,
+                                   const engine::Vec3& position);
+    // The despawn test for one officer at this distance from the player at this level.
+    bool ShouldDespawnPursuit(const PursuitCopHandle& handle, const WantedPursuitDespawnCriteria* criteria,
+                              WantedLevel level, float distance, engine::Object* player) const;
+    // Back to the pool, else destroyed (at the end of the frame).
+    void DespawnPursuitCop(CopController* cop);
+    // Sends the nearest officers who are not chasing the player to a crime of his.
+    void TryDispatchRadio(const CrimeEvent& crime, WantedLevel level);
+    // Every living officer that chases the player drops the chase.
+    void ResetCopsForPlayer();
+    // The officer escaping from a burning police car: only above Arrest, ignores the limit, the
+    // cooldown and the visibility test; restarts the cooldown of normal spawning.
+    bool TrySpawnVehicleEscapeCop(const engine::Vec3& preferredPosition, CopController*& cop);
+
+    const std::vector<PursuitCopHandle>& PursuitCops() const { return pursuitCops_; }
+    int LivePursuitCopCount() const;
+    float LastPursuitSpawnTime() const { return lastPursuitSpawnTime_; }
+    float LastRadioDispatchTime() const { return lastRadioDispatchTime_; }
+    void SeedPursuit(std::uint64_t seed) { pursuitRandom_.Seed(seed); }
 
     void Awake() override;
     void Start() override;
@@ -98,8 +162,9 @@ private:
         float heat = 0.0f;
         std::optional<float> clearedTime;
         float copVisibleCooldownUntil = -1.0f;
-        // Visibility with the forget radius, worked out at most once per frame.
-        std::uint64_t visibleFrame = ~std::uint64_t{0};
+        // Visibility with the forget radius, worked out at most once per SightRefreshFrames.
+        std::uint64_t visibleFrame = ~std::uint64_t{0};  // ~0: to be worked out at the next query
+        std::uint64_t visibleNextFrame = 0;
         bool visibleCached = false;
     };
 
@@ -115,7 +180,14 @@ private:
     void UpdateWantedDecay(float step);
     void UpdateHeatDecay(OffenderState& s, bool hidden, float step);
     void OnWeaponCrime(const WeaponCrimeReport& report);
+    void OnKillCrime(const NpcKillReport& report);
     const std::vector<IWantedObserver*>* Observers() const;
+    void UpdatePursuitSpawning();
+    void UpdatePursuitCops(float step);
+    CopController* LiveHandleCop(const PursuitCopHandle& handle) const;
+    void PrunePursuitCops();
+    void StartPursuit(CopController& cop, WantedLevel level, engine::Object& player);
+    void WarnNoOfficerBrain(const engine::Template* tmpl);
 
     std::unordered_map<std::uint64_t, OffenderState> offenders_;
     std::vector<std::uint64_t> keys_;  // reused snapshot for the passes
@@ -123,9 +195,17 @@ private:
     bool duplicate_ = false;
     engine::EventHandle weaponCrimeHandle_ = 0;
     bool weaponCrimeSubscribed_ = false;
+    engine::EventHandle killCrimeHandle_ = 0;
     int consoleWanted_ = 0;
     int consoleClear_ = 0;
     int dumpProvider_ = 0;
+
+    std::vector<PursuitCopHandle> pursuitCops_;
+    float lastPursuitSpawnTime_ = 0.0f;
+    float lastRadioDispatchTime_ = 0.0f;
+    engine::Random pursuitRandom_;
+    std::set<const engine::Template*> warnedBrainlessTemplates_;
+    std::vector<std::pair<float, CopController*>> dispatchCandidates_;  // reused per dispatch
 };
 
 }  // namespace game

@@ -4,9 +4,11 @@
 #include "PedestrianTestScene.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Routine.h"
+#include "engine/Core/SceneManager.h"
 #include "engine/Navigation/NavMesh.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/SpawnVisibilityUtility.h"
+#include "game/Systems/Wanted/WantedSystem.h"
 
 namespace {
 
@@ -112,6 +114,43 @@ TEST_F(PedestrianPoolTest, ASecondPoolRemovesItself) {
     Step();
     EXPECT_EQ(game::PedestrianPool::Instance(), first);
     EXPECT_EQ(GetScene().FindObject("Pool2"), nullptr);
+}
+
+TEST_F(PedestrianPoolTest, ReloadingTheSceneGivesAWorkingPool) {
+    auto kind = MakeKind("PoolTests.Walker");
+    engine::SceneManager::Register("PoolTests.World", [](engine::Scene& s) {
+        s.CreateObject("Pool")->AddComponent<game::PedestrianPool>();
+    });
+    for (int load = 0; load < 3; ++load) {
+        // The next scene is built while this one still holds its pool.
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("PoolTests.World"));
+        Step();
+        game::PedestrianPool* pool = game::PedestrianPool::Instance();
+        ASSERT_NE(pool, nullptr) << "load " << load;
+        EXPECT_EQ(pool, engine::SceneManager::Active().FindObjectOfType<game::PedestrianPool>()) << "load " << load;
+        EXPECT_NE(pool->Get(kind, Vec3(0)), nullptr);
+    }
+}
+
+TEST_F(PedestrianPoolTest, AReleasedNpcLeavesItsWantedLevelBehind) {
+    auto kind = MakeKind("PoolTests.Offender");
+    auto* wanted = Create("WantedSystem")->AddComponent<game::WantedSystem>();
+    auto profile = std::make_shared<game::WantedProfile>();
+    profile->rules = {{game::CrimeType::Gunshot, game::WantedLevel::Arrest}};
+    wanted->profile = profile;
+    game::PedestrianPool* pool = AddPool();
+    Step();
+    game::INpcBrain* brain = pool->Get(kind, Vec3(0));
+    ASSERT_NE(brain, nullptr);
+    engine::Object& npc = dynamic_cast<engine::Component*>(brain)->GetObject();
+    game::WantedSystem::ReportCrime(game::CrimeEvent(game::CrimeType::Gunshot, &npc, nullptr, Vec3(0)));
+    ASSERT_EQ(wanted->GetWantedLevelFor(&npc), game::WantedLevel::Arrest);
+
+    pool->Release(brain);
+    game::INpcBrain* again = pool->Get(kind, Vec3(3, 0, 0));
+    ASSERT_EQ(again, brain) << "the same object in a new life";
+    EXPECT_EQ(wanted->GetWantedLevelFor(&npc), game::WantedLevel::None);
+    EXPECT_EQ(wanted->TrackedOffenderCount(), 0u);
 }
 
 class ZoneVisitTest : public PedestrianScene {

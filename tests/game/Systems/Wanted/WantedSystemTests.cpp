@@ -265,7 +265,7 @@ TEST_F(WantedTest, OfficersBeyondTheForgetRadiusDoNotStopHiding) {
     StepSeconds(1.0f);
     EXPECT_TRUE(wanted->IsDecayActive(player));
     Profile().forgetRadius = 0;  // any distance
-    Step();
+    Step(static_cast<int>(WantedSystem::SightRefreshFrames));  // the next sight refresh
     EXPECT_FALSE(wanted->IsDecayActive(player));
 }
 
