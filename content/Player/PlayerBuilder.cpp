@@ -1,14 +1,19 @@
 #include "content/Player/PlayerBuilder.h"
 
+#include <cstdint>
+
+#include "content/Characters/CharacterBuilder.h"
 #include "content/World/GameLayers.h"
 #include "engine/Audio/AudioListener.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
+#include "engine/Core/Template.h"
 #include "engine/Physics/CharacterController.h"
 #include "engine/Rendering/Camera.h"
 #include "game/CameraSystem/CameraManager.h"
 #include "game/CameraSystem/CameraRecoilModifier.h"
 #include "game/CameraSystem/CameraShakeModifier.h"
+#include "game/Core/Physics/RagdollController.h"
 #include "game/Core/Physics/CharacterImpulseMotor.h"
 #include "game/Interaction/PlayerInteractor.h"
 #include "game/Player/FirstPersonController.h"
@@ -20,6 +25,47 @@ namespace {
 constexpr float EyeHeight = 1.6f;
 constexpr float CapsuleRadius = 0.4f;
 constexpr float CapsuleHeight = 2.0f;
+// The player is never seen in first person; his body after a death or an arrest wears this look.
+constexpr std::uint32_t PlayerLookSeed = 7;
+
+// The body left behind by a death: the player's look with ragdoll parts, limp from the start of
+// the sequence (hips on the ragdoll layer, the other parts on the light one).
+engine::Object* BuildDeathRagdoll(engine::Scene& scene) {
+    using L = GameLayers;
+    CharacterBuildOptions options;
+    options.ragdoll = true;
+    options.layer = L::RagdollLight;
+    engine::Object* root = BuildCharacter(scene, MakeCharacterLook(CharacterRole::Civilian, PlayerLookSeed), options,
+                                          "PlayerDeathRagdoll");
+    if (!root) return nullptr;
+    root->SetActive(false);
+    root->SetLayerRecursively(L::RagdollLight);
+    if (auto* rig = root->GetComponentInChildren<engine::HumanoidRig>(true)) {
+        if (engine::Object* hips = rig->BoneObject(engine::HumanoidBone::Hips)) hips->SetLayer(L::Ragdoll);
+    }
+    root->AddComponent<game::RagdollController>();
+    root->SetActive(true);
+    return root;
+}
+
+// The player standing handcuffed after an arrest (the humanoid animator's "IsArrested" pose).
+engine::Object* BuildArrestedFigure(engine::Scene& scene) {
+    CharacterBuildOptions options;
+    options.ragdoll = false;
+    options.layer = GameLayers::Character;
+    return BuildCharacter(scene, MakeCharacterLook(CharacterRole::Civilian, PlayerLookSeed), options,
+                          "PlayerArrestedFigure");
+}
+
+const engine::Template& DeathRagdollTemplate() {
+    static const engine::Template& t = engine::TemplateRegistry::Register("PlayerDeathRagdoll", BuildDeathRagdoll);
+    return t;
+}
+
+const engine::Template& ArrestedFigureTemplate() {
+    static const engine::Template& t = engine::TemplateRegistry::Register("PlayerArrestedFigure", BuildArrestedFigure);
+    return t;
+}
 }  // namespace
 
 engine::Object* BuildPlayer(engine::Scene& scene, engine::Vec3 position, float yaw) {
@@ -48,7 +94,12 @@ engine::Object* BuildPlayer(engine::Scene& scene, engine::Vec3 position, float y
     eye->AddComponent<engine::AudioListener>();
     for (engine::Object* o : {feet, head, eye}) o->SetLayer(L::Player);
 
-    player->AddComponent<game::PlayerState>();
+    auto* state = player->AddComponent<game::PlayerState>();
+    state->recoveryConfig = game::RecoveryConfig{};
+    state->ragdollPrefaba = &DeathRagdollTemplate();
+    state->arrestedNpcPrefab = &ArrestedFigureTemplate();
+    // respawnPoint stays unset: the state takes the scene's "HospitalRespawnPoint" (a parent of
+    // every hospital door) when it wakes up.
     player->AddComponent<game::CharacterImpulseMotor>();
     auto* controller = player->AddComponent<game::FirstPersonController>();
     controller->groundCheck = feet;

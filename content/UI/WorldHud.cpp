@@ -164,11 +164,14 @@ void BuildOverlay(Transform& hudTransform) {
     const Vec2 centre{0.5f, 0.5f};
     AddText(Place("ArrestProgressText", hudTransform, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -70.0f}, {520.0f, 50.0f}),
             "ARRESTING", 32.0f, TextAnchor::MiddleCenter, engine::FontStyle::Bold, ArrestColor);
-    AddText(Place("GameOverText", hudTransform, centre, centre, {0.0f, 110.0f}, {1400.0f, 190.0f}), "WASTED", 150.0f,
+    // The overlay sits high and the recovery panel low, so the body the death camera looks down
+    // at stays in view between them.
+    AddText(Place("GameOverText", hudTransform, centre, centre, {0.0f, 230.0f}, {1400.0f, 190.0f}), "WASTED", 150.0f,
             TextAnchor::MiddleCenter, engine::FontStyle::Bold, Color{0.9f, 0.14f, 0.14f, 1.0f});
 
-    // The recovery panel under the overlay; the HUD applies its column layout and button sizes.
-    RectTransform& panel = Place("DeathRespawnPanel", hudTransform, centre, {0.5f, 1.0f}, {0.0f, -20.0f}, {640.0f, 244.0f});
+    // The HUD applies the panel's column layout and button sizes.
+    RectTransform& panel =
+        Place("DeathRespawnPanel", hudTransform, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 60.0f}, {640.0f, 244.0f});
     AddImage(panel, Color{0.0f, 0.0f, 0.0f, 0.38f}, nullptr, true);
     const char* buttons[] = {"RespawnHospitalButton", "RespawnAdButton", "RespawnLoadButton"};
     for (const char* name : buttons) {
@@ -193,6 +196,8 @@ game::HUDController* BuildWorldHud(engine::Scene& scene) {
 
     RectTransform& root = Stretch("HUDRoot", hudTransform);
     auto* hud = hudObject->AddComponent<game::HUDController>();
+    // The recovery panel offers the free way back beside the paid one.
+    hud->showAdRecoveryButton = true;
     BuildVitals(root.GetTransform(), *hud, sprites);
     BuildMoneyAndStars(root.GetTransform(), *hud, sprites);
     BuildArrestBar(root.GetTransform());

@@ -15,6 +15,7 @@
 #include "engine/Platform/SettingsStore.h"
 #include "game/CameraSystem/CameraManager.h"
 #include "game/Core/Physics/CharacterImpulseMotor.h"
+#include "game/Player/PlayerState.h"
 #include "game/Systems/MobileInputState.h"
 
 namespace game {
@@ -123,6 +124,11 @@ void FirstPersonController::ResetMovementState() {
 }
 
 void FirstPersonController::SetCursorVisibility(bool visible) {
+    // During a death or arrest the pointer stays free for the recovery choice (closing the pause
+    // menu or the map must not lock it); the recovery locks it itself when it is over.
+    if (!visible) {
+        if (const PlayerState* state = GetComponent<PlayerState>(); state && state->IsRecoveryFlowActive()) visible = true;
+    }
     engine::Input::SetCursorVisible(visible);
     engine::Input::SetCursorLocked(!visible);
 }

@@ -107,7 +107,8 @@ public:
     void SetLookControl(bool enabled) { isLook_ = enabled; }
     void SetMoveControl(bool enabled) { isMove_ = enabled; }
     void ResetMovementState();
-    // Visible: the pointer is shown and free; hidden: hidden and locked to the window centre.
+    // Visible: the pointer is shown and free; hidden: hidden and locked to the window centre,
+    // except while the player's recovery flow is active, when it stays shown and free.
     void SetCursorVisibility(bool visible);
     // Places the player at a position facing `yaw` degrees, stops its motion and re-synchronises
     // the first-person camera so the new facing is kept.

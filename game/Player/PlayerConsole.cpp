@@ -10,7 +10,9 @@
 
 #include "engine/Core/Console.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/Scene.h"
 #include "game/Player/PlayerState.h"
+#include "game/Systems/Wanted/WantedSystem.h"
 
 namespace game {
 namespace {
@@ -103,6 +105,37 @@ void RegisterPlayerConsoleCommands(PlayerState& player) {
                 return "not enough money; " + Vitals(*p);
             }
             return Vitals(*p);
+        }));
+    ids.push_back(engine::Console::Register(
+        "kill", "kill: the player dies (the death sequence plays)", [ref](const std::vector<std::string>&) -> std::string {
+            PlayerState* p = ref.Get();
+            if (!p) return "no player";
+            if (!p->IsAlive() || p->IsRecoveryFlowActive()) return "the player is already dead or arrested";
+            // A lethal hit from behind, so the body falls forwards (in front of the death camera)
+            // and the vitals read as dead; while the player is briefly immune after a recovery he
+            // dies without it.
+            DamageInfo lethal;
+            lethal.amount = p->Health() + p->Armor() + 1.0f;
+            lethal.hitPoint = p->GetTransform().Position() + engine::Vec3(0.0f, 1.2f, 0.0f);
+            lethal.hitNormal = p->GetTransform().Forward();
+            lethal.impulse = 40.0f;
+            p->ApplyDamage(lethal);
+            if (p->IsAlive()) p->Die();
+            return Vitals(*p);
+        }));
+    ids.push_back(engine::Console::Register(
+        "arrest", "arrest: the police arrest the player (released at the police arrest point)",
+        [ref](const std::vector<std::string>&) -> std::string {
+            PlayerState* p = ref.Get();
+            if (!p) return "no player";
+            if (!p->IsAlive() || p->IsRecoveryFlowActive()) return "the player is already dead or arrested";
+            engine::Scene& scene = p->GetScene();
+            engine::Object* point = scene.FindObject("PoliceArrestPoint");
+            if (!point) point = scene.FindObject("ArrestPoint");
+            p->ArrestAt(point);
+            // As after a completed arrest, the wanted system clears the level right away.
+            if (WantedSystem* w = WantedSystem::Instance()) w->ClearWanted(&p->GetObject());
+            return point ? "arrested; released at " + point->Name() : "arrested; released on the spot";
         }));
 }
 

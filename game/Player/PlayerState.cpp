@@ -39,13 +39,17 @@ void PlayerState::Awake() {
     if (!GetComponent<FallDamage>()) GetObject().AddComponent<FallDamage>();
     if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
     if (!respawnPoint) respawnPoint = GetScene().FindObject("HospitalRespawnPoint");
+    respawnRoot_ = respawnPoint;
     dollars_ = moneyConfig ? std::max<std::int32_t>(0, moneyConfig->startingDollars) : 0;
+    ResolveCollaborators();
     UpdateHud();
+    GatherRenderers();
 }
 
 void PlayerState::Start() {
     // A HUD built after the player is joined at the first frame.
     if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
+    ResolveCollaborators();
     UpdateHud();
 }
 
@@ -60,6 +64,10 @@ void PlayerState::OnEnable() {
         p["money"] = dollars_;
         p["faction"] = NpcFactionName(faction);
         p["mode"] = PlayerModeName(mode_);
+        // "None" in play; "Death" or "Arrest" from the start of a sequence until the recovery.
+        const RecoveryFlowType flow = pendingRecoveryFlow_ != RecoveryFlowType::None ? pendingRecoveryFlow_ : activeFlow_;
+        p["recovery"] = !IsRecoveryFlowActive() ? "None" : flow == RecoveryFlowType::Arrest ? "Arrest" : "Death";
+        p["awaitingRecoveryChoice"] = waitingForRecoveryChoice_;
         engine::Vec3 pos = GetTransform().Position();
         p["position"]["x"] = pos.x;
         p["position"]["y"] = pos.y;
@@ -76,6 +84,8 @@ void PlayerState::OnDisable() {
 void PlayerState::ApplyDamage(const DamageInfo& info) {
     if (mode_ == PlayerMode::Dead) return;
     if (engine::Time::GameTime() < invulnerableUntil_) return;
+    // A hit during the arrest sequence or the choice would start a second sequence.
+    if (IsRecoveryFlowActive()) return;
     lastDamage_ = info;
     // A negative or non-finite amount must not raise armor or poison health: it counts as 0.
     float amount = std::isfinite(info.amount) ? std::max(info.amount, 0.0f) : 0.0f;
@@ -148,6 +158,9 @@ void PlayerState::NotifyMoneyChanged() {
 
 void PlayerState::SetMode(PlayerMode mode) {
     if (mode == mode_) return;
+    // A dead player comes back only through the recovery (a vehicle exit during the death
+    // sequence must not revive him).
+    if (mode_ == PlayerMode::Dead && !reviving_) return;
     mode_ = mode;
     if (HUDController* h = hud.Get()) h->SetCrosshairVisible(mode == PlayerMode::OnFoot);
 }
@@ -186,10 +199,13 @@ void PlayerState::ApplyLoadedState(float health, float armor, NpcFaction loadedF
 
 void PlayerState::Die() {
     if (mode_ == PlayerMode::Dead) return;
+    // An arrest sequence or a pending choice already owns the way back.
+    if (IsRecoveryFlowActive()) return;
+    const bool wasDriving = mode_ == PlayerMode::Driving;
     mode_ = PlayerMode::Dead;
     VoiceEvent.Raise("Death");
     UpdateHud();
-    // The death sequence and recovery start here once they exist.
+    BeginDeathSequence(wasDriving);
 }
 
 void PlayerState::UpdateHud() {

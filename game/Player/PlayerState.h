@@ -4,22 +4,46 @@
 // operation: 0 <= Health <= MaxHealth, 0 <= Armor <= MaxArmor, Dollars >= 0, and Mode is Dead
 // exactly while the player is dead. Money is whole dollars in a 32-bit balance that saturates.
 // Times are game seconds.
+//
+// Death and arrest (PlayerRecovery.cpp): Die or ArrestAt starts a camera sequence over a ragdoll
+// copy or a handcuffed figure with "WASTED" or "BUSTED" on the HUD, then the player picks the
+// paid or the free way back and CompleteRecovery returns him to play. While a recovery flow is
+// active the player takes no damage, a second death or arrest is ignored, the pointer stays free
+// and the mode never leaves Dead except through the recovery itself.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Event.h"
+#include "engine/Core/Math.h"
+#include "engine/Core/Ref.h"
+#include "engine/Core/Routine.h"
 #include "game/Core/Damage/DamageInfo.h"
 #include "game/Core/IAliveState.h"
 #include "game/Core/IDamageable.h"
 #include "game/Economy/PlayerMoneyConfig.h"
 #include "game/NPC/NpcFaction.h"
 #include "game/Player/PlayerMode.h"
+#include "game/Player/RecoveryConfig.h"
+
+namespace engine {
+class Camera;
+class CharacterController;
+class Template;
+}  // namespace engine
 
 namespace game {
 
+class CameraManager;
+class FirstPersonController;
 class HUDController;
+class PlayerInteractor;
+class PlayerWeaponController;
+class PlayerWeaponInventory;
+class RagdollController;
 
 class PlayerState : public engine::Component, public IDamageable, public IAliveState {
 public:
@@ -30,11 +54,47 @@ public:
     float maxArmor = 50;
     NpcFaction faction = NpcFaction::Civilian;
     std::optional<PlayerMoneyConfig> moneyConfig;
-    float respawnInvulnerability = 0.5f;
+    // Death camera: the choice comes up deathCameraDuration + respawnDelay seconds after the
+    // death or arrest. The offset is from the watched body in its own right/forward and world up.
+    float respawnDelay = 3.0f;
+    float deathCameraDuration = 1.2f;
+    engine::Vec3 deathCameraOffset{0.0f, 1.2f, -3.5f};
+    // The hospital (or a parent of several); the scene's "HospitalRespawnPoint" when not set.
     engine::Ref<engine::Object> respawnPoint;
+    // With a config all prices and texts come from it; without one the copies below are used
+    // as they stand.
+    std::optional<RecoveryConfig> recoveryConfig;
+    int hospitalRespawnCost = 100;
+    int arrestReleaseCost = 250;
+    std::string deathOverlayText = "WASTED";
+    std::string arrestOverlayText = "BUSTED";
+    std::string deathPrimaryOptionText = "Respawn in Hospital";
+    std::string arrestPrimaryOptionText = "Release from Custody";
+    std::string recoverySecondaryOptionText = "Watch Ad - Free Respawn";
+    float respawnInvulnerability = 0.5f;
     // The HUD the vitals, money, faction and crosshair are pushed to; the scene's first
     // HUDController when not set. Optional: without one the state is kept all the same.
     engine::Ref<HUDController> hud;
+    // Collaborators switched off during a sequence; found on the player (and the rig in the
+    // scene) when first needed if not set.
+    engine::Ref<FirstPersonController> controller;
+    engine::Ref<PlayerWeaponController> weapons;
+    engine::Ref<PlayerWeaponInventory> inventory;
+    engine::Ref<PlayerInteractor> interactor;
+    engine::Ref<engine::CharacterController> characterController;
+    engine::Ref<CameraManager> cameraManager;
+    // The death ragdoll template (its root or a child carries a RagdollController).
+    const engine::Template* ragdollPrefaba = nullptr;
+    engine::Vec3 ragdollSpawnOffset{0.0f};
+    float ragdollLifetime = 8.0f;  // 0: the copy stays until the recovery
+    // The figure shown handcuffed after an arrest.
+    const engine::Template* arrestedNpcPrefab = nullptr;
+    std::string arrestAnimatorBool = "IsArrested";
+    std::string movingParam = "IsMoving";
+    std::string speedParam = "Speed";
+    float deathCraneUp = 2.5f;  // metres the camera rises over the body
+    float deathFollowPosSpeed = 4.0f;
+    float deathLookSpeed = 8.0f;
 
     // Events.
     engine::Event<const DamageInfo&, float, float> Damaged;  // (info, amount lost, maxHealth)
@@ -54,7 +114,20 @@ public:
     bool CanMove() const { return mode_ == PlayerMode::OnFoot; }
     bool CanInteract() const { return mode_ == PlayerMode::OnFoot; }
     bool IsAlive() const override { return mode_ != PlayerMode::Dead; }
-    bool IsRecoveryFlowActive() const { return pendingRecoveryFlow_ != RecoveryFlowType::None || waitingForRecoveryChoice_; }
+    // From the start of a death or arrest sequence until the recovery.
+    bool IsRecoveryFlowActive() const {
+        return flowActive_ || static_cast<bool>(cutsceneTarget_) || waitingForRecoveryChoice_ ||
+               pendingRecoveryFlow_ != RecoveryFlowType::None;
+    }
+    bool IsWaitingForRecoveryChoice() const { return waitingForRecoveryChoice_; }
+    RecoveryFlowType PendingRecoveryFlow() const { return pendingRecoveryFlow_; }
+    RagdollController* SpawnedRagdoll() const { return spawnedRagdoll_.Get(); }
+    engine::Object* SpawnedArrestedNpc() const { return spawnedArrestedNpc_.Get(); }
+    engine::Object* CutsceneTarget() const { return cutsceneTarget_.Get(); }
+    engine::Object* RespawnRoot() const { return respawnRoot_.Get(); }
+    // Prices as the choice shows and charges them (a config's are never negative).
+    int HospitalRespawnCost() const;
+    int ArrestReleaseCost() const;
     const DamageInfo& LastDamage() const { return lastDamage_; }
     bool FactionJoinAvailable() const { return factionJoinAvailable_; }
     float InvulnerableUntil() const { return invulnerableUntil_; }
@@ -70,9 +143,25 @@ public:
     bool JoinFaction(NpcFaction newFaction);
     void ApplyLoadedState(float health, float armor, NpcFaction loadedFaction);
     void Die();
+    // A completed arrest (the wanted system's), released at `point` (where he stands without
+    // one). Ignored while a recovery flow is active.
+    void ArrestAt(engine::Object* point);
+    // Shows or hides every renderer the player had at creation.
+    void SetPlayerVisual(bool visible);
     void UpdateHud();
     // Damage is ignored until this game time (recovery sets it).
     void SetInvulnerableFor(float seconds);
+
+    // --- recovery ---
+    void ShowRecoveryOptions(RecoveryFlowType flow);
+    // The HUD's two recovery buttons; ignored while no choice is pending.
+    void HandleRecoveryPrimarySelected() { ResolveRecoverySelection(true); }
+    void HandleRecoverySecondarySelected() { ResolveRecoverySelection(false); }
+    void ResolveRecoverySelection(bool spendMoney);
+    // Brings the player back at `point` (where he is without one); clearWanted after a death.
+    void CompleteRecovery(engine::Object* point, bool clearWanted);
+    // A child of the respawn root picked at random, else the root, else respawnPoint.
+    engine::Object* ResolveRespawnPoint();
 
     static std::string GetFactionLabel(NpcFaction f);
     static std::string GetObjectiveLabel(NpcFaction f);
@@ -85,6 +174,25 @@ public:
 private:
     void NotifyMoneyChanged();
 
+    void ResolveCollaborators();
+    void GatherRenderers();
+    void BeginDeathSequence(bool wasDriving);
+    void BeginArrestSequence(bool wasDriving);
+    void LeaveVehicleForSequence();
+    void SpawnDeathRagdoll();
+    void SpawnArrestedFigure();
+    engine::Object* SpawnCopy(const engine::Template& tmpl);
+    void BeginCutscene(engine::Object* target, const std::string& overlayText);
+    engine::Routine DeathCameraRoutine(engine::Ref<engine::Camera> camera, std::uint64_t serial);
+    void FinishCutscene(std::uint64_t serial);
+    std::string OverlayTextFor(RecoveryFlowType flow) const;
+    std::string PrimaryOptionTextFor(RecoveryFlowType flow) const;
+    std::string SecondaryOptionText() const;
+    int PriceFor(RecoveryFlowType flow) const;
+    void SetPointerFree(bool free);
+    void RestoreDeathCamera();
+    void ResetNpcAggro();
+
     float health_ = 100;
     float armor_ = 50;
     PlayerMode mode_ = PlayerMode::OnFoot;
@@ -95,6 +203,28 @@ private:
     bool waitingForRecoveryChoice_ = false;
     RecoveryFlowType pendingRecoveryFlow_ = RecoveryFlowType::None;
     int dumpProvider_ = 0;
+
+    engine::Ref<RagdollController> spawnedRagdoll_;
+    engine::Ref<engine::Object> spawnedRagdollCopy_;  // the copy's root (the controller may sit below)
+    engine::Ref<engine::Object> spawnedArrestedNpc_;
+    std::vector<engine::Ref<engine::Component>> cachedRenderers_;
+    engine::Ref<engine::Camera> cachedDeathCam_;
+    // The death camera's place under the player before a sequence moved it.
+    engine::Vec3 deathCamLocalPosition_{0.0f};
+    engine::Quat deathCamLocalRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    engine::Ref<engine::Object> cutsceneTarget_;
+    std::function<void()> onCutsceneComplete_;
+    engine::Ref<engine::Object> pendingArrestPoint_;
+    engine::Ref<engine::Object> respawnRoot_;
+    // Set from the start of a sequence to the recovery: the cutscene target may be removed
+    // (the ragdoll's lifetime) while the sequence still runs.
+    bool flowActive_ = false;
+    RecoveryFlowType activeFlow_ = RecoveryFlowType::None;  // the sequence that set flowActive_
+    // Only the recovery may take the mode out of Dead.
+    bool reviving_ = false;
+    // Each cutscene start gets a new serial; a routine finishing for an older one is stale.
+    std::uint64_t cutsceneSerial_ = 0;
+    engine::RoutineId cutsceneRoutine_{};
 };
 
 }  // namespace game

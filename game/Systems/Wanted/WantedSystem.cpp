@@ -370,6 +370,7 @@ void WantedSystem::ForgetOffender(engine::Object* offender) {
 void WantedSystem::ArrestTarget(engine::Object* offender) {
     if (!offender) return;
     if (IsPlayer(offender)) {
+        if (PlayerState* player = offender->GetComponentInParent<PlayerState>(true)) player->ArrestAt(playerArrestPoint.Get());
         PlayerArrested.Raise(offender, playerArrestPoint.Get());
     }
     ClearWanted(offender);
