@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/NPC/NpcTemplates.h"
+#include "engine/Audio/Synth.h"
 #include "engine/Core/Log.h"
 #include "game/NPC/Cops/CopProfile.h"
 #include "game/NPC/NpcLoadoutProfile.h"
@@ -38,6 +39,24 @@ game::EliminateTierSettings Tier(WantedLevel level, game::NpcLoadoutProfilePtr l
     return t;
 }
 
+// Two rising square-wave blips over a soft siren sweep: the sting when the player's stars rise.
+engine::AudioClipPtr LevelUpSting() {
+    using engine::Synth;
+    using engine::Wave;
+    Synth::Adsr blip{0.005f, 0.05f, 0.6f, 0.06f};
+    Wave low = Synth::Tone(Synth::Shape::Square, 660.0f, 0.14f, 0.5f);
+    Wave high = Synth::Tone(Synth::Shape::Square, 880.0f, 0.2f, 0.5f);
+    Synth::Envelope(low, blip);
+    Synth::Envelope(high, blip);
+    Wave notes = Synth::Concat({low, Synth::Silence(0.04f), high});
+    Synth::LowPass(notes, 3500.0f);
+    Wave siren = Synth::Sweep(Synth::Shape::Sine, 500.0f, 900.0f, notes.Duration(), 0.35f);
+    Synth::Fade(siren, 0.05f, 0.12f);
+    Wave sting = Synth::Mix(notes, siren);
+    Synth::Normalize(sting, 0.8f);
+    return Synth::ToClip(sting, "WantedLevelUp");
+}
+
 }  // namespace
 
 game::WantedProfilePtr MakeWantedProfile() {
@@ -52,6 +71,10 @@ game::WantedProfilePtr MakeWantedProfile() {
         {CrimeType::VehicleKill, WantedLevel::Eliminate},
         {CrimeType::NpcKill, WantedLevel::Eliminate},
     };
+
+    static const engine::AudioClipPtr sting = LevelUpSting();
+    p->wantedLevelUpSfx = sting;
+    p->wantedLevelUpVolume = 0.8f;
 
     // Officers on foot come in behind the player from the first eliminate star, better armed
     // and more of them with every further star.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Audio/AudioClip.h"
 #include "game/Systems/Wanted/CrimeEvent.h"
 #include "game/Systems/Wanted/WantedLevel.h"
 #include "game/Systems/Wanted/WantedPursuitDespawnCriteria.h"
@@ -91,6 +92,7 @@ struct WantedProfile {
     float eliminateToArrestDelay = 30.0f;
     float arrestToNoneDelay = 15.0f;
     float forgetRadius = 40.0f;
+    engine::AudioClipPtr wantedLevelUpSfx;  // played when the player's level rises; none: silent
     float wantedLevelUpVolume = 1.0f;
     std::vector<CrimeRule> rules;
     RadioDispatchSettings radioDispatch;

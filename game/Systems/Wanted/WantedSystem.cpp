@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Audio/AudioSource.h"
 #include "engine/Core/Console.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
@@ -272,7 +273,7 @@ void WantedSystem::ApplyLevel(const CrimeEvent& crime, WantedLevel level) {
         }
         WantedLevelChanged.Raise(offender, level);
         UpdateHudForPlayer();
-        // The level-up sound joins here once the audio source is wired.
+        TryPlayWantedLevelUp(offender, current, level);
     }
     TryDispatchRadio(crime, level);
 }
@@ -359,6 +360,19 @@ void WantedSystem::ClearWanted(engine::Object* offender) {
     WantedLevelChanged.Raise(offender, WantedLevel::None);
     if (IsPlayer(offender)) ResetCopsForPlayer();
     UpdateHudForPlayer();
+}
+
+void WantedSystem::TryPlayWantedLevelUp(engine::Object* offender, WantedLevel previous, WantedLevel next) {
+    if (!profile || !profile->wantedLevelUpSfx || !IsPlayer(offender)) return;
+    if (next == WantedLevel::None || next <= previous) return;
+    if (!wantedAudio_) {
+        auto* source = GetObject().AddComponent<engine::AudioSource>();
+        source->SetPlayOnAwake(false);
+        source->SetLoop(false);
+        source->SetSpatialBlend(0.0f);
+        wantedAudio_ = source;
+    }
+    wantedAudio_->PlayOneShot(profile->wantedLevelUpSfx, profile->LevelUpVolume());
 }
 
 void WantedSystem::ForgetOffender(engine::Object* offender) {

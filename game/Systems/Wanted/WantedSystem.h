@@ -31,6 +31,7 @@
 #include "game/Systems/Wanted/WantedProfile.h"
 
 namespace engine {
+class AudioSource;
 class Template;
 }
 
@@ -90,6 +91,10 @@ public:
     void ReportSight(engine::Object* offender);
     void ReportArrestPressure(engine::Object* offender, float deltaTime);
     void ClearWanted(engine::Object* offender);
+    // The player's level rose from previous to next: the profile's level-up sound, once.
+    void TryPlayWantedLevelUp(engine::Object* offender, WantedLevel previous, WantedLevel next);
+    // The two-dimensional source the level-up sound plays on (null until first needed).
+    engine::AudioSource* WantedAudio() const { return wantedAudio_.Get(); }
     // Drops everything known about the offender at once, without events (a pooled NPC handed
     // back: its next life is somebody else).
     void ForgetOffender(engine::Object* offender);
@@ -192,6 +197,7 @@ private:
     std::unordered_map<std::uint64_t, OffenderState> offenders_;
     std::vector<std::uint64_t> keys_;  // reused snapshot for the passes
     engine::Ref<engine::Object> cachedPlayer_;
+    engine::Ref<engine::AudioSource> wantedAudio_;
     bool duplicate_ = false;
     engine::EventHandle weaponCrimeHandle_ = 0;
     bool weaponCrimeSubscribed_ = false;

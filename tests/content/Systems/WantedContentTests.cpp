@@ -38,6 +38,8 @@ TEST(WantedContent, PursuitTiersArmOfficersByStarAndRadioIsOn) {
     EXPECT_TRUE(p->radioDispatch.enabled);
     EXPECT_GT(p->radioDispatch.copsToDispatch, 0);
     EXPECT_GT(p->radioDispatch.dispatchRadius, 0.0f);
+    ASSERT_NE(p->wantedLevelUpSfx, nullptr) << "rising stars are heard";
+    EXPECT_GT(p->wantedLevelUpSfx->Length(), 0.1f);
 }
 
 class WantedContentScene : public testing_support::SceneFixture {};

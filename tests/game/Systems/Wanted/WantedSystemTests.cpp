@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "WantedFixture.h"
+#include "engine/Audio/AudioSource.h"
 #include "engine/Core/Console.h"
 #include "engine/Core/StateDump.h"
 #include "engine/Core/Time.h"
@@ -103,6 +104,27 @@ TEST_F(WantedTest, KillsCountAsHeatEvenWhenTheKillMapsToNoLevel) {
     Profile().rules = {{CrimeType::VehicleKill, WantedLevel::Arrest}};
     Crime(CrimeType::VehicleKill, player, cop);
     EXPECT_EQ(Level(), WantedLevel::Eliminate2);
+}
+
+TEST_F(WantedTest, TheLevelUpSoundPlaysOnceWhenThePlayersLevelRises) {
+    // A 50 ms blip, so each play has ended a few frames later.
+    Profile().wantedLevelUpSfx = engine::AudioClip::FromSamples("Blip", 1, 8000, std::vector<float>(400, 0.5f));
+    engine::Object* cop = MakeNpc("Cop", NpcFaction::Police);
+    engine::Object* thug = MakeNpc("Thug", NpcFaction::Gang);
+    auto playing = [&] { return wanted->WantedAudio() && wanted->WantedAudio()->IsPlaying(); };
+    auto settle = [&] { Step(12); ASSERT_FALSE(playing()); };
+
+    EXPECT_FALSE(playing()) << "no source before the first rise";
+    Crime(CrimeType::Gunshot);
+    EXPECT_TRUE(playing()) << "None to Arrest";
+    settle();
+    Crime(CrimeType::Gunshot);
+    EXPECT_FALSE(playing()) << "the same level again";
+    Crime(CrimeType::Gunshot, thug);
+    EXPECT_FALSE(playing()) << "an NPC offender";
+    Crime(CrimeType::NpcKill, player, cop);
+    EXPECT_TRUE(playing()) << "Arrest to Eliminate";
+    EXPECT_FLOAT_EQ(wanted->WantedAudio()->SpatialBlend(), 0.0f);
 }
 
 TEST_F(WantedTest, ProgressionDecidesWhetherRuleLevelsApplyUnchanged) {
