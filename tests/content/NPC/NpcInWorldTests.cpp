@@ -16,6 +16,7 @@
 #include "game/Player/PlayerState.h"
 #include "game/Player/PlayerWeaponController.h"
 #include "game/Weapons/RangedWeapon.h"
+#include "support/GameDomainReset.h"
 #include "support/SceneFixture.h"
 
 using namespace game;
@@ -36,11 +37,7 @@ protected:
     }
     void TearDown() override {
         SceneFixture::TearDown();
-        engine::Console::Reset();
-        engine::Physics::ResetSettings();
-        RangedWeapon::ResetRuntimeState();
-        StimulusBus::ResetDomainState();
-        NpcHealth::ResetDomainState();
+        testing_support::ResetGameDomainState();
     }
 };
 

@@ -3,8 +3,6 @@
 
 #include "../../engine/Rendering/RenderFixture.h"
 #include "content/NPC/ArmedNpcBrain.h"
-#include "game/NPC/Cops/CopController.h"
-#include "game/NPC/Cops/CopProfile.h"
 #include "content/NPC/NpcTemplates.h"
 #include "content/NPC/NpcWeapons.h"
 #include "content/Player/PlayerBuilder.h"
@@ -16,11 +14,14 @@
 #include "engine/Physics/CharacterController.h"
 #include "engine/Physics/Physics.h"
 #include "game/Core/Damage/Health.h"
+#include "game/NPC/Cops/CopController.h"
+#include "game/NPC/Cops/CopProfile.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/NpcWeaponInventory.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponView.h"
+#include "support/GameDomainReset.h"
 
 using namespace content;
 using engine::Vec3;
@@ -36,11 +37,7 @@ protected:
     }
     void TearDown() override {
         NullRenderFixture::TearDown();
-        engine::Console::Reset();
-        engine::Physics::ResetSettings();
-        game::RangedWeapon::ResetRuntimeState();
-        game::StimulusBus::ResetDomainState();
-        game::NpcHealth::ResetDomainState();
+        testing_support::ResetGameDomainState();
     }
     void Ground() {
         engine::Object* g = Create("Ground");

@@ -16,6 +16,7 @@
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Weapons/RangedWeapon.h"
+#include "support/GameDomainReset.h"
 
 using namespace content;
 using engine::Vec3;
@@ -31,11 +32,7 @@ protected:
     }
     void TearDown() override {
         NullRenderFixture::TearDown();
-        engine::Console::Reset();
-        engine::Physics::ResetSettings();
-        game::RangedWeapon::ResetRuntimeState();
-        game::StimulusBus::ResetDomainState();
-        game::NpcHealth::ResetDomainState();
+        testing_support::ResetGameDomainState();
     }
     static const CityLayout& City() {
         static const CityLayout city = CityLayout::Generate();

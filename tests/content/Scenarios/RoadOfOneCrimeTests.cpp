@@ -30,6 +30,7 @@
 #include "game/UI/HUDController.h"
 #include "game/UI/Notifications/UserNotificationBus.h"
 #include "game/Weapons/RangedWeapon.h"
+#include "support/GameDomainReset.h"
 #include "support/SceneFixture.h"
 
 using namespace game;
@@ -64,11 +65,7 @@ protected:
     void TearDown() override {
         UserNotificationBus::Raised.Unsubscribe(notifications);
         SceneFixture::TearDown();
-        engine::Console::Reset();
-        engine::Physics::ResetSettings();
-        RangedWeapon::ResetRuntimeState();
-        StimulusBus::ResetDomainState();
-        NpcHealth::ResetDomainState();
+        testing_support::ResetGameDomainState();
     }
 
     // Puts the player at a named point facing along +z of the point and returns his feet.

@@ -13,6 +13,7 @@
 #include "game/Player/PlayerWeaponController.h"
 #include "game/Player/PlayerWeaponInventory.h"
 #include "game/Weapons/RangedWeapon.h"
+#include "support/GameDomainReset.h"
 
 using namespace game;
 using engine::Vec3;
@@ -24,11 +25,7 @@ class NpcRange : public Base {
 protected:
     void TearDown() override {
         Base::TearDown();
-        engine::Console::Reset();
-        engine::Physics::ResetSettings();
-        RangedWeapon::ResetRuntimeState();
-        StimulusBus::ResetDomainState();
-        NpcHealth::ResetDomainState();
+        testing_support::ResetGameDomainState();
     }
     void Build() {
         objects = content::BuildNpcTestScene(this->GetScene());

@@ -1,0 +1,21 @@
+#pragma once
+// The process-wide state that game tests on the real city or real NPCs leave behind: console
+// commands, physics settings, weapon runtime records and the static NPC and stimulus hooks.
+// Call after the fixture's own TearDown so the next test starts clean.
+#include "engine/Core/Console.h"
+#include "engine/Physics/Physics.h"
+#include "game/NPC/NpcHealth.h"
+#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Weapons/RangedWeapon.h"
+
+namespace testing_support {
+
+inline void ResetGameDomainState() {
+    engine::Console::Reset();
+    engine::Physics::ResetSettings();
+    game::RangedWeapon::ResetRuntimeState();
+    game::StimulusBus::ResetDomainState();
+    game::NpcHealth::ResetDomainState();
+}
+
+}  // namespace testing_support
