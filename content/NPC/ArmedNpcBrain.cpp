@@ -45,11 +45,7 @@ void ArmedNpcBrain::Initialize(game::NpcProfilePtr profile, game::NpcBehaviorPro
 }
 
 void ArmedNpcBrain::SetOwnerZone(game::ZoneAnchor* zone) {
-    if (game::ZoneAnchor* old = ownerZone_.Get(); old && old != zone) {
-        std::erase_if(old->active, [this](const engine::Ref<game::INpcBrain>& b) {
-            return !b.Get() || b.Get() == static_cast<game::INpcBrain*>(this);
-        });
-    }
+    if (game::ZoneAnchor* old = ownerZone_.Get(); old && old != zone) old->Unregister(this);
     ownerZone_ = zone;
     if (zone) protectFromZoneDespawn_ = false;
 }

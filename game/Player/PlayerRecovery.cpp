@@ -135,11 +135,11 @@ void PlayerState::SetPointerFree(bool free) {
 // Tuning as the choice reads it
 
 int PlayerState::HospitalRespawnCost() const {
-    return recoveryConfig ? recoveryConfig->HospitalRespawnCost() : hospitalRespawnCost;
+    return recoveryConfig ? recoveryConfig->HospitalRespawnCost() : ownRecovery.hospitalRespawnCost;
 }
 
 int PlayerState::ArrestReleaseCost() const {
-    return recoveryConfig ? recoveryConfig->ArrestReleaseCost() : arrestReleaseCost;
+    return recoveryConfig ? recoveryConfig->ArrestReleaseCost() : ownRecovery.arrestReleaseCost;
 }
 
 int PlayerState::PriceFor(RecoveryFlowType flow) const {
@@ -148,25 +148,31 @@ int PlayerState::PriceFor(RecoveryFlowType flow) const {
 
 std::string PlayerState::OverlayTextFor(RecoveryFlowType flow) const {
     const bool arrest = flow == RecoveryFlowType::Arrest;
-    const std::string& text =
-        recoveryConfig ? (arrest ? recoveryConfig->ArrestOverlayText() : recoveryConfig->DeathOverlayText())
-                       : (arrest ? arrestOverlayText : deathOverlayText);
+    const std::string& text = arrest ? Recovery().ArrestOverlayText() : Recovery().DeathOverlayText();
     return LocalizationService::Translate(IsBlank(text) ? (arrest ? "BUSTED" : "WASTED") : text);
 }
 
 std::string PlayerState::PrimaryOptionTextFor(RecoveryFlowType flow) const {
     const bool arrest = flow == RecoveryFlowType::Arrest;
-    const std::string& text = recoveryConfig ? (arrest ? recoveryConfig->ArrestPrimaryOptionText()
-                                                       : recoveryConfig->DeathPrimaryOptionText())
-                                             : (arrest ? arrestPrimaryOptionText : deathPrimaryOptionText);
+    const std::string& text = arrest ? Recovery().ArrestPrimaryOptionText() : Recovery().DeathPrimaryOptionText();
     return LocalizationService::Translate(
         IsBlank(text) ? (arrest ? "Release from Custody" : "Respawn in Hospital") : text);
 }
 
 std::string PlayerState::SecondaryOptionText() const {
-    const std::string& text =
-        recoveryConfig ? recoveryConfig->RecoverySecondaryOptionText() : recoverySecondaryOptionText;
+    const std::string& text = Recovery().RecoverySecondaryOptionText();
     return LocalizationService::Translate(IsBlank(text) ? "Watch Ad - Free Respawn" : text);
+}
+
+void PlayerState::BindRecoveryButtons(HUDController& h) {
+    engine::Ref<PlayerState> self(this);
+    h.BindRecoveryActions(
+        [self] {
+            if (PlayerState* p = self.Get()) p->HandleRecoveryPrimarySelected();
+        },
+        [self] {
+            if (PlayerState* p = self.Get()) p->HandleRecoverySecondarySelected();
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -310,14 +316,7 @@ void PlayerState::BeginCutscene(engine::Object* target, const std::string& overl
         h->SetCrosshairVisible(false);
         h->SetVehicleHudVisible(false);
         h->ShowGameOver(true, overlayText);
-        engine::Ref<PlayerState> self(this);
-        h->BindRecoveryActions(
-            [self] {
-                if (PlayerState* p = self.Get()) p->HandleRecoveryPrimarySelected();
-            },
-            [self] {
-                if (PlayerState* p = self.Get()) p->HandleRecoverySecondarySelected();
-            });
+        BindRecoveryButtons(*h);
         h->ShowRecoveryOptions(false, "", true, "", true);
     }
 
@@ -415,14 +414,7 @@ void PlayerState::ShowRecoveryOptions(RecoveryFlowType flow) {
         ResolveRecoverySelection(true);
         return;
     }
-    engine::Ref<PlayerState> self(this);
-    h->BindRecoveryActions(
-        [self] {
-            if (PlayerState* p = self.Get()) p->HandleRecoveryPrimarySelected();
-        },
-        [self] {
-            if (PlayerState* p = self.Get()) p->HandleRecoverySecondarySelected();
-        });
+    BindRecoveryButtons(*h);
     const std::string primary =
         LocalizationService::Format("{0} - ${1:N0}", PrimaryOptionTextFor(flow), std::max(0, PriceFor(flow)));
     h->ShowRecoveryOptions(true, primary, true, SecondaryOptionText(), true);

@@ -61,16 +61,10 @@ public:
     engine::Vec3 deathCameraOffset{0.0f, 1.2f, -3.5f};
     // The hospital (or a parent of several); the scene's "HospitalRespawnPoint" when not set.
     engine::Ref<engine::Object> respawnPoint;
-    // With a config all prices and texts come from it; without one the copies below are used
-    // as they stand.
+    // With a config all prices and texts come from it; without one the player's own copies are
+    // used as they stand (their costs unclamped).
     std::optional<RecoveryConfig> recoveryConfig;
-    int hospitalRespawnCost = 100;
-    int arrestReleaseCost = 250;
-    std::string deathOverlayText = "WASTED";
-    std::string arrestOverlayText = "BUSTED";
-    std::string deathPrimaryOptionText = "Respawn in Hospital";
-    std::string arrestPrimaryOptionText = "Release from Custody";
-    std::string recoverySecondaryOptionText = "Watch Ad - Free Respawn";
+    RecoveryConfig ownRecovery;
     float respawnInvulnerability = 0.5f;
     // The HUD the vitals, money, faction and crosshair are pushed to; the scene's first
     // HUDController when not set. Optional: without one the state is kept all the same.
@@ -185,6 +179,9 @@ private:
     void BeginCutscene(engine::Object* target, const std::string& overlayText);
     engine::Routine DeathCameraRoutine(engine::Ref<engine::Camera> camera, std::uint64_t serial);
     void FinishCutscene(std::uint64_t serial);
+    // The config when one is set, else the player's own copies.
+    const RecoveryConfig& Recovery() const { return recoveryConfig ? *recoveryConfig : ownRecovery; }
+    void BindRecoveryButtons(HUDController& hud);
     std::string OverlayTextFor(RecoveryFlowType flow) const;
     std::string PrimaryOptionTextFor(RecoveryFlowType flow) const;
     std::string SecondaryOptionText() const;

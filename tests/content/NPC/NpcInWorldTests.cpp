@@ -2,44 +2,24 @@
 
 #include "content/NPC/ArmedNpcBrain.h"
 #include "content/NPC/NpcTemplates.h"
-#include "content/Scenes/CityScenes.h"
 #include "content/Weapons/PlayerWeapons.h"
 #include "content/Weapons/WeaponDefinitions.h"
-#include "content/World/CityLayout.h"
 #include "engine/Core/Console.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Navigation/NavMeshAgent.h"
-#include "engine/Physics/Physics.h"
 #include "game/NPC/NpcDroppedWeapon.h"
 #include "game/NPC/NpcHealth.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Player/PlayerState.h"
 #include "game/Player/PlayerWeaponController.h"
 #include "game/Weapons/RangedWeapon.h"
-#include "support/GameDomainReset.h"
-#include "support/SceneFixture.h"
+#include "support/WorldFixture.h"
 
 using namespace game;
 using engine::Vec3;
 
 namespace {
 
-class NpcInWorld : public testing_support::SceneFixture {
-protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        content::SetCitySeed(content::CityLayout::DefaultSeed);
-        content::RegisterCityScenes();
-        content::RegisterNpcContent();
-        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("World"));
-        Step(3);
-        ASSERT_EQ(engine::SceneManager::Active().Name(), "World");
-    }
-    void TearDown() override {
-        SceneFixture::TearDown();
-        testing_support::ResetGameDomainState();
-    }
-};
+class NpcInWorld : public testing_support::WorldFixture {};
 
 TEST_F(NpcInWorld, ASpawnedGangsterTurnsShootsDiesToThePlayersGunDropsItAndIsRemoved) {
     engine::Scene& scene = engine::SceneManager::Active();

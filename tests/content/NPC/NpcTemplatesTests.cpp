@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "../../engine/Rendering/RenderFixture.h"
+#include "NpcContentFixture.h"
 #include "content/NPC/ArmedNpcBrain.h"
 #include "content/NPC/NpcTemplates.h"
 #include "content/NPC/NpcWeapons.h"
@@ -21,24 +21,14 @@
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponView.h"
-#include "support/GameDomainReset.h"
 
 using namespace content;
 using engine::Vec3;
 
 namespace {
 
-class NpcTemplatesTest : public testing_support::NullRenderFixture {
+class NpcTemplatesTest : public npc_content_test::NpcContentFixture {
 protected:
-    void SetUp() override {
-        NullRenderFixture::SetUp();
-        GameLayers::Apply();
-        RegisterNpcContent();
-    }
-    void TearDown() override {
-        NullRenderFixture::TearDown();
-        testing_support::ResetGameDomainState();
-    }
     void Ground() {
         engine::Object* g = Create("Ground");
         g->SetLayer(GameLayers::Ground);

@@ -2,7 +2,7 @@
 #include <set>
 #include <string>
 
-#include "../../engine/Rendering/RenderFixture.h"
+#include "NpcContentFixture.h"
 #include "content/NPC/NpcTemplates.h"
 #include "content/NPC/Pedestrians/PolicePatrols.h"
 #include "content/World/CityLayout.h"
@@ -16,24 +16,14 @@
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Weapons/RangedWeapon.h"
-#include "support/GameDomainReset.h"
 
 using namespace content;
 using engine::Vec3;
 
 namespace {
 
-class PoliceContentTest : public testing_support::NullRenderFixture {
+class PoliceContentTest : public npc_content_test::NpcContentFixture {
 protected:
-    void SetUp() override {
-        NullRenderFixture::SetUp();
-        GameLayers::Apply();
-        RegisterNpcContent();
-    }
-    void TearDown() override {
-        NullRenderFixture::TearDown();
-        testing_support::ResetGameDomainState();
-    }
     static const CityLayout& City() {
         static const CityLayout city = CityLayout::Generate();
         return city;

@@ -10,19 +10,14 @@
 
 #include "content/NPC/NpcTemplates.h"
 #include "content/NPC/Pedestrians/PedestrianContent.h"
-#include "content/Scenes/CityScenes.h"
 #include "content/Weapons/PlayerWeapons.h"
 #include "content/Weapons/WeaponDefinitions.h"
-#include "content/World/CityLayout.h"
-#include "engine/Core/Console.h"
 #include "engine/Core/SceneManager.h"
-#include "engine/Physics/Physics.h"
 #include "engine/UI/Text.h"
 #include "game/NPC/Cops/CopController.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/PedestrianController.h"
 #include "game/NPC/Pedestrians/PedestrianPool.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
 #include "game/Player/PlayerWeaponController.h"
@@ -30,24 +25,18 @@
 #include "game/UI/HUDController.h"
 #include "game/UI/Notifications/UserNotificationBus.h"
 #include "game/Weapons/RangedWeapon.h"
-#include "support/GameDomainReset.h"
-#include "support/SceneFixture.h"
+#include "support/WorldFixture.h"
 
 using namespace game;
 using engine::Vec3;
 
 namespace {
 
-class RoadOfOneCrime : public testing_support::SceneFixture {
+class RoadOfOneCrime : public testing_support::WorldFixture {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
-        content::SetCitySeed(content::CityLayout::DefaultSeed);
-        content::RegisterCityScenes();
-        content::RegisterNpcContent();
-        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("World"));
-        Step(3);
-        ASSERT_EQ(engine::SceneManager::Active().Name(), "World");
+        WorldFixture::SetUp();
+        if (HasFatalFailure()) return;
         scene = &engine::SceneManager::Active();
         player = scene->FindObjectOfType<PlayerState>();
         ASSERT_NE(player, nullptr);
@@ -64,8 +53,7 @@ protected:
     }
     void TearDown() override {
         UserNotificationBus::Raised.Unsubscribe(notifications);
-        SceneFixture::TearDown();
-        testing_support::ResetGameDomainState();
+        WorldFixture::TearDown();
     }
 
     // Puts the player at a named point facing along +z of the point and returns his feet.

@@ -242,7 +242,7 @@ TEST_P(RecoveryChoiceTable, OverlayThenPanelThenTheChosenWayBack) {
         config.hospitalRespawnCost = config.arrestReleaseCost = c.cost;
         state->recoveryConfig = config;
     } else {
-        state->hospitalRespawnCost = state->arrestReleaseCost = c.cost;
+        state->ownRecovery.hospitalRespawnCost = state->ownRecovery.arrestReleaseCost = c.cost;
     }
     state->SetMoney(c.money);
     notes.clear();
@@ -375,7 +375,7 @@ TEST_F(RecoveryTest, BlankTextsFallBackAndConfigTextsAreUsed) {
     config.deathPrimaryOptionText = "";
     config.recoverySecondaryOptionText = "Free ride";
     state->recoveryConfig = config;
-    state->hospitalRespawnCost = 999;  // the config's price wins
+    state->ownRecovery.hospitalRespawnCost = 999;  // the config's price wins
     Kill();
     EXPECT_EQ(OverlayText(), "WASTED");
     StepSeconds(ChoiceAfter + 0.1f);
