@@ -8,4 +8,8 @@ foreach(F ${HARBOR_BENCH_FILES})
   get_filename_component(N ${F} NAME_WE)
   add_executable(bench_${N} ${F})
   target_link_libraries(bench_${N} PRIVATE content game engine benchmark::benchmark harbor_flags third_json)
+  # The checked build only proves that benchmarks compile; their figures come from release.
+  if(CMAKE_BUILD_TYPE STREQUAL "Check")
+    target_compile_options(bench_${N} PRIVATE -O0)
+  endif()
 endforeach()

@@ -30,5 +30,11 @@ foreach(D ${HARBOR_TEST_DIRS})
     target_link_libraries(${NAME} PRIVATE content game engine)
   endif()
   target_link_libraries(${NAME} PRIVATE harbor_test_support GTest::gtest GTest::gmock GTest::gtest_main third_json harbor_flags)
+  # Test files are mostly template instantiations that run once: under the sanitizers -O0 builds
+  # them in less than half the time of -O1 and they run about as fast. The code under test keeps
+  # the configuration's optimisation.
+  if(CMAKE_BUILD_TYPE STREQUAL "Check")
+    target_compile_options(${NAME} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endforeach()

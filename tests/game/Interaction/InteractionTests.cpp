@@ -125,7 +125,9 @@ TEST_F(InteractionTest, ObjectsWithoutAnInteractableDoNotBlockButTheNearestInter
 TEST_F(InteractionTest, NothingWhileThePlayerCannotInteract) {
     auto* thing = Panel("Thing", 1.0f)->AddComponent<Counter>();
     std::vector<std::string> prompts;
-    interactor->PromptChanged.Subscribe([&](const std::string& p) { prompts.push_back(p); });
+    // The interactor clears its prompt when the scene is torn down: stop listening before
+    // `prompts` goes out of scope.
+    const auto handle = interactor->PromptChanged.Subscribe([&](const std::string& p) { prompts.push_back(p); });
     Step(2);
     ASSERT_EQ(interactor->CurrentPrompt(), "Use");
     state->SetMode(PlayerMode::Driving);
@@ -137,6 +139,7 @@ TEST_F(InteractionTest, NothingWhileThePlayerCannotInteract) {
     state->SetMode(PlayerMode::OnFoot);
     PressE();
     EXPECT_EQ(thing->uses, 1);
+    interactor->PromptChanged.Unsubscribe(handle);
 }
 
 TEST_F(InteractionTest, ThePromptReachesTheHud) {
