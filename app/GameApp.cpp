@@ -163,7 +163,8 @@ bool GameApp::Impl::WriteDump() {
     if (options.dumpStatePath.empty()) return true;
     std::string json = engine::StateDump::Collect().ToJson(2);
     std::string error;
-    if (!engine::FileSystem::WriteAtomic(options.dumpStatePath, json, &error)) {
+    // The user's own path: a link they made to a regular file is written through.
+    if (!engine::FileSystem::WriteAtomic(options.dumpStatePath, json, &error, engine::FileSystem::Links::WriteThrough)) {
         std::fprintf(stderr, "harbor: cannot write the state dump: %s\n", error.c_str());
         return false;
     }

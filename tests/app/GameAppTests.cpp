@@ -174,6 +174,7 @@ TEST_P(Run, EndsWithTheExitCodeAndSaysWhy) {
     const RunCase& c = GetParam();
     Folder dir;
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    fs::create_symlink("fifo", dir / "link-to-fifo");
     std::vector<std::string> args;
     for (std::string a : c.args) {
         if (auto at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, dir / "");
@@ -188,6 +189,20 @@ TEST_P(Run, EndsWithTheExitCodeAndSaysWhy) {
     struct stat info {};
     ASSERT_EQ(::lstat((dir / "fifo").c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced";
+}
+
+TEST(RunTest, DumpIsWrittenThroughTheUsersLinkToARegularFile) {
+    Folder dir;
+    { std::ofstream(dir / "real.json") << "old"; }
+    fs::create_symlink("real.json", dir / "state.json");
+    Harbor harbor({"--headless", "--scene", "RenderTest", "--frames", "3", "--data-dir", dir / "data", "--dump-state",
+                   dir / "state.json"},
+                  dir / "output.txt");
+    ASSERT_EQ(harbor.Wait(Limit), 0) << harbor.Output();
+    EXPECT_TRUE(fs::is_symlink(dir / "state.json"));
+    nlohmann::json dump = nlohmann::json::parse(ReadText(dir / "real.json"), nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    EXPECT_EQ(dump["stop"]["reason"], "frames");
 }
 
 const std::vector<std::string> Short = {"--scene", "RenderTest", "--seconds", "0.5", "--data-dir", "{dir}data"};
@@ -212,6 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "shot.png': No such file or directory"},
         RunCase{"DumpIntoAFifo", With({"--headless", "--dump-state", "{dir}fifo"}), 1,
                 "cannot write the state dump: cannot write '"},
+        RunCase{"DumpThroughALinkToAFifo", With({"--headless", "--dump-state", "{dir}link-to-fifo"}), 1,
+                "link-to-fifo': it is a symbolic link to '"},
         RunCase{"ScriptFromAFifo", With({"--headless", "--script", "{dir}fifo"}), 2,
                 "fifo': it is a FIFO, not a regular file"},
         RunCase{"MissingScript", With({"--headless", "--script", "{dir}none.script"}), 2,
