@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace app {
 namespace {
@@ -112,6 +113,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::
             double t;
             if (colon == std::string::npos || colon + 1 >= v.size() || !ParseDouble(v.substr(0, colon), t) || t < 0) {
                 error = "--screenshot takes TIME:FILE (for example 1.5:shot.png), not '" + v + "'";
+                return false;
+            }
+            // Game time is a float: a larger time cannot even be compared with it.
+            if (t > std::numeric_limits<float>::max()) {
+                error = "--screenshot time '" + v.substr(0, colon) + "' is out of range (at most 3.4e38 seconds)";
                 return false;
             }
             o.screenshots.push_back({static_cast<float>(t), v.substr(colon + 1)});

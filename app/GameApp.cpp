@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "engine/Platform/Application.h"
 #include "engine/Platform/DataDirectory.h"
 #include "engine/Platform/FileSystem.h"
+#include "engine/Platform/SettingsStore.h"
 
 namespace app {
 
@@ -36,10 +38,16 @@ struct GameApp::Impl {
     ConsoleOverlay console;
     int dumpProvider = 0;
     size_t nextScreenshot = 0;
+    // Why each screenshot asked for is missing; any of them makes the exit code 1.
+    std::vector<std::string> screenshotErrors;
+    int screenshotsTaken = 0;
+    std::string stopReason = "running";  // seconds, frames, quit or signal, once stopped
+    bool settingsSaved = true;
 
     int Run();
     bool Setup();
     void AddFrameFigures(engine::DumpValue& root) const;
+    void FinishScreenshots(int stopSignal);
     bool WriteDump();
 };
 
@@ -118,13 +126,45 @@ void GameApp::Impl::AddFrameFigures(engine::DumpValue& root) const {
     root["seed"] = static_cast<double>(options.seed);
     root["scene"] = engine::SceneManager::Active().Name();
     root["headless"] = options.headless;
+    auto& stop = root["stop"];
+    stop["reason"] = stopReason;
+    int signal = engine::Application::StopSignal();
+    stop["signal"] = signal ? engine::Application::SignalName(signal) : std::string();
+    stop["settingsSaved"] = settingsSaved;
+    auto& shots = root["screenshots"];
+    shots["requested"] = static_cast<long long>(options.screenshots.size());
+    shots["taken"] = screenshotsTaken;
+    shots["failed"] = static_cast<long long>(screenshotErrors.size());
+    for (const std::string& e : screenshotErrors) shots["errors"].Append(e);
+}
+
+// Collects why screenshots asked for are missing: write failures, and times the run never
+// reached. A run stopped by a signal was cut short on purpose: its untaken screenshots are
+// only mentioned, not counted as failures.
+void GameApp::Impl::FinishScreenshots(int stopSignal) {
+    for (std::string& e : platform->TakeScreenshotErrors()) screenshotErrors.push_back(std::move(e));
+    int failedWrites = static_cast<int>(screenshotErrors.size());
+    screenshotsTaken = static_cast<int>(nextScreenshot) - failedWrites;
+    for (size_t i = nextScreenshot; i < options.screenshots.size(); ++i) {
+        const ScreenshotRequest& shot = options.screenshots[i];
+        std::string why = engine::Str("'{}' at {} s not taken: the run ended at game time {} s", shot.path,
+                                      shot.time, engine::Time::GameTime());
+        if (stopSignal) {
+            std::fprintf(stderr, "harbor: screenshot %s (stopped by %s)\n", why.c_str(),
+                         engine::Application::SignalName(stopSignal).c_str());
+        } else {
+            screenshotErrors.push_back(std::move(why));
+        }
+    }
+    for (const std::string& e : screenshotErrors) std::fprintf(stderr, "harbor: screenshot %s\n", e.c_str());
 }
 
 bool GameApp::Impl::WriteDump() {
     if (options.dumpStatePath.empty()) return true;
     std::string json = engine::StateDump::Collect().ToJson(2);
     std::string error;
-    if (!engine::FileSystem::WriteAtomic(options.dumpStatePath, json, &error)) {
+    // The user's own path: a link they made to a regular file is written through.
+    if (!engine::FileSystem::WriteAtomic(options.dumpStatePath, json, &error, engine::FileSystem::Links::WriteThrough)) {
         std::fprintf(stderr, "harbor: cannot write the state dump: %s\n", error.c_str());
         return false;
     }
@@ -132,7 +172,20 @@ bool GameApp::Impl::WriteDump() {
 }
 
 int GameApp::Impl::Run() {
+    // Before the window is made, so that SDL leaves these signals to the game.
+    engine::Application::InstallStopSignalHandlers();
     if (!Setup()) return 2;
+    // In time order, so a later entry on the command line with an earlier time is not held up.
+    std::stable_sort(options.screenshots.begin(), options.screenshots.end(),
+                     [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.time < b.time; });
+    if (!platform->CanTakeScreenshots()) {
+        for (const ScreenshotRequest& shot : options.screenshots) {
+            screenshotErrors.push_back(engine::Str(
+                "'{}' at {} s cannot be taken: nothing is drawn in this run (headless, or no GL context)", shot.path,
+                shot.time));
+        }
+        nextScreenshot = options.screenshots.size();
+    }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     bool ranExec = options.exec.empty();
@@ -161,22 +214,43 @@ int GameApp::Impl::Run() {
             platform->RequestScreenshot(options.screenshots[nextScreenshot].path);
             ++nextScreenshot;
         }
-        if (engine::Application::IsQuitRequested() || engine::Input::QuitRequested()) break;
-        if (options.frames && engine->Stats().frames >= *options.frames) break;
+        if (engine::Application::StopSignal() != 0) {
+            stopReason = "signal";
+            break;
+        }
+        if (engine::Application::IsQuitRequested() || engine::Input::QuitRequested()) {
+            stopReason = "quit";
+            break;
+        }
+        if (options.frames && engine->Stats().frames >= *options.frames) {
+            stopReason = "frames";
+            break;
+        }
         if (options.seconds && engine::Time::RealtimeSinceStartupD() >= *options.seconds - 1e-6) {
             // Screenshots are timed in game time, which falls behind the run clock when frames
-            // are slower than the longest accepted frame time: wait for them a little longer.
-            bool shotsLeft = nextScreenshot < options.screenshots.size();
-            if (!shotsLeft || engine::Time::RealtimeSinceStartupD() >= *options.seconds + 30.0) break;
+            // are slower than the longest accepted frame time: wait a little longer for those
+            // due within the run (one timed after its end is not waited for).
+            bool shotsLeft = nextScreenshot < options.screenshots.size() &&
+                             options.screenshots[nextScreenshot].time <= *options.seconds;
+            if (!shotsLeft || engine::Time::RealtimeSinceStartupD() >= *options.seconds + 30.0) {
+                stopReason = "seconds";
+                break;
+            }
         }
     }
     // One more frame so a screenshot asked for on the last frame is written.
     if (platform->HasPendingScreenshot()) engine->Frame(options.headless ? HeadlessFrameTime : 0.0f);
-    bool ok = WriteDump();
+    const int stopSignal = engine::Application::StopSignal();
+    if (stopSignal) std::fprintf(stderr, "harbor: stopped by %s\n", engine::Application::SignalName(stopSignal).c_str());
+    FinishScreenshots(stopSignal);
+    settingsSaved = engine::SettingsStore::FlushInstance();
+    if (!settingsSaved) std::fprintf(stderr, "harbor: the settings could not be saved (see the warning above)\n");
+    bool ok = WriteDump() && settingsSaved && screenshotErrors.empty();
     engine::StateDump::RemoveProvider(dumpProvider);
     platform.reset();
     engine.reset();
-    return ok ? 0 : 1;
+    if (!ok) return 1;
+    return stopSignal ? 128 + stopSignal : 0;
 }
 
 }  // namespace app

@@ -65,6 +65,10 @@ PlatformServices::~PlatformServices() {
     if (impl_->input) impl_->input->backends.clear();
 }
 
+bool PlatformServices::CanTakeScreenshots() const { return impl_->renderer->HasGpu(); }
+
+std::vector<std::string> PlatformServices::TakeScreenshotErrors() { return impl_->renderer->TakeScreenshotErrors(); }
+
 void PlatformServices::RequestScreenshot(const std::string& path) { impl_->renderer->RequestScreenshot(path); }
 
 bool PlatformServices::HasPendingScreenshot() const { return impl_->renderer->HasPendingScreenshot(); }

@@ -3,6 +3,7 @@
 // window, the script player when one is given), and the renderer and audio device.
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -21,8 +22,12 @@ class PlatformServices {
 public:
     PlatformServices(engine::Engine& engine, const PlatformOptions& options, engine::ScriptedInputBackend* script);
     ~PlatformServices();
+    // False when nothing is drawn (headless, or no GL context): no screenshot can be taken.
+    bool CanTakeScreenshots() const;
     void RequestScreenshot(const std::string& path);
     bool HasPendingScreenshot() const;
+    // Screenshots that failed since the last call, each "'path': reason".
+    std::vector<std::string> TakeScreenshotErrors();
 
 private:
     struct Impl;

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <utility>
 
 #include "engine/Core/Log.h"
 #include "engine/Input/Utf8.h"
+#include "engine/Platform/FileSystem.h"
 
 namespace engine {
 namespace {
@@ -243,28 +242,10 @@ std::optional<ScriptedInputBackend> ScriptedInputBackend::Parse(std::string_view
 std::optional<ScriptedInputBackend> ScriptedInputBackend::Load(const std::string& path,
                                                                std::string& error) {
     error.clear();
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = Str("'{}' is a directory", path);
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = Str("cannot open '{}'", path);
-        return std::nullopt;
-    }
-    // Read one byte past the cap so that an oversized file is told apart from one at the cap.
-    std::string text(MaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        error = Str("cannot read '{}'", path);
-        return std::nullopt;
-    }
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > MaxFileBytes) {
-        error = Str("'{}' is larger than {} bytes", path, MaxFileBytes);
-        return std::nullopt;
-    }
+    // Read as the settings are: only a regular file, never blocking on a FIFO, capped, and
+    // with the system's reason when it cannot be read.
+    std::string text;
+    if (!FileSystem::ReadAll(path, MaxFileBytes, text, &error)) return std::nullopt;
     std::optional<ScriptedInputBackend> script = Parse(text, error);
     if (!script) error = Str("{}: {}", path, error);
     return script;

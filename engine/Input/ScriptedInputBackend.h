@@ -21,7 +21,9 @@ public:
 
     // Nullopt with `error` set ("line 3: unknown key 'Foo'") when any line is bad.
     static std::optional<ScriptedInputBackend> Parse(std::string_view text, std::string& error);
-    // Reads at most MaxFileBytes; errors name the path ("scripts/a.script: line 3: ...").
+    // Reads a regular file of at most MaxFileBytes (a FIFO or folder is refused at once);
+    // errors name the path and the reason ("cannot open 'a.script': No such file or
+    // directory", "scripts/a.script: line 3: ...").
     static std::optional<ScriptedInputBackend> Load(const std::string& path, std::string& error);
 
     void Poll(InputFrame& frame, double gameTime) override;

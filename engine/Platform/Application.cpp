@@ -1,9 +1,11 @@
 #include "engine/Platform/Application.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 
@@ -24,6 +26,13 @@ struct AppState {
 AppState& State() {
     static AppState state;
     return state;
+}
+
+// Written only by the signal handler (and reset by tests); a lock-free atomic is safe there.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void RecordStopSignal(int signal) {
+    if (gStopSignal == 0) gStopSignal = signal;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -61,6 +70,32 @@ void Application::Quit() {
 }
 bool Application::IsQuitRequested() {
     return State().quitRequested;
+}
+
+void Application::InstallStopSignalHandlers() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = RecordStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        if (::sigaction(signal, &action, nullptr) != 0) {
+            Log::Warning("Application", Str("{} cannot be caught; it will end the run at once", SignalName(signal)));
+        }
+    }
+}
+
+int Application::StopSignal() {
+    return gStopSignal;
+}
+
+std::string Application::SignalName(int signal) {
+    switch (signal) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return Str("signal {}", signal);
+    }
 }
 
 void Application::SetTargetFrameRate(int framesPerSecond) {
@@ -178,6 +213,7 @@ void Application::SetUrlOpenerForTests(std::function<bool(const std::string&)> o
 void Application::ResetForTests() {
     auto& s = State();
     s.quitRequested = false;
+    gStopSignal = 0;
     s.targetFrameRate = kNoFrameRateCap;
     std::function<void(bool)> oldListener;
     std::function<bool(const std::string&)> oldOpener;

@@ -1,6 +1,6 @@
 #pragma once
-// Process-wide application state and services: the quit request the main loop polls, the
-// target frame rate and vertical sync the loop and the renderer apply, whether the game runs
+// Process-wide application state and services: the quit request and stop signals the main loop
+// polls, the target frame rate and vertical sync the loop and the renderer apply, whether the game runs
 // on a phone, and opening web links in the system browser.
 // Frame rate: frames per second in [1, 1000], or -1 for no cap (any value <= 0 means no cap).
 // Links: only absolute http:// or https:// URLs with a host and without spaces or control
@@ -19,6 +19,18 @@ public:
 
     static void Quit();
     static bool IsQuitRequested();
+
+    // Makes SIGINT, SIGTERM and SIGHUP a request to stop, so a run ended from outside still
+    // writes what it writes on exit. The handler only records the signal (async-signal-safe);
+    // the main loop polls StopSignal() and ends at its next frame. Each handler is reset by
+    // its first signal, so a second one of the same kind ends a run that hangs on its way
+    // out. Also keeps SDL from installing its own handlers (they turn a signal into a window
+    // close). Call it before the window is made.
+    static void InstallStopSignalHandlers();
+    // The first stop signal received since start (or ResetForTests), or 0.
+    static int StopSignal();
+    // "SIGINT", "SIGTERM", "SIGHUP", else "signal N".
+    static std::string SignalName(int signal);
 
     static void SetTargetFrameRate(int framesPerSecond);
     static int TargetFrameRate();
@@ -42,7 +54,7 @@ public:
     // Replaces the system opener (tests); an empty function restores it.
     static void SetUrlOpenerForTests(std::function<bool(const std::string&)> opener);
 
-    // Back to the start-up state: no quit request, no cap, vsync on, no listener, overrides
+    // Back to the start-up state: no quit request or stop signal, no cap, vsync on, no listener, overrides
     // and test opener removed.
     static void ResetForTests();
 };

@@ -250,6 +250,17 @@ SettingsStore& SettingsStore::Instance() {
     return *g.store;
 }
 
+bool SettingsStore::FlushInstance() {
+    auto& g = Global();
+    std::lock_guard lock(g.mutex);
+    if (!g.store) return true;
+    {
+        std::lock_guard storeLock(g.store->mutex_);
+        if (!g.store->dirty_) return true;
+    }
+    return g.store->Flush();
+}
+
 void SettingsStore::SetInstanceForTests(std::unique_ptr<SettingsStore> store) {
     auto& g = Global();
     std::lock_guard lock(g.mutex);

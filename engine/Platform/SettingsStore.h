@@ -59,6 +59,10 @@ public:
     // SetInstanceForTests and remove it with ResetInstanceForTests, which drops the current
     // store: references to it must not outlive that call.
     static SettingsStore& Instance();
+    // On the way out of a run: writes the process-wide store's changes, if it was ever made
+    // and has any (a damaged file with no changes is left for a real save). True when nothing
+    // needed writing or the write succeeded.
+    static bool FlushInstance();
     static void SetInstanceForTests(std::unique_ptr<SettingsStore> store);
     static void ResetInstanceForTests();
 

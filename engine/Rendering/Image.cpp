@@ -42,13 +42,13 @@ std::string Image::EncodePng() const {
     return out;
 }
 
-bool Image::WritePng(const std::filesystem::path& path, std::string* error) const {
+bool Image::WritePng(const std::filesystem::path& path, std::string* error, FileSystem::Links links) const {
     std::string png = EncodePng();
     if (png.empty()) {
         if (error) *error = "nothing to write";
         return false;
     }
-    return FileSystem::WriteAtomic(path, png, error);
+    return FileSystem::WriteAtomic(path, png, error, links);
 }
 
 bool Image::DecodePng(const std::string& bytes, Image& out) {

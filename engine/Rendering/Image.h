@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Core/Math.h"
+#include "engine/Platform/FileSystem.h"
 
 namespace engine {
 
@@ -23,8 +24,10 @@ struct Image {
 
     // PNG file bytes; empty for an empty image.
     std::string EncodePng() const;
-    // Written atomically (temporary file, then rename). The folder must exist.
-    bool WritePng(const std::filesystem::path& path, std::string* error = nullptr) const;
+    // Written atomically (temporary file, then rename) over a regular file or nothing; the
+    // folder must exist. `links` as in FileSystem::WriteAtomic.
+    bool WritePng(const std::filesystem::path& path, std::string* error = nullptr,
+                  FileSystem::Links links = FileSystem::Links::Refuse) const;
     static bool DecodePng(const std::string& bytes, Image& out);
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "engine/Core/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/Core/StateDump.h"
 #include "engine/Core/Time.h"
 #include "engine/Platform/Application.h"
+#include "engine/Platform/FileSystem.h"
 #include "engine/Rendering/DebugDraw.h"
 #include "engine/Rendering/Detail/FrameBuilder.h"
 #include "engine/Rendering/Detail/GlBackend.h"
@@ -31,6 +33,14 @@ struct Renderer::Impl {
     std::uint64_t frameIndex = 0;
     std::deque<std::string> screenshots;
     int screenshotsWritten = 0;
+    int screenshotsFailed = 0;
+    std::vector<std::string> screenshotErrors;  // not yet taken by the caller
+
+    void ScreenshotFailed(const std::string& path, const std::string& reason) {
+        Log::Warning("Renderer", Str("Screenshot '{}' not written: {}", path, reason));
+        ++screenshotsFailed;
+        screenshotErrors.push_back(Str("'{}': {}", path, reason));
+    }
 
     struct Overlay {
         int id;
@@ -105,6 +115,7 @@ Renderer::Renderer(const RendererOptions& options) : impl_(std::make_unique<Impl
         r["particles"] = s.particles;
         r["overlayTriangles"] = s.overlayTriangles;
         r["screenshots"] = impl_->screenshotsWritten;
+        r["screenshotsFailed"] = impl_->screenshotsFailed;
     });
 }
 
@@ -174,9 +185,9 @@ void Renderer::Render(Scene& active) {
         Image image;
         std::string error;
         if (!I.backend->ReadPixels(image)) {
-            Log::Warning("Renderer", Str("Screenshot '{}' skipped: the frame cannot be read back.", path));
-        } else if (!image.WritePng(path, &error)) {
-            Log::Warning("Renderer", Str("Screenshot '{}' not written: {}", path, error));
+            I.ScreenshotFailed(path, "the frame cannot be read back");
+        } else if (!image.WritePng(path, &error, FileSystem::Links::WriteThrough)) {
+            I.ScreenshotFailed(path, error);
         } else {
             ++I.screenshotsWritten;
             Log::Info("Renderer", Str("Screenshot written: {} ({}x{}).", path, image.width, image.height));
@@ -202,6 +213,10 @@ bool Renderer::RequestScreenshot(const std::string& path) {
 
 bool Renderer::HasPendingScreenshot() const {
     return !impl_->screenshots.empty();
+}
+
+std::vector<std::string> Renderer::TakeScreenshotErrors() {
+    return std::exchange(impl_->screenshotErrors, {});
 }
 
 bool Renderer::ReadPixels(Image& out) {

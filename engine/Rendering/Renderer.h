@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Core/Engine.h"
 #include "engine/Rendering/Image.h"
@@ -74,9 +75,14 @@ public:
     std::uint64_t FrameIndex() const;
 
     // Writes a PNG of the next rendered frame (atomically: temporary file, then rename). The
-    // null backend cannot: the request is dropped with a warning and false is returned.
+    // path is the caller's own: a symbolic link to a regular file is written through, and
+    // anything else that is not a regular file is refused. The null backend cannot take
+    // screenshots: the request is dropped with a warning and false is returned.
     bool RequestScreenshot(const std::string& path);
     bool HasPendingScreenshot() const;
+    // Screenshots that were asked for and failed (the frame could not be read back, the file
+    // could not be written), each "'path': reason", oldest first. Taking them empties the list.
+    std::vector<std::string> TakeScreenshotErrors();
     // The last rendered frame, top row first; false for the null backend or before a frame.
     bool ReadPixels(Image& out);
 

@@ -69,4 +69,22 @@ TEST(CommandLineTest, HelpListsTheOptions) {
     }
 }
 
+// Screenshot times are game times (a float): finite, not negative, representable.
+INSTANTIATE_TEST_SUITE_P(
+    ScreenshotTimes, BadCommandLine,
+    ::testing::Values(BadCase{{"--screenshot", "-1:shot.png"}, "--screenshot takes TIME:FILE"},
+                      BadCase{{"--screenshot", "nan:shot.png"}, "--screenshot takes TIME:FILE"},
+                      BadCase{{"--screenshot", "inf:shot.png"}, "--screenshot takes TIME:FILE"},
+                      BadCase{{"--screenshot", "1e39:shot.png"}, "--screenshot time '1e39' is out of range"},
+                      BadCase{{"--screenshot", "3.5e38:shot.png"}, "out of range"}));
+
+TEST(CommandLineTest, AScreenshotTimeFarBeyondAnyRunIsStillANumber) {
+    // Accepted here; the run reports at exit that it never got that far.
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--screenshot", "1e30:late.png"}, o, error)) << error;
+    ASSERT_EQ(o.screenshots.size(), 1u);
+    EXPECT_FLOAT_EQ(o.screenshots[0].time, 1e30f);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -226,10 +227,16 @@ TEST_F(ScriptLoad, ReadsAFileAndNamesItInErrors) {
 
     std::string missing = (dir_ / "missing.script").string();
     EXPECT_FALSE(ScriptedInputBackend::Load(missing, error).has_value());
-    EXPECT_EQ(error, "cannot open '" + missing + "'");
+    EXPECT_EQ(error, "cannot open '" + missing + "': No such file or directory");
 
     EXPECT_FALSE(ScriptedInputBackend::Load(dir_.string(), error).has_value());
-    EXPECT_EQ(error, "'" + dir_.string() + "' is a directory");
+    EXPECT_EQ(error, "cannot read '" + dir_.string() + "': it is a folder, not a regular file");
+
+    // A FIFO with nobody writing to it is refused at once instead of blocking the game.
+    std::string fifo = (dir_ / "fifo.script").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_FALSE(ScriptedInputBackend::Load(fifo, error).has_value());
+    EXPECT_EQ(error, "cannot read '" + fifo + "': it is a FIFO, not a regular file");
 }
 
 TEST_F(ScriptLoad, SizeCapIsOneMebibyte) {
@@ -241,5 +248,5 @@ TEST_F(ScriptLoad, SizeCapIsOneMebibyte) {
 
     std::string overPath = Write("over.script", atCap + " ");
     EXPECT_FALSE(ScriptedInputBackend::Load(overPath, error).has_value());
-    EXPECT_EQ(error, "'" + overPath + "' is larger than 1048576 bytes");
+    EXPECT_EQ(error, "cannot read '" + overPath + "': 1048577 bytes is more than the limit of 1048576");
 }

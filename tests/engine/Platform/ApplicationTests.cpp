@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -103,6 +104,26 @@ TEST_F(ApplicationTest, QuitRequest) {
     EXPECT_FALSE(Application::IsQuitRequested());
     Application::Quit();
     EXPECT_TRUE(Application::IsQuitRequested());
+}
+
+TEST_F(ApplicationTest, StopSignalsAreRecordedInsteadOfEndingTheProcess) {
+    Application::InstallStopSignalHandlers();
+    EXPECT_EQ(Application::StopSignal(), 0);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_EQ(Application::StopSignal(), SIGTERM);
+    ASSERT_EQ(::raise(SIGHUP), 0);  // a later one of another kind does not replace the first
+    EXPECT_EQ(Application::StopSignal(), SIGTERM);
+    EXPECT_EQ(Application::SignalName(SIGHUP), "SIGHUP");
+
+    // The first signal reset its handler: a second SIGTERM would end the process.
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    ASSERT_EQ(::sigaction(SIGINT, nullptr, &now), 0);
+    EXPECT_NE(now.sa_handler, SIG_DFL);
+
+    Application::ResetForTests();
+    EXPECT_EQ(Application::StopSignal(), 0);
 }
 
 TEST_F(ApplicationTest, IsPhoneOverrideBeatsEnvironmentBeatsPlatform) {

@@ -199,5 +199,28 @@ TEST_F(SettingsStoreTest, InstanceLivesInTheDataDirectoryAndCanBeReplacedForTest
     DataDirectory::SetOverride({});
 }
 
+TEST_F(SettingsStoreTest, FlushInstanceWritesPendingChangesOnly) {
+    DataDirectory::SetOverride(dir.Path());
+    SettingsStore::ResetInstanceForTests();
+    EXPECT_TRUE(SettingsStore::FlushInstance());  // never made: nothing to write, nothing made
+    EXPECT_EQ(dir.EntryCount(), 0);
+
+    // A damaged file with no changes stays as it is for a real save to deal with.
+    dir.Put("settings.json", "{damaged");
+    SettingsStore::Instance();
+    EXPECT_TRUE(SettingsStore::FlushInstance());
+    EXPECT_EQ(dir.Get("settings.json"), "{damaged");
+
+    SettingsStore::Instance().SetFloat("MusicVolume", 0.25f);
+    EXPECT_TRUE(SettingsStore::FlushInstance());
+    EXPECT_FLOAT_EQ(SettingsStore(File()).GetFloat("MusicVolume"), 0.25f);
+
+    SettingsStore::Instance().SetInt("ShowFps", 1);
+    FileSystem::SetFailpointForTests(FileSystem::Failpoint::BeforeRename);
+    EXPECT_FALSE(SettingsStore::FlushInstance());
+    SettingsStore::ResetInstanceForTests();
+    DataDirectory::SetOverride({});
+}
+
 }  // namespace
 }  // namespace engine

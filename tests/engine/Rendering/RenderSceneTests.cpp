@@ -1,7 +1,13 @@
 // The renderer drawing for real (offscreen GL): the test scene judged the way a person would
 // look at it, the 2D overlay, screenshots, textures and objects that move every frame.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "engine/Core/Log.h"
@@ -172,13 +178,40 @@ TEST_F(RenderGpuTest, ScreenshotIsThePngOfTheFrame) {
     EXPECT_LT(png.At(2, 2).g, 0.1f);
 }
 
-TEST_F(RenderGpuTest, ScreenshotToAMissingFolderWarnsAndKeepsRunning) {
+TEST_F(RenderGpuTest, ScreenshotThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
     BlackStage();
+    const std::string dir = ::testing::TempDir() + "shot_faults_" + std::to_string(::getpid()) + "/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir + "fifo.png").c_str(), 0644), 0);
     LogCapture log;
-    ASSERT_TRUE(renderer->RequestScreenshot(::testing::TempDir() + "no/such/folder/shot.png"));
+    const std::string missing = dir + "no/such/folder/shot.png";
+    ASSERT_TRUE(renderer->RequestScreenshot(missing));
+    ASSERT_TRUE(renderer->RequestScreenshot(dir + "fifo.png"));
     Step(2);
     EXPECT_TRUE(log.Contains("not written"));
     EXPECT_FALSE(renderer->HasPendingScreenshot());
+    std::vector<std::string> errors = renderer->TakeScreenshotErrors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "'" + missing + "': cannot write '" + missing + "': No such file or directory");
+    EXPECT_NE(errors[1].find("it is a FIFO, not a regular file"), std::string::npos) << errors[1];
+    EXPECT_TRUE(renderer->TakeScreenshotErrors().empty());
+    EXPECT_TRUE(std::filesystem::is_fifo(dir + "fifo.png"));
+
+    // A link the user made to a regular file is written through and stays a link.
+    {
+        std::ofstream(dir + "real.png") << "old";
+    }
+    std::filesystem::create_symlink("real.png", dir + "link.png");
+    ASSERT_TRUE(renderer->RequestScreenshot(dir + "link.png"));
+    Step();
+    EXPECT_TRUE(renderer->TakeScreenshotErrors().empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "link.png"));
+    std::string bytes;
+    Image png;
+    ASSERT_TRUE(FileSystem::ReadAll(dir + "real.png", 64 << 20, bytes));
+    EXPECT_TRUE(Image::DecodePng(bytes, png));
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(RenderGpuTest, OverlayQuadsLandOnTheirPixelsAndRespectTheClip) {
