@@ -4,6 +4,8 @@
 
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
+#include "engine/Core/SceneManager.h"
+#include "engine/Core/StateDump.h"
 #include "engine/Rendering/Camera.h"
 #include "engine/Rendering/Material.h"
 #include "engine/Rendering/Mesh.h"
@@ -37,6 +39,41 @@ engine::MeshRenderer* MakePiece(engine::Scene& scene, const char* name, engine::
     return r;
 }
 
+// The dump's `healthBars` section: how many bars are up, how many the camera hides, and how the
+// nearest one in view is sized and faded. Registered once, with the first bar.
+void DumpHealthBars(engine::DumpValue& root) {
+    std::vector<NpcHealthDisplay*> bars = engine::SceneManager::Active().FindObjectsOfType<NpcHealthDisplay>();
+    if (bars.empty()) return;
+    const engine::Camera* cam = engine::Camera::Main();
+    auto& d = root["healthBars"];
+    d["count"] = static_cast<int>(bars.size());
+    int shown = 0;
+    const NpcHealthDisplay* nearest = nullptr;
+    float best = 0.0f;
+    for (const NpcHealthDisplay* bar : bars) {
+        const engine::Object* barRoot = bar->barRoot.Get();
+        if (!barRoot || !barRoot->ActiveInHierarchy()) continue;
+        ++shown;
+        if (!cam) continue;
+        // The nearest one in front of the camera (one behind it is shown but not seen).
+        const Vec3 toBar = barRoot->GetTransform().Position() - cam->GetTransform().Position();
+        if (glm::dot(toBar, cam->GetTransform().Forward()) <= 0.0f) continue;
+        const float distance = glm::length(toBar);
+        if (!nearest || distance < best) {
+            nearest = bar;
+            best = distance;
+        }
+    }
+    d["shown"] = shown;
+    d["hiddenByCamera"] = static_cast<int>(std::count_if(bars.begin(), bars.end(), [](const NpcHealthDisplay* b) { return b->HiddenByCamera(); }));
+    if (!nearest) return;
+    auto& n = d["nearest"];
+    n["distance"] = best;
+    n["screenScale"] = nearest->ScreenScale();
+    n["opacity"] = nearest->Opacity();
+    n["fill"] = nearest->FillRatio();
+}
+
 }  // namespace
 
 void NpcHealthDisplay::SetRagdoll(engine::Component* ragdoll) {
@@ -50,6 +87,8 @@ engine::Vec2 NpcHealthDisplay::Size() const {
 }
 
 void NpcHealthDisplay::Awake() {
+    static const int provider = engine::StateDump::AddProvider("healthBars", DumpHealthBars);
+    (void)provider;
     if (!health) health = GetComponentInParent<NpcHealth>(true);
     if (!ragdoll_) {
         auto find = [this](engine::Object& o) {

@@ -55,7 +55,7 @@ void WorldSign::LateUpdate() {
         Show(false);
         return;
     }
-    const float range = Tuned(maxDistance, 1.0f, 1000.0f, 70.0f);
+    const float range = Tuned(maxDistance, 1.0f, 1000.0f, 45.0f);
     const engine::Vec3 at = label->WorldPosition();
     const engine::Vec3 eye = cam->GetTransform().Position();
     const engine::Vec3 toEye = eye - at;
@@ -79,7 +79,7 @@ void WorldSign::LateUpdate() {
     }
     // Lettering of a fixed height in metres, as many pixels tall as the camera makes it there.
     const float letters = Tuned(letterHeight, 0.01f, 10.0f, 0.42f);
-    const float minPx = Tuned(minFontSize, 4.0f, 200.0f, 11.0f);
+    const float minPx = Tuned(minFontSize, 4.0f, 200.0f, 12.0f);
     const float maxPx = Tuned(maxFontSize, minPx, 200.0f, std::max(96.0f, minPx));
     const float depth = std::max(glm::dot(-toEye, engine::SafeNormalize(cam->GetTransform().Forward())), 0.05f);
     const float viewHeight = 2.0f * depth * std::tan(0.5f * cam->FieldOfView() * engine::Deg2Rad);

@@ -24,9 +24,9 @@ public:
     std::string text;  // English: its own translation key
     engine::Color color = engine::Color::White;
     float letterHeight = 0.42f;  // m; 0.01..10
-    float minFontSize = 11.0f;   // px; 4..200
+    float minFontSize = 12.0f;   // px; 4..200
     float maxFontSize = 96.0f;   // px; minFontSize..200
-    float maxDistance = 70.0f;   // m; 1..1000
+    float maxDistance = 45.0f;   // m; 1..1000
     bool doubleSided = false;
     int occluderMask = engine::LayerMask::AllLayers;
 

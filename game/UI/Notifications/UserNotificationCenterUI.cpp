@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Audio/AudioSource.h"
+#include "engine/Core/StateDump.h"
 #include "engine/Core/Time.h"
 #include "engine/Platform/Resources.h"
 #include "engine/UI/Canvas.h"
@@ -127,11 +128,30 @@ void UserNotificationCenterUI::Awake() {
 
 void UserNotificationCenterUI::OnEnable() {
     subscription_ = UserNotificationBus::Raised.Subscribe([this](const UserNotificationRequest& r) { Show(r); });
+    if (!dumpProvider_) {
+        dumpProvider_ = engine::StateDump::AddProvider("notifications", [this](engine::DumpValue& root) {
+            auto& d = root["notifications"];
+            d["active"] = static_cast<int>(active_.size());
+            d["pooled"] = static_cast<int>(pool_.size());
+            // The closest two neighbours on screen come (UI units between their centres).
+            float gap = -1.0f;
+            for (size_t i = 1; i < active_.size(); ++i) {
+                const engine::Text* a = active_[i - 1].Get();
+                const engine::Text* b = active_[i].Get();
+                if (!a || !b) continue;
+                const float g = b->GetRectTransform().AnchoredPosition().y - a->GetRectTransform().AnchoredPosition().y;
+                gap = gap < 0.0f ? g : std::min(gap, g);
+            }
+            if (gap >= 0.0f) d["closestGap"] = gap;
+        });
+    }
 }
 
 void UserNotificationCenterUI::OnDisable() {
     UserNotificationBus::Raised.Unsubscribe(subscription_);
     subscription_ = 0;
+    if (dumpProvider_) engine::StateDump::RemoveProvider(dumpProvider_);
+    dumpProvider_ = 0;
     // The animations stop with the centre: put their labels away rather than leave them frozen.
     while (!active_.empty()) ReleaseOldest();
 }

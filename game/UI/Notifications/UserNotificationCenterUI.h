@@ -85,6 +85,7 @@ private:
     std::unordered_map<std::uint64_t, engine::RoutineId> activeRoutines_;  // by label object id
     std::unordered_map<std::uint64_t, Placement> placements_;               // by label object id
     engine::EventHandle subscription_ = 0;
+    int dumpProvider_ = 0;
 };
 
 }  // namespace game
