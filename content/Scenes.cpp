@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/Localization/Translations.h"
 #include "content/NPC/NpcTemplates.h"
 #include "content/Scenes/CityScenes.h"
 #include "content/TestScenes/AudioTestScene.h"
@@ -17,6 +18,7 @@
 namespace content {
 
 void RegisterScenes() {
+    RegisterLocalization();
     RegisterCityScenes();
     RegisterNpcContent();
     RegisterAudioTestScene();

@@ -6,6 +6,7 @@
 //   view <player|street|top>   looks through the player, a camera on the street or from above
 //   fly                        toggles a free-flying camera at the current view
 //   citydebug                  shows the traffic links, zones and named points around the camera
+// The dump's `city`, `doors` and `signs` sections come from here.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -25,8 +26,11 @@
 #include "engine/Rendering/Camera.h"
 #include "engine/Rendering/DebugDraw.h"
 #include "engine/Rendering/RenderSettings.h"
+#include "engine/Rendering/WorldLabel.h"
+#include "game/Interaction/DoorInteractable.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
+#include "game/World/WorldSign.h"
 
 namespace content {
 
@@ -107,10 +111,11 @@ std::string Teleport(const std::vector<std::string>& args) {
     const std::string& name = args[0];
     Vec3 target;
     bool found = false;
+    const NamedPoint* point = nullptr;
     CityRoot* city = CityRoot::Find();
     if (city && city->layout) {
-        if (const NamedPoint* p = city->layout->FindPoint(name)) {
-            target = p->position;
+        if ((point = city->layout->FindPoint(name))) {
+            target = point->position;
             found = true;
         }
     }
@@ -124,6 +129,8 @@ std::string Teleport(const std::vector<std::string>& args) {
     }
     if (!found) return "teleport: no point or object named '" + name + "' (try 'points')";
     PlaceAt(*player, target);
+    // A named point faces somewhere (a door, a counter, down the street): so does the player.
+    if (point) Face(*player, point->yaw);
     return "teleported to " + name + " at " + Format(target);
 }
 
@@ -297,6 +304,58 @@ void DumpCity(engine::DumpValue& root) {
     d["navBuildMs"] = city->navBuildMilliseconds;
 }
 
+// Every door of the scene, how many stand open, and the one nearest the player.
+void DumpDoors(engine::DumpValue& root) {
+    engine::Scene& scene = engine::SceneManager::Active();
+    std::vector<game::DoorInteractable*> doors = scene.FindObjectsOfType<game::DoorInteractable>();
+    if (doors.empty() && !CityRoot::Find()) return;
+    auto& d = root["doors"];
+    int open = 0, moving = 0;
+    for (const game::DoorInteractable* door : doors) {
+        open += door->IsOpen();
+        moving += door->IsMoving();
+    }
+    d["count"] = static_cast<int>(doors.size());
+    d["open"] = open;
+    d["moving"] = moving;
+    const engine::Object* player = FindPlayer();
+    if (!player || doors.empty()) return;
+    const Vec3 at = player->GetTransform().Position();
+    game::DoorInteractable* nearest = nullptr;
+    float best = 0.0f;
+    for (game::DoorInteractable* door : doors) {
+        const float distance = glm::distance(door->GetTransform().Position(), at);
+        if (!nearest || distance < best) {
+            nearest = door;
+            best = distance;
+        }
+    }
+    auto& n = d["nearest"];
+    n["name"] = nearest->GetObject().Name();
+    n["open"] = nearest->IsOpen();
+    n["moving"] = nearest->IsMoving();
+    n["distance"] = best;
+    // How far the leaf has turned from shut, in degrees.
+    n["angle"] = engine::QuatAngle(nearest->GetTransform().LocalRotation(), nearest->ClosedRotation());
+    n["prompt"] = nearest->GetPrompt();
+}
+
+// The signs of the scene, how many the camera shows now and what they read.
+void DumpSigns(engine::DumpValue& root) {
+    std::vector<game::WorldSign*> signs = engine::SceneManager::Active().FindObjectsOfType<game::WorldSign>();
+    if (signs.empty()) return;
+    auto& d = root["signs"];
+    int shown = 0;
+    d["count"] = static_cast<int>(signs.size());
+    auto& texts = d["shownTexts"];
+    for (const game::WorldSign* sign : signs) {
+        if (!sign->IsShown()) continue;
+        ++shown;
+        texts.Append(sign->ShownText());
+    }
+    d["shown"] = shown;
+}
+
 }  // namespace
 
 void RegisterTeleportCommand() {
@@ -316,6 +375,12 @@ void RegisterCityCommands() {
     static int provider = 0;
     if (provider) engine::StateDump::RemoveProvider(provider);
     provider = engine::StateDump::AddProvider("city", DumpCity);
+    static int doors = 0;
+    if (doors) engine::StateDump::RemoveProvider(doors);
+    doors = engine::StateDump::AddProvider("doors", DumpDoors);
+    static int signs = 0;
+    if (signs) engine::StateDump::RemoveProvider(signs);
+    signs = engine::StateDump::AddProvider("signs", DumpSigns);
 }
 
 }  // namespace content

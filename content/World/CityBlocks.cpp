@@ -236,10 +236,87 @@ Vec3 AddCounter(CityLayout& city, const Building& b, int index) {
     return {spot.x, CityLayout::CurbHeight, spot.y};
 }
 
+// A hinged door in the room's doorway: the leaf stands at the inner face of the facade wall,
+// hinged just inside one jamb, and swings into the room, away from whoever opens it from the
+// street. The named point "<building>Door" is in front of it, facing it, within reach.
+void AddDoor(CityLayout& city, int index, Color color) {
+    const Building& b = city.buildings[static_cast<size_t>(index)];
+    const GroundRoom& r = b.room;
+    const Vec2 n = SideNormal(b.street);
+    constexpr float Thickness = 0.08f, HingeInset = 0.05f, Gap = 0.06f;
+    DoorData d;
+    d.name = "Door_" + b.name;
+    d.building = index;
+    d.yaw = std::fmod(SideYaw(b.street) + 180.0f, 360.0f);
+    const Vec3 right3 = engine::Euler(0, d.yaw, 0) * Vec3(1, 0, 0);
+    const Vec2 right{right3.x, right3.z};
+    const Vec2 plane = r.doorCenter - n * (WallThickness - Thickness * 0.5f - 0.01f);
+    const Vec2 hinge = plane - right * (r.doorWidth * 0.5f - HingeInset);
+    d.hinge = {hinge.x, CityLayout::CurbHeight, hinge.y};
+    d.width = r.doorWidth - Gap;
+    d.height = r.doorHeight - 0.03f;
+    d.thickness = Thickness;
+    // Whichever turn takes the leaf's free end (local +x) into the building (local +z).
+    const Vec3 swung = engine::AngleAxis(90.0f, Vec3(0, 1, 0)) * Vec3(1, 0, 0);
+    d.openAngle = swung.z > 0.0f ? 90.0f : -90.0f;
+    d.color = color;
+    city.doors.push_back(d);
+    AddPoint(city, b.name + "Door", DoorPoint(b, -1.2f), d.yaw);
+}
+
+// A sign board on the facade above the door.
+void AddFacadeSign(CityLayout& city, const Building& b, const char* text, Color board, Color lettering) {
+    const GroundRoom& r = b.room;
+    const Vec2 n = SideNormal(b.street);
+    SignData sign;
+    sign.text = text;
+    sign.size = {std::min(FacadeLength(b.footprint, b.street) - 1.0f, 6.0f), 0.8f, 0.14f};
+    const Vec2 c = r.doorCenter + n * (sign.size.z * 0.5f);
+    sign.center = {c.x, CityLayout::CurbHeight + r.doorHeight + 0.2f + sign.size.y * 0.5f, c.y};
+    sign.yaw = SideYaw(b.street);
+    sign.board = board;
+    sign.lettering = lettering;
+    sign.block = b.block;
+    city.signs.push_back(sign);
+}
+
+// The hangout's sign hangs across the mouth of a passage into its courtyard, readable from the
+// street and from the courtyard.
+void AddHangoutSign(CityLayout& city, const RectXZ& passage, Side street, int blockIndex) {
+    const float width = FacadeLength(passage, street);
+    SignData sign;
+    sign.text = "Gang Hangout";
+    sign.size = {std::min(width - 0.2f, 5.0f), 0.8f, 0.14f};
+    const Vec2 c = FacadePoint(passage, street, width * 0.5f, 0.3f);
+    sign.center = {c.x, CityLayout::CurbHeight + 3.4f, c.y};
+    sign.yaw = SideYaw(street);
+    sign.board = {0.32f, 0.06f, 0.06f, 1};
+    sign.lettering = {1.0f, 0.82f, 0.25f, 1};
+    sign.doubleSided = true;
+    sign.block = blockIndex;
+    city.signs.push_back(sign);
+}
+
 void FinishSpecial(CityLayout& city, int index) {
     const Building& b = city.buildings[static_cast<size_t>(index)];
     float outYaw = SideYaw(b.street);
     float inYaw = std::fmod(outYaw + 180.0f, 360.0f);
+    const Color white{0.95f, 0.95f, 0.96f, 1}, wood{0.36f, 0.24f, 0.15f, 1};
+    switch (b.kind) {
+        case BuildingKind::Hospital: AddFacadeSign(city, b, "Hospital", white, {0.8f, 0.1f, 0.12f, 1}); break;
+        case BuildingKind::Clinic: AddFacadeSign(city, b, "Clinic", white, {0.1f, 0.55f, 0.3f, 1}); break;
+        case BuildingKind::PoliceStation: AddFacadeSign(city, b, "Police", {0.1f, 0.18f, 0.45f, 1}, {1, 1, 1, 1}); break;
+        case BuildingKind::GunShop: AddFacadeSign(city, b, "Gun Shop", {0.08f, 0.08f, 0.09f, 1}, {1.0f, 0.6f, 0.15f, 1}); break;
+        case BuildingKind::Pharmacy: AddFacadeSign(city, b, "Pharmacy", {0.1f, 0.48f, 0.25f, 1}, {1, 1, 1, 1}); break;
+        case BuildingKind::ArmorShop: AddFacadeSign(city, b, "Armor Shop", {0.24f, 0.26f, 0.18f, 1}, {1.0f, 0.9f, 0.3f, 1}); break;
+        case BuildingKind::Safehouse:
+        case BuildingKind::Regular: break;
+    }
+    if (b.kind != BuildingKind::Regular && b.hasRoom) {
+        const bool care = b.kind == BuildingKind::Hospital || b.kind == BuildingKind::Clinic;
+        AddDoor(city, index, care ? Color{0.86f, 0.88f, 0.9f, 1}
+                             : b.kind == BuildingKind::PoliceStation ? Color{0.16f, 0.2f, 0.3f, 1} : wood);
+    }
     switch (b.kind) {
         case BuildingKind::Hospital:
         case BuildingKind::Clinic: {
@@ -400,6 +477,7 @@ void BuildBuildingBlock(CityLayout& city, int blockIndex, engine::Random& rng) {
     style.downtown = 1.0f - engine::Clamp01(std::sqrt(c.x * c.x + c.y * c.y) / 230.0f);
     style.turf = block.gangTurf;
     int serial = 0;
+    bool hangoutSign = false;
     for (const Parcel& p : parcels) {
         RectXZ rect = st.ParcelRect(p.side, p.u0, p.u1);
         if (p.yard) {
@@ -408,6 +486,10 @@ void BuildBuildingBlock(CityLayout& city, int blockIndex, engine::Random& rng) {
         }
         if (p.use != Parcel::Build) {
             AddSurface(city, rect, top, SurfaceKind::Lot, blockIndex);
+            if (hangout && !hangoutSign) {
+                AddHangoutSign(city, rect, p.side, blockIndex);
+                hangoutSign = true;
+            }
             continue;
         }
         Building b;
@@ -437,7 +519,11 @@ void BuildBuildingBlock(CityLayout& city, int blockIndex, engine::Random& rng) {
         AddBuildingSolids(city, index);
         if (p.special) FinishSpecial(city, index);
     }
-    if (hangout) DecorateHangout(city, blockIndex, st.Courtyard());
+    if (hangout) {
+        DecorateHangout(city, blockIndex, st.Courtyard());
+        // No passage to hang it over: the sign stands over the spot where members sign up.
+        if (!hangoutSign) AddHangoutSign(city, RectXZ::FromCenter(st.Courtyard().Center(), {4, 4}), Side::South, blockIndex);
+    }
 }
 
 void BuildPark(CityLayout& city, int blockIndex, engine::Random& rng) {

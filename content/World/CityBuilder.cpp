@@ -1,5 +1,6 @@
 #include "content/World/CityBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,15 +14,20 @@
 #include "engine/Core/SceneManager.h"
 #include "engine/Navigation/NavMesh.h"
 #include "engine/Navigation/NavMeshSurface.h"
+#include "engine/Audio/Synth.h"
 #include "engine/Physics/BoxCollider.h"
+#include "engine/Physics/Rigidbody.h"
 #include "engine/Rendering/Light.h"
 #include "engine/Rendering/Material.h"
 #include "engine/Rendering/MeshRenderer.h"
 #include "engine/Rendering/RenderSettings.h"
+#include "engine/Rendering/WorldLabel.h"
+#include "game/Interaction/DoorInteractable.h"
 #include "game/NPC/Pedestrians/PedestrianPoiGroup.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Vehicles/Traffic/TrafficNode.h"
 #include "game/Vehicles/Traffic/TrafficPath.h"
+#include "game/World/WorldSign.h"
 
 namespace content {
 
@@ -77,6 +83,22 @@ std::shared_ptr<const game::ZoneDefinition> MakeZoneDefinition(const PedestrianZ
     d->spawnAreaMask = z.kind == ZoneKind::Gang ? NavAreas::PedestrianSpawnMask | NavAreas::Bit(NavAreas::Block)
                                                 : NavAreas::PedestrianSpawnMask;
     return d;
+}
+
+// A wooden knock and a short creak: the door's sound, opening and closing alike.
+engine::AudioClipPtr DoorSound() {
+    static const engine::AudioClipPtr clip = [] {
+        using engine::Synth;
+        engine::Wave knock = Synth::PinkNoise(0.08f, 0.8f, 7);
+        Synth::LowPass(knock, 700.0f);
+        Synth::Decay(knock, 0.06f);
+        engine::Wave creak = Synth::Sweep(Synth::Shape::Saw, 180.0f, 240.0f, 0.25f, 0.25f);
+        Synth::BandPass(creak, 900.0f, 2.0f);
+        Synth::Fade(creak, 0.03f, 0.08f);
+        engine::Wave w = Synth::Mix(knock, creak, 1.0f, 0.6f);
+        return Synth::ToClip(Synth::Normalize(w, 0.6f), "Door");
+    }();
+    return clip;
 }
 
 }  // namespace
@@ -194,6 +216,54 @@ struct CityBuilder::Impl {
         AddRenderer(o, MakeBlockMesh(City(), index));
         AddSolids(o, index);
         AddProps(o, index);
+        AddDoors(o, index);
+        AddSigns(o, index);
+    }
+
+    // Doors: a pivot on the hinge line carrying the leaf's mesh and collider, a kinematic body
+    // (so the leaf blocks whoever walks into it and pushes loose things as it swings) and the
+    // door component.
+    void AddDoors(Object* block, int index) {
+        for (const DoorData& d : City().doors) {
+            const Building& b = City().buildings[static_cast<size_t>(d.building)];
+            if (b.block != index) continue;
+            Object* pivot = Child(d.name, block, GameLayers::World);
+            pivot->GetTransform().SetPositionAndRotation(d.hinge, engine::Euler(0, d.yaw, 0));
+            const bool care = b.kind == BuildingKind::Hospital || b.kind == BuildingKind::Clinic;
+            AddRenderer(pivot, MakeDoorMesh(d, b.shopfront && !care));
+            if (!options.colliders) continue;
+            // Woken with its tuning in place: the door takes its rotations and makes its sound
+            // source when it is created.
+            pivot->SetActive(false);
+            AddBox(pivot, {d.width * 0.5f, d.height * 0.5f, 0}, {d.width, d.height, d.thickness});
+            auto* body = pivot->AddComponent<engine::Rigidbody>();
+            body->SetKinematic(true);
+            body->SetMass(40.0f);
+            auto* door = pivot->AddComponent<game::DoorInteractable>();
+            door->openAngle = d.openAngle;
+            door->doorOpenSfx = DoorSound();
+            door->doorOpenVolume = 0.8f;
+            pivot->SetActive(true);
+        }
+    }
+
+    // The lettering of the signs whose boards are in the block's mesh: a label just in front of
+    // the board's face (a sign read from both sides gets a second one on the back).
+    void AddSigns(Object* block, int index) {
+        for (const SignData& g : City().signs) {
+            if (g.block != index) continue;
+            Object* sign = Child("Sign_" + g.text, block, GameLayers::World);
+            sign->GetTransform().SetPositionAndRotation(g.center, engine::Euler(0, g.yaw, 0));
+            for (int side = 0; side < (g.doubleSided ? 2 : 1); ++side) {
+                Object* letters = Child(side == 0 ? "Lettering" : "LetteringBack", sign, GameLayers::World);
+                const float face = (side == 0 ? 1.0f : -1.0f) * (g.size.z * 0.5f + 0.02f);
+                letters->GetTransform().SetLocalPose({0, 0, face}, engine::Euler(0, side == 0 ? 0.0f : 180.0f, 0));
+                auto* lettering = letters->AddComponent<game::WorldSign>();
+                lettering->text = g.text;
+                lettering->color = g.lettering;
+                lettering->occluderMask = 1 << GameLayers::World;
+            }
+        }
     }
 
     void BuildEdge() {

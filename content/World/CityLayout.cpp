@@ -182,6 +182,8 @@ std::uint64_t CityLayout::Digest() const {
     for (const TrafficRoute& r : trafficRoutes) { h.S(r.name); for (int n : r.nodes) h.I(n); }
     for (const PoiGroupData& g : poiGroups) { h.S(g.name); for (const Vec3& p : g.points) h.V(p); }
     for (const PedestrianZoneData& z : zones) { h.S(z.name); h.V(z.center); h.I(static_cast<int>(z.kind)); h.I(z.poiGroup); }
+    for (const DoorData& d : doors) { h.S(d.name); h.V(d.hinge); h.F(d.yaw); h.F(d.width); h.F(d.openAngle); }
+    for (const SignData& g : signs) { h.S(g.text); h.V(g.center); h.F(g.yaw); h.V(g.size); }
     return h.h;
 }
 

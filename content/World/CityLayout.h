@@ -3,7 +3,8 @@
 // with two lanes in each direction, sidewalks with curbs, crosswalks at every intersection arm,
 // building footprints with heights, colours and window patterns, a park, a plaza, street props,
 // the hospital and a clinic, the police station with its yard, shops, a safehouse with the save
-// point, the two faction join spots, the gang turf, open ground floors, the traffic waypoint
+// point, doors on those buildings and signs over them and at the gang's hangout, the two faction
+// join spots, the gang turf, open ground floors, the traffic waypoint
 // network, pedestrian points of interest, population zones and the named points the game looks
 // up. Nothing here touches the engine's scene: the scene builders instantiate this data, the map
 // picture draws it and tests check it.
@@ -204,6 +205,33 @@ struct ShopData {
     engine::Vec3 counter{0};  // top centre of the sales counter
 };
 
+// A hinged door in the doorway of a special building (shops, hospital, clinic, police station,
+// safehouse). The pivot stands at the bottom of the hinge line turned by `yaw`, so that its
+// local +z points into the building and the leaf runs from the hinge along local +x across the
+// opening; opening turns it `openAngle` degrees about its vertical axis, into the room.
+struct DoorData {
+    std::string name;  // "Door_GunShop"
+    int building = -1;
+    engine::Vec3 hinge{0};
+    float yaw = 0;
+    float width = 2, height = 2.6f, thickness = 0.08f;  // the leaf
+    float openAngle = 90;
+    engine::Color color{0.4f, 0.3f, 0.22f, 1};
+};
+
+// A sign board on a facade or over an alley, with its lettering. `text` is English (its own
+// translation key); the board faces along `yaw`; a double-sided sign reads from both sides.
+struct SignData {
+    std::string text;
+    engine::Vec3 center{0};  // centre of the board
+    float yaw = 0;
+    engine::Vec3 size{3, 0.8f, 0.14f};  // width, height, thickness
+    engine::Color board{0.1f, 0.1f, 0.12f, 1};
+    engine::Color lettering{1, 1, 1, 1};
+    bool doubleSided = false;
+    int block = -1;
+};
+
 struct PoiGroupData {
     std::string name;
     std::vector<engine::Vec3> points;
@@ -256,6 +284,8 @@ public:
     std::vector<TrafficRoute> trafficRoutes;
     std::vector<TrafficZoneData> trafficZones;
     std::vector<ShopData> shops;
+    std::vector<DoorData> doors;
+    std::vector<SignData> signs;
     std::vector<PoiGroupData> poiGroups;
     std::vector<PedestrianZoneData> zones;
     std::vector<int> gangTurfBlocks;

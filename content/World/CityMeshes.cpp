@@ -176,8 +176,9 @@ void AddFacades(MeshBuilder& mb, const CityLayout& city, int index) {
                     mb.OnFace(b.footprint, side, u - 1.2f, u + 1.2f, y0 + 5.0f, y0 + 5.8f, out * 2, red);
                     mb.OnFace(b.footprint, side, u - 0.4f, u + 0.4f, y0 + 4.2f, y0 + 6.6f, out * 2, red);
                 } else if (b.kind == BuildingKind::PoliceStation) {
-                    mb.OnFace(b.footprint, side, 0.3f, len - 0.3f, y0 + 3.7f, y0 + 4.4f, out * 2, SignColor(b.kind));
-                } else {
+                    // A blue band along the top of the ground floor, above the sign board.
+                    mb.OnFace(b.footprint, side, 0.3f, len - 0.3f, y0 + 3.9f, y0 + 4.4f, out * 2, SignColor(b.kind));
+                } else if (b.kind == BuildingKind::Safehouse) {
                     mb.OnFace(b.footprint, side, u - 1.8f, u + 1.8f, y0 + 2.85f, y0 + 3.5f, out * 2, SignColor(b.kind));
                 }
             }
@@ -322,7 +323,33 @@ std::shared_ptr<Mesh> MakeBlockMesh(const CityLayout& city, int block) {
     for (size_t i = 0; i < city.buildings.size(); ++i) {
         if (city.buildings[i].block == block) AddFacades(mb, city, static_cast<int>(i));
     }
+    // Sign boards (their lettering is drawn by the signs' labels). Signs face a street, so the
+    // boards are axis-aligned.
+    for (const SignData& g : city.signs) {
+        if (g.block != block) continue;
+        const bool across = std::fabs(std::sin(g.yaw * engine::Deg2Rad)) > 0.5f;
+        const Vec3 half = Vec3(across ? g.size.z : g.size.x, g.size.y, across ? g.size.x : g.size.z) * 0.5f;
+        mb.Box(g.center - half, g.center + half, g.board, g.board, true);
+    }
     return mb.Make(block >= 0 ? city.blocks[static_cast<size_t>(block)].name : "CityEdge");
+}
+
+std::shared_ptr<Mesh> MakeDoorMesh(const DoorData& door, bool glazed) {
+    MeshBuilder mb;
+    const float w = door.width, h = door.height, t = door.thickness * 0.5f;
+    const Color frame{door.color.r * 0.8f, door.color.g * 0.8f, door.color.b * 0.8f, 1};
+    mb.Box({0, 0, -t}, {w, h, t}, door.color, frame, true);
+    const Color metal{0.72f, 0.72f, 0.7f, 1};
+    for (float z : {-1.0f, 1.0f}) {
+        const float face = z * (t + 0.03f);
+        mb.Box({w - 0.16f, 0.95f, face - 0.02f}, {w - 0.1f, 1.12f, face + 0.02f}, metal, metal, true);
+        if (glazed) {
+            const Color glass{0.22f, 0.3f, 0.36f, 1};
+            const float pane = z * (t + 0.004f);
+            mb.Box({w * 0.22f, 1.3f, pane - 0.002f}, {w * 0.78f, std::min(h - 0.2f, 2.3f), pane + 0.002f}, glass, glass, true);
+        }
+    }
+    return mb.Make(door.name);
 }
 
 namespace {

@@ -18,5 +18,8 @@ std::shared_ptr<engine::Mesh> MakeMarkingsMesh(const CityLayout& city);
 std::shared_ptr<engine::Mesh> MakeBlockMesh(const CityLayout& city, int block);
 // A prop of this kind standing on its origin, facing +z (shared by every prop of the kind).
 std::shared_ptr<const engine::Mesh> PropMesh(PropKind kind);
+// A door leaf in its pivot's space: from the hinge (origin) along +x, standing on y = 0, centred
+// on z = 0, with handles on both faces and a glass pane for shop doors.
+std::shared_ptr<engine::Mesh> MakeDoorMesh(const DoorData& door, bool glazed);
 
 }  // namespace content

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/Core/Log.h"
+#include "engine/Platform/SettingsStore.h"
+#include "game/Localization/LocalizationConfig.h"
 
 namespace game {
 namespace {
@@ -317,6 +321,90 @@ std::string LocalizationService::FillPlaceholders(std::string_view text, std::sp
     }
     if (malformed) WarnMalformed(text);
     return out;
+}
+
+namespace {
+
+struct LocalizationState {
+    std::shared_ptr<const LocalizationConfig> config;
+    std::unordered_map<std::string, std::string> russianToEnglish;
+    bool initialized = false;
+    GameLanguage language = GameLanguage::English;
+};
+
+LocalizationState& State() {
+    static LocalizationState state;
+    return state;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The whole text in the current language, or false when the table has nothing for it.
+bool LookUp(std::string_view text, std::string& out) {
+    const LocalizationState& s = State();
+    if (s.language == GameLanguage::Russian) return s.config && s.config->TryGetRussian(text, out);
+    auto it = s.russianToEnglish.find(std::string(text));
+    if (it == s.russianToEnglish.end() || it->second.empty()) return false;
+    out = it->second;
+    return true;
+}
+
+}  // namespace
+
+void LocalizationService::Initialize(std::shared_ptr<const LocalizationConfig> config) {
+    LocalizationState& s = State();
+    if (config && config != s.config) {
+        s.config = std::move(config);
+        s.russianToEnglish.clear();
+        for (int i = 0; i < s.config->Count(); ++i) {
+            const LocalizationConfig::Entry* e = s.config->GetEntry(i);
+            if (e->key.empty() || e->russian.empty()) continue;
+            s.russianToEnglish.try_emplace(e->russian, e->key);  // the first entry wins
+        }
+    }
+    if (s.initialized) return;
+    s.initialized = true;
+    ApplySavedLanguage();
+}
+
+void LocalizationService::ApplySavedLanguage() {
+    const int stored = engine::SettingsStore::Instance().GetInt(LanguagePrefKey, 0);
+    SetLanguage(stored == 1 ? GameLanguage::Russian : GameLanguage::English, false);
+}
+
+void LocalizationService::SetLanguage(GameLanguage language, bool store) {
+    if (language != GameLanguage::Russian) language = GameLanguage::English;
+    if (store) {
+        engine::SettingsStore& settings = engine::SettingsStore::Instance();
+        settings.SetInt(LanguagePrefKey, static_cast<int>(language));
+        settings.Flush();
+    }
+    LocalizationState& s = State();
+    s.initialized = true;
+    if (s.language == language) return;
+    s.language = language;
+    LanguageChanged.Raise(language);
+}
+
+GameLanguage LocalizationService::CurrentLanguage() { return State().language; }
+
+const LocalizationConfig* LocalizationService::Config() { return State().config.get(); }
+
+void LocalizationService::ResetDomainState() {
+    State() = LocalizationState{};
+    LanguageChanged.Clear();
+}
+
+std::string LocalizationService::Translate(std::string_view text) {
+    if (text.empty()) return {};
+    std::string out;
+    if (LookUp(text, out)) return out;
+    size_t first = 0, last = text.size();
+    while (first < last && IsSpace(text[first])) ++first;
+    while (last > first && IsSpace(text[last - 1])) --last;
+    if (first == last || (first == 0 && last == text.size())) return std::string(text);
+    if (!LookUp(text.substr(first, last - first), out)) return std::string(text);
+    return std::string(text.substr(0, first)) + out + std::string(text.substr(last));
 }
 
 std::string LocalizationService::FormatArgs(std::string_view text, std::span<const FormatArg> args) {

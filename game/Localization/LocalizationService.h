@@ -1,7 +1,9 @@
 #pragma once
 // Texts shown to the player go through Translate at the moment they are shown; the English text
-// is its own key. Until the language tables land every text translates to itself and the
-// language stays English.
+// is its own key. The active table (Initialize) gives the Russian text of a key; in English a
+// text that is the Russian text of some entry comes back as its key, so a label that shows
+// Russian returns to English. Without a table every text translates to itself. The language is
+// stored under "GameLanguage" (0 English, 1 Russian) when asked to.
 //
 // Format translates a text and fills its composite placeholders with arguments:
 // "{index[,alignment][:format]}", "{{" and "}}" for literal braces. Numbers use the invariant
@@ -12,6 +14,7 @@
 // Format never throws.
 #include <concepts>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,9 +52,27 @@ private:
     std::string text_;
 };
 
+class LocalizationConfig;
+
 class LocalizationService {
 public:
-    static std::string Translate(std::string_view text) { return std::string(text); }
+    static constexpr const char* LanguagePrefKey = "GameLanguage";
+
+    // Makes `config` the active table when it is given and differs from the active one. The
+    // first call also applies the stored language.
+    static void Initialize(std::shared_ptr<const LocalizationConfig> config);
+    // Sets the language from the stored "GameLanguage" (1 Russian, anything else English).
+    static void ApplySavedLanguage();
+    // Sets the language (writing and flushing the store when `store`); raises LanguageChanged
+    // when it changed.
+    static void SetLanguage(GameLanguage language, bool store);
+    static const LocalizationConfig* Config();
+    // No table, English, not initialised, no listeners.
+    static void ResetDomainState();
+
+    // The text in the current language; a text without an entry comes back unchanged, white
+    // space around a known text is kept around its translation.
+    static std::string Translate(std::string_view text);
 
     // Translates `text`, then fills its placeholders when there are arguments.
     static std::string FormatArgs(std::string_view text, std::span<const FormatArg> args);
@@ -69,7 +90,7 @@ public:
     // One value as a format string would show it ("N0", "F1", ...).
     static std::string FormatValue(const FormatArg& value, std::string_view format);
 
-    static GameLanguage CurrentLanguage() { return GameLanguage::English; }
+    static GameLanguage CurrentLanguage();
     // Raised when the language changes; texts on screen translate themselves again.
     static inline engine::Event<GameLanguage> LanguageChanged;
 };

@@ -4,6 +4,8 @@
 
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
+#include "engine/Core/SceneManager.h"
+#include "engine/Core/StateDump.h"
 #include "engine/Rendering/Camera.h"
 #include "engine/Rendering/Material.h"
 #include "engine/Rendering/Mesh.h"
@@ -37,6 +39,41 @@ engine::MeshRenderer* MakePiece(engine::Scene& scene, const char* name, engine::
     return r;
 }
 
+// The dump's `healthBars` section: how many bars are up, how many the camera hides, and how the
+// nearest one in view is sized and faded. Registered once, with the first bar.
+void DumpHealthBars(engine::DumpValue& root) {
+    std::vector<NpcHealthDisplay*> bars = engine::SceneManager::Active().FindObjectsOfType<NpcHealthDisplay>();
+    if (bars.empty()) return;
+    const engine::Camera* cam = engine::Camera::Main();
+    auto& d = root["healthBars"];
+    d["count"] = static_cast<int>(bars.size());
+    int shown = 0;
+    const NpcHealthDisplay* nearest = nullptr;
+    float best = 0.0f;
+    for (const NpcHealthDisplay* bar : bars) {
+        const engine::Object* barRoot = bar->barRoot.Get();
+        if (!barRoot || !barRoot->ActiveInHierarchy()) continue;
+        ++shown;
+        if (!cam) continue;
+        // The nearest one in front of the camera (one behind it is shown but not seen).
+        const Vec3 toBar = barRoot->GetTransform().Position() - cam->GetTransform().Position();
+        if (glm::dot(toBar, cam->GetTransform().Forward()) <= 0.0f) continue;
+        const float distance = glm::length(toBar);
+        if (!nearest || distance < best) {
+            nearest = bar;
+            best = distance;
+        }
+    }
+    d["shown"] = shown;
+    d["hiddenByCamera"] = static_cast<int>(std::count_if(bars.begin(), bars.end(), [](const NpcHealthDisplay* b) { return b->HiddenByCamera(); }));
+    if (!nearest) return;
+    auto& n = d["nearest"];
+    n["distance"] = best;
+    n["screenScale"] = nearest->ScreenScale();
+    n["opacity"] = nearest->Opacity();
+    n["fill"] = nearest->FillRatio();
+}
+
 }  // namespace
 
 void NpcHealthDisplay::SetRagdoll(engine::Component* ragdoll) {
@@ -50,6 +87,8 @@ engine::Vec2 NpcHealthDisplay::Size() const {
 }
 
 void NpcHealthDisplay::Awake() {
+    static const int provider = engine::StateDump::AddProvider("healthBars", DumpHealthBars);
+    (void)provider;
     if (!health) health = GetComponentInParent<NpcHealth>(true);
     if (!ragdoll_) {
         auto find = [this](engine::Object& o) {
@@ -140,6 +179,13 @@ void NpcHealthDisplay::ShowValue(float current, float max) {
         t.SetLocalPose({(ratio_ - 1.0f) * 0.5f * size.x, 0.0f, FillDepthOffset}, engine::QuatIdentity());
         t.SetLocalScale({ratio_ * size.x, size.y, 1.0f});
     }
+    if (engine::MeshRenderer* back = barBack.Get()) {
+        // The rest of the bar, right of the fill.
+        const engine::Vec2 size = Size();
+        engine::Transform& t = back->GetTransform();
+        t.SetLocalPose({ratio_ * 0.5f * size.x, 0.0f, 0.0f}, engine::QuatIdentity());
+        t.SetLocalScale({(1.0f - ratio_) * size.x, size.y, 1.0f});
+    }
     ApplyVisibility();
 }
 
@@ -148,17 +194,70 @@ void NpcHealthDisplay::ApplyVisibility() {
     if (!root) return;
     const NpcHealth* h = health.Get();
     const INpcRagdoll* r = ragdoll_.Get();
-    const bool hidden = (hideOnDeath && h && h->IsDead()) || (hideOnHeavyHit && r && r->IsRagdoll());
+    const bool hidden =
+        hiddenByCamera_ || (hideOnDeath && h && h->IsDead()) || (hideOnHeavyHit && r && r->IsRagdoll());
     if (root->ActiveSelf() == hidden) root->SetActive(!hidden);
 }
 
+void NpcHealthDisplay::FitToCamera(const Vec3& at, const Vec3& characterPosition) {
+    const engine::Camera* cam = engine::Camera::Main();
+    float scale = 1.0f, opacity = 1.0f;
+    bool hidden = false;
+    if (cam) {
+        auto tuned = [](float v, float lo, float hi, float fallback) {
+            return engine::IsFinite(v) ? std::clamp(v, lo, hi) : fallback;
+        };
+        const float far = tuned(maxDistance, 1.0f, 500.0f, 40.0f);
+        const float fadeStart = tuned(fadeStartDistance, 0.0f, far, std::min(30.0f, far));
+        const float near = tuned(hideWithin, 0.0f, 10.0f, 1.5f);
+        const float minShare = tuned(minScreenWidth, 0.005f, 0.5f, 0.05f);
+        const float maxShare = tuned(maxScreenWidth, minShare, 0.5f, std::max(0.10f, minShare));
+        const Vec3 eye = cam->GetTransform().Position();
+        const float distance = glm::length(at - eye);
+        const float toCharacter = glm::length(engine::Horizontal(characterPosition - eye));
+        hidden = !(distance <= far) || toCharacter < near;  // NaN counts as far
+        if (!hidden && distance > fadeStart) opacity = engine::Clamp01((far - distance) / std::max(far - fadeStart, 1e-3f));
+        // The bar's natural width on screen, as a share of the screen height, at its depth in view.
+        const float width = Size().x;
+        const float depth = glm::dot(at - eye, engine::SafeNormalize(cam->GetTransform().Forward()));
+        const float viewHeight = 2.0f * std::max(depth, 0.05f) * std::tan(0.5f * cam->FieldOfView() * engine::Deg2Rad);
+        const float share = width / std::max(viewHeight, 1e-4f);
+        if (width > 0.0f && share > 0.0f) scale = std::clamp(share, minShare, maxShare) / share;
+        if (!engine::IsFinite(scale)) scale = 1.0f;
+    }
+    screenScale_ = scale;
+    hiddenByCamera_ = hidden;
+    ApplyOpacity(hidden ? 0.0f : opacity);
+    if (engine::Object* root = barRoot.Get()) root->GetTransform().SetLocalScale(Vec3(scale));
+}
+
+void NpcHealthDisplay::ApplyOpacity(float opacity) {
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    auto fade = [opacity](engine::MeshRenderer* r, const engine::Color& base) {
+        if (!r || !r->SharedMaterial()) return;
+        engine::Material& m = *r->SharedMaterial();
+        engine::Color c = base;
+        c.a *= opacity;
+        // Opaque while fully shown, blended while fading.
+        m.SetKind(c.a < 1.0f ? engine::ShaderKind::Transparent : engine::ShaderKind::Unlit);
+        m.SetMainColor(c);
+    };
+    fade(barBack.Get(), barBackColor);
+    fade(barFill.Get(), barFillColor);
+}
+
 void NpcHealthDisplay::LateUpdate() {
-    ApplyVisibility();
     engine::Object* root = barRoot.Get();
     const engine::Object* a = anchor.Get();
-    if (!root || !a) return;
+    if (!root || !a) {
+        ApplyVisibility();
+        return;
+    }
     const Vec3 at =
         a->GetTransform().Position() + (engine::IsFinite(offset) ? offset : Vec3(0.0f, 2.1f, 0.0f));
+    FitToCamera(at, a->GetTransform().Position());
+    ApplyVisibility();
     engine::Transform& rt = root->GetTransform();
     rt.SetPosition(at);
     if (!faceCamera) return;

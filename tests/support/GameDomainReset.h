@@ -4,6 +4,7 @@
 // Call after the fixture's own TearDown so the next test starts clean.
 #include "engine/Core/Console.h"
 #include "engine/Physics/Physics.h"
+#include "game/Localization/LocalizationService.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
@@ -16,6 +17,7 @@ inline void ResetGameDomainState() {
     game::RangedWeapon::ResetRuntimeState();
     game::StimulusBus::ResetDomainState();
     game::NpcHealth::ResetDomainState();
+    game::LocalizationService::ResetDomainState();
 }
 
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Audio/AudioSource.h"
+#include "engine/Core/StateDump.h"
 #include "engine/Core/Time.h"
 #include "engine/Platform/Resources.h"
 #include "engine/UI/Canvas.h"
@@ -127,11 +128,30 @@ void UserNotificationCenterUI::Awake() {
 
 void UserNotificationCenterUI::OnEnable() {
     subscription_ = UserNotificationBus::Raised.Subscribe([this](const UserNotificationRequest& r) { Show(r); });
+    if (!dumpProvider_) {
+        dumpProvider_ = engine::StateDump::AddProvider("notifications", [this](engine::DumpValue& root) {
+            auto& d = root["notifications"];
+            d["active"] = static_cast<int>(active_.size());
+            d["pooled"] = static_cast<int>(pool_.size());
+            // The closest two neighbours on screen come (UI units between their centres).
+            float gap = -1.0f;
+            for (size_t i = 1; i < active_.size(); ++i) {
+                const engine::Text* a = active_[i - 1].Get();
+                const engine::Text* b = active_[i].Get();
+                if (!a || !b) continue;
+                const float g = b->GetRectTransform().AnchoredPosition().y - a->GetRectTransform().AnchoredPosition().y;
+                gap = gap < 0.0f ? g : std::min(gap, g);
+            }
+            if (gap >= 0.0f) d["closestGap"] = gap;
+        });
+    }
 }
 
 void UserNotificationCenterUI::OnDisable() {
     UserNotificationBus::Raised.Unsubscribe(subscription_);
     subscription_ = 0;
+    if (dumpProvider_) engine::StateDump::RemoveProvider(dumpProvider_);
+    dumpProvider_ = 0;
     // The animations stop with the centre: put their labels away rather than leave them frozen.
     while (!active_.empty()) ReleaseOldest();
 }
@@ -174,6 +194,7 @@ void UserNotificationCenterUI::Release(engine::Text& label) {
         StopRoutine(it->second);
         activeRoutines_.erase(it);
     }
+    placements_.erase(label.GetObject().Id());
     label.GetObject().SetActive(false);
     pool_.emplace_back(&label);
 }
@@ -203,13 +224,13 @@ void UserNotificationCenterUI::Show(const UserNotificationRequest& request) {
     engine::Object& o = label->GetObject();
     o.SetActive(true);
 
-    const float spacing = profile ? FiniteOr(profile->stackSpacing, FallbackSpacing) : FallbackSpacing;
-    label->GetRectTransform().SetAnchoredPosition({0.0f, spacing * static_cast<float>(active_.size())});
     const float scale = std::max(FiniteOr(style.baseScale, 1.0f), 0.1f);
     o.GetTransform().SetLocalScale(engine::Vec3(scale, scale, 1.0f));
     EnsureGroup(o).alpha = 0.0f;
 
+    placements_[o.Id()] = Placement{{0.0f, Spacing() * static_cast<float>(active_.size())}, 0.0f, 0.0f};
     active_.emplace_back(label);
+    Layout();
     activeRoutines_[o.Id()] = StartRoutine(Animate(label, style));
 
     if (style.sfx && uiAudioSource) {
@@ -223,7 +244,6 @@ engine::Routine UserNotificationCenterUI::Animate(engine::Ref<engine::Text> labe
     const float rise = std::max(FiniteOr(style.riseDistance, 0.0f), 0.0f);
     const float scale = std::max(FiniteOr(style.baseScale, 1.0f), 0.1f);
     const float pop = FiniteOr(style.popScale, 0.0f);
-    const engine::Vec2 start = label ? label->GetRectTransform().AnchoredPosition() : engine::Vec2(0.0f);
     float elapsed = 0.0f;
     while (elapsed < duration) {
         engine::Text* text = label.Get();
@@ -231,18 +251,54 @@ engine::Routine UserNotificationCenterUI::Animate(engine::Ref<engine::Text> labe
         elapsed += engine::Time::UnscaledDeltaTime();
         const float t = engine::Clamp01(elapsed / duration);
         EnsureGroup(text->GetObject()).alpha = engine::Clamp01(Fade(t, style.fadeInPortion, style.fadeOutPortion));
-        text->GetRectTransform().SetAnchoredPosition(start + engine::Vec2(0.0f, t * rise));
         const float size = std::max(Pop(t, pop), 0.1f) * scale;
         text->GetTransform().SetLocalScale(engine::Vec3(size, size, 1.0f));
+        if (auto it = placements_.find(text->GetObject().Id()); it != placements_.end()) it->second.risen = t * rise;
+        Layout();
         co_await engine::NextFrame{};
     }
     engine::Text* text = label.Get();
     if (!text) co_return;
     // Finished: off the screen and back into the pool (the routine ends here by itself).
     activeRoutines_.erase(text->GetObject().Id());
+    placements_.erase(text->GetObject().Id());
     std::erase_if(active_, [&](const engine::Ref<engine::Text>& r) { return !r || r.Get() == text; });
     text->GetObject().SetActive(false);
     pool_.emplace_back(text);
+}
+
+float UserNotificationCenterUI::Spacing() const {
+    return profile ? std::max(FiniteOr(profile->stackSpacing, FallbackSpacing), 0.0f) : FallbackSpacing;
+}
+
+void UserNotificationCenterUI::Layout() {
+    // Labels are centred on their position, so two of them clear each other when their centres
+    // are half of each one's drawn height apart.
+    auto halfHeight = [](const engine::Text& t) {
+        const float h = t.PreferredHeight() * std::fabs(t.GetTransform().LocalScale().y);
+        return std::isfinite(h) ? h * 0.5f : 0.0f;
+    };
+    const float spacing = Spacing();
+    const engine::Text* below = nullptr;
+    float belowY = 0.0f;
+    for (const engine::Ref<engine::Text>& ref : active_) {
+        engine::Text* text = ref.Get();
+        if (!text) continue;
+        auto it = placements_.find(text->GetObject().Id());
+        if (it == placements_.end()) continue;
+        Placement& p = it->second;
+        float y = p.start.y + p.risen + p.lift;
+        if (below) {
+            const float lowest = belowY + std::max(spacing, halfHeight(*below) + halfHeight(*text));
+            if (y < lowest) {
+                p.lift += lowest - y;
+                y = lowest;
+            }
+        }
+        text->GetRectTransform().SetAnchoredPosition({p.start.x, y});
+        below = text;
+        belowY = y;
+    }
 }
 
 float UserNotificationCenterUI::Fade(float t, float fadeIn, float fadeOut) {

@@ -5,7 +5,11 @@
 // (inactive) and the screen (active, animating); at most maxVisibleMessages are on screen, a
 // further one pushes the oldest out at once. The HUD creates the centre on its canvas
 // (EnsureForHud) on a canvas of its own drawn above the HUD that never catches touches.
-// Positions are UI units from the centre of the container, newer messages start higher.
+// Positions are UI units from the centre of the container, newer messages start higher. Each
+// message rises on its own curve, but the stack is laid out every frame so that a message is
+// never closer to the one below it than the stack spacing (or the two labels' half heights,
+// when they are taller): a message that would run into the one below is lifted, and keeps
+// that lift, so nothing ever slides back down onto an older message.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -65,11 +69,23 @@ private:
     void Release(engine::Text& label);
     void ReleaseOldest();
     engine::Routine Animate(engine::Ref<engine::Text> label, UserNotificationProfile::Style style);
+    // Places every message on screen, oldest first, lifting any that would overlap the one below.
+    void Layout();
+    float Spacing() const;
+
+    // Where a message on screen is on its own curve, and how far the stack has lifted it.
+    struct Placement {
+        engine::Vec2 start{0.0f};
+        float risen = 0.0f;
+        float lift = 0.0f;
+    };
 
     std::deque<engine::Ref<engine::Text>> pool_;
     std::vector<engine::Ref<engine::Text>> active_;
     std::unordered_map<std::uint64_t, engine::RoutineId> activeRoutines_;  // by label object id
+    std::unordered_map<std::uint64_t, Placement> placements_;               // by label object id
     engine::EventHandle subscription_ = 0;
+    int dumpProvider_ = 0;
 };
 
 }  // namespace game

@@ -223,6 +223,35 @@ TEST(CityLayout, EveryCourtyardAndRoomIsReachableFromTheSidewalk) {
     EXPECT_GE(sidewalkRoot, 0);
 }
 
+// Every door fills its doorway when shut and, swung open, lies inside its room, clear of every
+// solid (walls, counters): the player can walk past it.
+TEST(CityLayout, DoorsFillTheirDoorwaysAndSwingIntoTheirRooms) {
+    const CityLayout& city = City();
+    ASSERT_EQ(city.doors.size(), 7u);
+    for (const content::DoorData& d : city.doors) {
+        const content::Building& b = city.buildings[static_cast<size_t>(d.building)];
+        ASSERT_TRUE(b.hasRoom) << d.name;
+        const engine::Quat closed = engine::Euler(0, d.yaw, 0);
+        const engine::Quat open = closed * engine::AngleAxis(d.openAngle, engine::Vec3(0, 1, 0));
+        auto point = [&](const engine::Quat& q, float along) {
+            const engine::Vec3 p = d.hinge + q * engine::Vec3(along, 0, 0);
+            return Vec2(p.x, p.z);
+        };
+        // Shut: the leaf spans the opening, its middle on the door's centre line.
+        EXPECT_LT(glm::distance(point(closed, d.width * 0.5f), b.room.doorCenter), 0.3f) << d.name;
+        EXPECT_NEAR(d.width, b.room.doorWidth, 0.1f) << d.name;
+        // Open: inside the room, touching no solid.
+        for (float along : {0.3f, d.width * 0.5f, d.width}) {
+            const Vec2 p = point(open, along);
+            EXPECT_TRUE(b.room.floor.Contains(p)) << d.name << " at " << along;
+            for (const auto& box : city.solids) {
+                const bool low = box.center.y - box.size.y * 0.5f < d.hinge.y + d.height;
+                EXPECT_FALSE(low && box.Footprint().Inset(-0.02f).Contains(p)) << d.name << " hits a solid at " << along;
+            }
+        }
+    }
+}
+
 TEST(CityLayout, NamedPointsExistOnOpenGround) {
     const CityLayout& city = City();
     for (const char* name : {"HospitalRespawnPoint", "ArrestPoint", "PoliceArrestPoint", "SavePoint", "PoliceJoinPoint",

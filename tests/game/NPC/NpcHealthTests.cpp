@@ -1,8 +1,11 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "NpcTestSupport.h"
 #include "engine/Core/Time.h"
+#include "engine/Rendering/Camera.h"
+#include "engine/Rendering/Material.h"
 #include "engine/Rendering/MeshRenderer.h"
 #include "game/Core/Damage/RagdollDamageRelay.h"
 #include "game/NPC/INpcRagdoll.h"
@@ -304,6 +307,60 @@ TEST_F(NpcHealthTest, TheHealthBarShrinksTowardItsLeftEndAndHidesAtDeath) {
     Step();
     EXPECT_TRUE(bar->barRoot->ActiveSelf());
     EXPECT_NEAR(bar->FillRatio(), 1.0f, 1e-6f);
+}
+
+// A camera looks at an NPC from a distance; the bar's drawn width is measured on the screen.
+struct BarViewCase {
+    float distance;   // from the camera to the NPC, horizontally
+    bool shown;
+    float minOpacity, maxOpacity;
+};
+
+TEST_F(NpcHealthTest, TheHealthBarKeepsAReadableSizeFadesWithRangeAndNeverCoversTheView) {
+    Body b = MakeBody(false, {0, 0, 0});
+    engine::Object* barObject = Create("HealthBar", &b.root->GetTransform());
+    auto* bar = barObject->AddComponent<NpcHealthDisplay>();
+    engine::Object* eye = Create("MainCamera");
+    auto* cam = eye->AddComponent<engine::Camera>();
+    cam->isMain = true;
+    b.health->ApplyDamage(Hit(40.0f));  // a bar with both pieces showing
+
+    const BarViewCase cases[] = {
+        {0.5f, false, 0, 0}, {1.4f, false, 0, 0},    // in the face: no bar at all
+        {1.6f, true, 1, 1},  {3.0f, true, 1, 1},     {6.0f, true, 1, 1}, {12.0f, true, 1, 1},
+        {25.0f, true, 1, 1}, {35.0f, true, 0.3f, 0.7f},  // fading out towards the range
+        {39.5f, true, 0.0f, 0.1f}, {41.0f, false, 0, 0}, {300.0f, false, 0, 0},
+    };
+    const float screenHeight = engine::Camera::ScreenSize().y;
+    for (const BarViewCase& c : cases) {
+        // Eye height, looking level at the NPC from the south.
+        eye->GetTransform().SetPositionAndRotation({0.0f, 1.7f, -c.distance}, engine::QuatIdentity());
+        Step();
+        EXPECT_EQ(bar->barRoot->ActiveSelf(), c.shown) << "at " << c.distance << " m";
+        if (!c.shown) continue;
+        EXPECT_GE(bar->Opacity(), c.minOpacity) << "at " << c.distance << " m";
+        EXPECT_LE(bar->Opacity(), c.maxOpacity) << "at " << c.distance << " m";
+        EXPECT_NEAR(bar->barFill->SharedMaterial()->MainColor().a, bar->Opacity(), 1e-4f);
+        // Both ends of the whole bar (background and fill side by side) as the camera draws them.
+        const engine::Transform& root = bar->barRoot->GetTransform();
+        const Vec3 left = cam->WorldToScreenPoint(root.TransformPoint({-0.3f, 0.0f, 0.0f}));
+        const Vec3 right = cam->WorldToScreenPoint(root.TransformPoint({0.3f, 0.0f, 0.0f}));
+        const float share = std::fabs(right.x - left.x) / screenHeight;
+        EXPECT_GE(share, 0.05f - 1e-3f) << "at " << c.distance << " m";
+        EXPECT_LE(share, 0.10f + 1e-3f) << "at " << c.distance << " m";
+    }
+    // The two pieces never overlap: the background holds only what the fill leaves.
+    const engine::Transform& fill = bar->barFill->GetTransform();
+    const engine::Transform& back = bar->barBack->GetTransform();
+    EXPECT_NEAR(fill.LocalPosition().x + fill.LocalScale().x * 0.5f, back.LocalPosition().x - back.LocalScale().x * 0.5f, 1e-5f);
+    EXPECT_NEAR(fill.LocalScale().x + back.LocalScale().x, 0.6f, 1e-5f);
+
+    // A dead NPC's bar stays hidden at any distance.
+    b.health->despawnOnDeath = false;
+    b.health->ApplyDamage(Hit(100.0f));
+    eye->GetTransform().SetPosition({0.0f, 1.7f, -6.0f});
+    Step();
+    EXPECT_FALSE(bar->barRoot->ActiveSelf());
 }
 
 }  // namespace

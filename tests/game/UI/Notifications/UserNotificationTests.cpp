@@ -212,6 +212,7 @@ TEST_F(NotificationCenterTest, AMessagePopsRisesFadesAndGoesBackToThePool) {
 TEST_F(NotificationCenterTest, NewerMessagesStartHigherAndTheOldestIsPushedOutBeyondTheCap) {
     profile->maxVisibleMessages = 6;
     profile->stackSpacing = 50.0f;
+    profile->defaultStyle.fontSize = 30.0f;  // lines lower than the spacing: the spacing rules
     UserNotificationCenterUI* centre = MakeCentre();
     for (int i = 1; i <= 6; ++i) UserNotificationBus::Raise(UserNotificationType::Generic, "m" + std::to_string(i));
     ASSERT_EQ(centre->ActiveLabels().size(), 6u);
@@ -224,11 +225,77 @@ TEST_F(NotificationCenterTest, NewerMessagesStartHigherAndTheOldestIsPushedOutBe
     EXPECT_EQ(centre->ActiveLabels()[5]->text, "m7");
     // The pushed-out label went back to the pool (and may be the one reused for m7).
     EXPECT_TRUE(!oldest->GetObject().ActiveSelf() || oldest->text == "m7");
-    EXPECT_NEAR(Y(centre->ActiveLabels()[5].Get()), 250.0f, 1.0f);
+    // Its place by count (5 x 50) is where m6 stands: it goes one spacing above m6 instead.
+    EXPECT_NEAR(Y(centre->ActiveLabels()[5].Get()), 300.0f, 1.0f);
 
     StepSeconds(1.5f);
     EXPECT_TRUE(centre->ActiveLabels().empty());
 }
+
+// Messages raised at a steady interval, each style rising at its own speed: in no frame may a
+// message's drawn line reach into the one below it.
+struct StackCase {
+    const char* name;
+    float interval;               // seconds between two messages
+    std::vector<UserNotificationType> types;  // raised in turn
+};
+
+class NotificationStack : public NotificationCenterTest, public ::testing::WithParamInterface<StackCase> {};
+
+TEST_P(NotificationStack, StackedMessagesNeverOverlap) {
+    const StackCase& c = GetParam();
+    // The game's own look: spacing 62 under a rise of 90, a fast kill line and a slow mission line.
+    profile->stackSpacing = 62.0f;
+    profile->defaultStyle.fontSize = 50.0f;
+    UserNotificationProfile::Style kill;
+    kill.duration = 1.0f;
+    kill.fontSize = 46.0f;
+    UserNotificationProfile::Style mission;
+    mission.duration = 2.2f;
+    mission.fontSize = 60.0f;
+    mission.riseDistance = 60.0f;
+    mission.popScale = 0.15f;
+    profile->entries.push_back({UserNotificationType::EnemyKilled, kill});
+    profile->entries.push_back({UserNotificationType::MissionComplete, mission});
+    UserNotificationCenterUI* centre = MakeCentre();
+
+    const int framesBetween = std::max(1, static_cast<int>(c.interval / FrameTime + 0.5f));
+    int raised = 0, checkedPairs = 0;
+    const int frames = 12 * framesBetween + static_cast<int>(2.5f / FrameTime);
+    for (int frame = 0; frame < frames; ++frame) {
+        if (raised < 12 && frame % framesBetween == 0) {
+            UserNotificationBus::Raise(c.types[static_cast<size_t>(raised) % c.types.size()], "+$" + std::to_string(raised));
+            ++raised;
+        }
+        Step();
+        const auto& labels = centre->ActiveLabels();
+        for (size_t i = 1; i < labels.size(); ++i) {
+            const engine::Text* lower = labels[i - 1].Get();
+            const engine::Text* upper = labels[i].Get();
+            ASSERT_TRUE(lower && upper);
+            const float halves = 0.5f * (lower->PreferredHeight() * lower->GetTransform().LocalScale().y +
+                                         upper->PreferredHeight() * upper->GetTransform().LocalScale().y);
+            const float gap = Y(const_cast<engine::Text*>(upper)) - Y(const_cast<engine::Text*>(lower));
+            ASSERT_GE(gap + 0.01f, std::max(62.0f, halves))
+                << c.name << ": frame " << frame << ", '" << lower->text << "' and '" << upper->text << "'";
+            ++checkedPairs;
+        }
+    }
+    EXPECT_GT(checkedPairs, 20) << c.name;
+    EXPECT_TRUE(centre->ActiveLabels().empty()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intervals, NotificationStack,
+    ::testing::Values(
+        StackCase{"everyFrame", 0.0f, {UserNotificationType::MoneyGain}},
+        StackCase{"tenth", 0.1f, {UserNotificationType::MoneyGain}},
+        StackCase{"halfSecond", 0.5f, {UserNotificationType::MoneyGain}},
+        StackCase{"second", 0.9f, {UserNotificationType::MoneyGain}},
+        // A slow message above a fast one: the fast one would catch it up from below.
+        StackCase{"fastUnderSlow", 0.25f, {UserNotificationType::EnemyKilled, UserNotificationType::MissionComplete}},
+        StackCase{"slowUnderFast", 0.4f, {UserNotificationType::MissionComplete, UserNotificationType::EnemyKilled}}),
+    [](const ::testing::TestParamInfo<StackCase>& info) { return std::string(info.param.name); });
 
 TEST_F(NotificationCenterTest, MessagesKeepAnimatingWhileTheGameIsPaused) {
     UserNotificationCenterUI* centre = MakeCentre();
