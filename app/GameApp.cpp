@@ -33,7 +33,7 @@ struct GameApp::Impl {
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::ScriptedInputBackend> script;
     std::unique_ptr<PlatformServices> platform;
-    ConsoleOverlay console;
+    ConsoleOverlay* console = nullptr;  // owned by the engine, as one of its services
     int dumpProvider = 0;
     size_t nextScreenshot = 0;
 
@@ -76,6 +76,8 @@ bool GameApp::Impl::Setup() {
     po.width = options.width;
     po.height = options.height;
     platform = std::make_unique<PlatformServices>(*engine, po, script.get());
+    // After the input service, so the console reads the keys before any component does.
+    console = &engine->AddService<ConsoleOverlay>();
 
     engine::Console::Register("timescale", "timescale <0..100>: set the game's time scale",
                               [](const std::vector<std::string>& a) -> std::string {
@@ -150,11 +152,10 @@ int GameApp::Impl::Run() {
             last = now;
         }
         engine->Frame(dt);
-        console.Update();
-        for (const std::string& cmd : engine::Input::ConsumeConsoleCommands()) engine::Console::Execute(cmd);
+        for (const std::string& cmd : engine::Input::ConsumeConsoleCommands()) console->Run(cmd);
         if (!ranExec) {
             ranExec = true;
-            engine::Console::Execute(options.exec);
+            console->Run(options.exec);
         }
         while (nextScreenshot < options.screenshots.size() &&
                engine::Time::GameTime() >= options.screenshots[nextScreenshot].time) {
