@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppCommands.h"
 #include "app/ConsoleOverlay.h"
 #include "app/Services.h"
 #include "content/Scenes.h"
-#include "engine/Core/Console.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Random.h"
@@ -79,23 +79,7 @@ bool GameApp::Impl::Setup() {
     // After the input service, so the console reads the keys before any component does.
     console = &engine->AddService<ConsoleOverlay>();
 
-    engine::Console::Register("timescale", "timescale <0..100>: set the game's time scale",
-                              [](const std::vector<std::string>& a) -> std::string {
-                                  if (a.empty()) return engine::Str("time scale {}", engine::Time::TimeScale());
-                                  char* end = nullptr;
-                                  float v = std::strtof(a[0].c_str(), &end);
-                                  if (end == a[0].c_str() || *end != '\0') return "timescale takes a number";
-                                  engine::Time::SetTimeScale(v);
-                                  return engine::Str("time scale {}", engine::Time::TimeScale());
-                              });
-    engine::Console::Register("quit", "quit: leave the game", [](const std::vector<std::string>&) {
-        engine::Application::Quit();
-        return std::string("quitting");
-    });
-    engine::Console::Register("scene", "scene <name>: load a scene", [](const std::vector<std::string>& a) {
-        if (a.empty()) return "active scene: " + engine::SceneManager::Active().Name();
-        return engine::SceneManager::LoadScene(a[0]) ? "loading " + a[0] : "no scene '" + a[0] + "'";
-    });
+    RegisterAppCommands();
 
     dumpProvider = engine::StateDump::AddProvider("app", [this](engine::DumpValue& root) { AddFrameFigures(root); });
     engine::SceneManager::LoadSceneNow(first);
