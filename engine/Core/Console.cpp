@@ -45,9 +45,16 @@ std::string Help(const std::vector<std::string>& args) {
     return out;
 }
 
+std::string_view Trim(std::string_view s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string_view::npos) return {};
+    size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
 Console::Result RunOne(std::string_view line) {
     Console::Result r;
-    r.command = std::string(line);
+    r.command = std::string(Trim(line));
     auto args = Console::Split(line);
     if (args.empty()) return r;
     std::string name = args.front();
@@ -137,9 +144,9 @@ std::vector<Console::Result> Console::Run(std::string_view line) {
         Result r = RunOne(part);
         if (!Split(part).empty()) {
             auto& h = S().history;
-            h.emplace_back(part);
+            h.push_back(r.command);
             if (h.size() > MaxHistory) h.erase(h.begin());
-            Log::Info("Console", Str("> {}", part));
+            Log::Info("Console", Str("> {}", r.command));
             if (!r.output.empty()) Log::Info("Console", r.output);
             results.push_back(std::move(r));
         }

@@ -38,7 +38,7 @@ public:
 
     // One command of a line and its answer.
     struct Result {
-        std::string command;  // as typed, without the ';'
+        std::string command;  // as typed, without the ';' and the spaces around it
         std::string output;
         bool refused = false;  // unknown, not available, or refused by the command
     };
