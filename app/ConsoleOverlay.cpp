@@ -39,7 +39,7 @@ constexpr double RepeatDelay = 0.45;
 constexpr double RepeatInterval = 0.04;
 constexpr int WheelRows = 3;
 
-const engine::Color PanelColor{0.03f, 0.04f, 0.06f, 0.86f};
+const engine::Color PanelColor{0.03f, 0.04f, 0.06f, 0.96f};
 const engine::Color InputBackColor{0.10f, 0.12f, 0.16f, 0.95f};
 const engine::Color EchoColor{0.55f, 0.75f, 1.0f, 1.0f};
 const engine::Color OutputColor{0.92f, 0.93f, 0.95f, 1.0f};
@@ -436,8 +436,6 @@ void ConsoleOverlay::Draw() {
     settings.pixelSize = engine::Font::ClampPixelSize(InputFontSize * scale);
     const float before = engine::LayoutText(*engine::Font::Default(), prompt + line_.substr(0, caret_), settings).width;
     ui_->caret->GetRectTransform().SetAnchoredPosition({before / scale + 1.0f, 0});
-    const bool blinkOn = static_cast<long long>(engine::Time::RealtimeSinceStartupD() * 2.0) % 2 == 0;
-    ui_->caret->color.a = blinkOn ? 1.0f : 0.0f;
 }
 
 void ConsoleOverlay::AddToDump(engine::DumpValue& root) const {
