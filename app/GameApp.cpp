@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppCommands.h"
 #include "app/ConsoleOverlay.h"
 #include "app/Services.h"
 #include "content/Scenes.h"
-#include "engine/Core/Console.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Random.h"
@@ -35,7 +35,7 @@ struct GameApp::Impl {
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::ScriptedInputBackend> script;
     std::unique_ptr<PlatformServices> platform;
-    ConsoleOverlay console;
+    ConsoleOverlay* console = nullptr;  // owned by the engine, as one of its services
     int dumpProvider = 0;
     size_t nextScreenshot = 0;
     // Why each screenshot asked for is missing; any of them makes the exit code 1.
@@ -84,24 +84,10 @@ bool GameApp::Impl::Setup() {
     po.width = options.width;
     po.height = options.height;
     platform = std::make_unique<PlatformServices>(*engine, po, script.get());
+    // After the input service, so the console reads the keys before any component does.
+    console = &engine->AddService<ConsoleOverlay>();
 
-    engine::Console::Register("timescale", "timescale <0..100>: set the game's time scale",
-                              [](const std::vector<std::string>& a) -> std::string {
-                                  if (a.empty()) return engine::Str("time scale {}", engine::Time::TimeScale());
-                                  char* end = nullptr;
-                                  float v = std::strtof(a[0].c_str(), &end);
-                                  if (end == a[0].c_str() || *end != '\0') return "timescale takes a number";
-                                  engine::Time::SetTimeScale(v);
-                                  return engine::Str("time scale {}", engine::Time::TimeScale());
-                              });
-    engine::Console::Register("quit", "quit: leave the game", [](const std::vector<std::string>&) {
-        engine::Application::Quit();
-        return std::string("quitting");
-    });
-    engine::Console::Register("scene", "scene <name>: load a scene", [](const std::vector<std::string>& a) {
-        if (a.empty()) return "active scene: " + engine::SceneManager::Active().Name();
-        return engine::SceneManager::LoadScene(a[0]) ? "loading " + a[0] : "no scene '" + a[0] + "'";
-    });
+    RegisterAppCommands();
 
     dumpProvider = engine::StateDump::AddProvider("app", [this](engine::DumpValue& root) { AddFrameFigures(root); });
     engine::SceneManager::LoadSceneNow(first);
@@ -203,11 +189,10 @@ int GameApp::Impl::Run() {
             last = now;
         }
         engine->Frame(dt);
-        console.Update();
-        for (const std::string& cmd : engine::Input::ConsumeConsoleCommands()) engine::Console::Execute(cmd);
+        for (const std::string& cmd : engine::Input::ConsumeConsoleCommands()) console->Run(cmd);
         if (!ranExec) {
             ranExec = true;
-            engine::Console::Execute(options.exec);
+            console->Run(options.exec);
         }
         while (nextScreenshot < options.screenshots.size() &&
                engine::Time::GameTime() >= options.screenshots[nextScreenshot].time) {

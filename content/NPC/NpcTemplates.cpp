@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "content/NPC/NpcWeapons.h"
 #include "content/World/GameLayers.h"
 #include "engine/Core/Console.h"
+#include "engine/Core/ConsoleArgs.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Random.h"
@@ -42,7 +44,8 @@ namespace {
 using engine::Vec3;
 using game::WeaponType;
 
-constexpr int MaxSpawnCount = 20;
+constexpr int MaxSpawnCount = 20;  // per command
+constexpr int MaxConsoleSpawned = 200;  // alive at once, from every spawn command together
 constexpr float CapsuleRadius = 0.3f;
 constexpr float SpawnDistance = 9.0f;
 constexpr float SpawnSpacing = 1.6f;
@@ -286,6 +289,17 @@ engine::Object* FindPlayer(engine::Scene& scene) {
     return nullptr;
 }
 
+// The NPCs the spawn command placed that are still alive in the world.
+std::vector<engine::Ref<engine::Object>>& ConsoleSpawned() {
+    static std::vector<engine::Ref<engine::Object>> spawned;
+    std::erase_if(spawned, [](const engine::Ref<engine::Object>& r) {
+        if (!r || r->IsDestroyRequested() || !r->ActiveSelf()) return true;
+        const game::NpcHealth* health = r->GetComponent<game::NpcHealth>();
+        return health && health->IsDead();
+    });
+    return spawned;
+}
+
 void DumpNpcs(engine::DumpValue& root) {
     engine::Scene& scene = engine::SceneManager::Active();
     int alive = 0, dead = 0, armed = 0;
@@ -298,6 +312,7 @@ void DumpNpcs(engine::DumpValue& root) {
     d["dead"] = dead;
     d["armed"] = armed;
     d["weaponDrops"] = static_cast<int>(scene.FindObjectsOfType<game::NpcDroppedWeapon>().size());
+    d["consoleSpawned"] = static_cast<int>(ConsoleSpawned().size());
 }
 
 void DumpPolice(engine::DumpValue& root) {
@@ -389,21 +404,24 @@ engine::Object* SpawnNpc(const NpcKind& kind, const Vec3& position, float yaw) {
 }
 
 std::string SpawnCommand(const std::vector<std::string>& args) {
-    const std::string usage =
-        "usage: spawn <kind> [count 1-" + std::to_string(MaxSpawnCount) + "] (kinds: " + KindList() + ")";
-    if (args.empty() || args.size() > 2) return usage;
+    if (args.empty() || args.size() > 2) return engine::Console::RefuseArguments("spawn", "takes a kind and a count");
     const NpcKind* kind = FindNpcKind(args[0]);
-    if (!kind) return "spawn: unknown kind '" + args[0] + "' (kinds: " + KindList() + ")";
-    int count = 1;
+    if (!kind) return engine::Console::RefuseArguments("spawn", "unknown kind '" + args[0] + "'");
+    long long asked = 1;
     if (args.size() == 2) {
-        const std::string& s = args[1];
-        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), count);
-        if (ec != std::errc() || p != s.data() + s.size() || count < 1) return usage;
-        count = std::min(count, MaxSpawnCount);
+        auto n = engine::ParseConsoleInt(args[1], 1, std::numeric_limits<int>::max());
+        if (!n) return engine::Console::RefuseArguments("spawn", "the count is a whole number from 1");
+        asked = *n;
     }
     engine::Scene& scene = engine::SceneManager::Active();
     engine::Object* player = FindPlayer(scene);
-    if (!player) return "spawn: there is no player in this scene";
+    if (!player) return engine::Console::Refuse("spawn", "there is no player in this scene");
+    std::vector<engine::Ref<engine::Object>>& live = ConsoleSpawned();
+    const int room = MaxConsoleSpawned - static_cast<int>(live.size());
+    if (room <= 0) {
+        return engine::Console::Refuse("spawn", engine::Str("{} spawned NPCs are alive, the most there may be", live.size()));
+    }
+    const int count = static_cast<int>(std::min<long long>({asked, MaxSpawnCount, room}));
 
     const engine::Transform& pt = player->GetTransform();
     const Vec3 base = pt.Position();
@@ -424,16 +442,26 @@ std::string SpawnCommand(const std::vector<std::string>& args) {
         }
         const Vec3 look = base - at;
         const float yaw = std::atan2(look.x, look.z) * engine::Rad2Deg;
-        if (SpawnNpc(*kind, at, yaw)) ++spawned;
+        if (engine::Object* o = SpawnNpc(*kind, at, yaw)) {
+            live.emplace_back(o);
+            ++spawned;
+        }
     }
-    if (spawned == 0) return "spawn: no free ground in front of the player";
-    return engine::Str("spawned {} {} near the player", spawned, kind->name);
+    if (spawned == 0) return engine::Console::Refuse("spawn", "no free ground in front of the player");
+    std::string out = engine::Str("spawned {} {} near the player", spawned, kind->name);
+    if (count < asked) {
+        out += count == room ? engine::Str(" ({} spawned NPCs alive, the most there may be)", MaxConsoleSpawned)
+                             : engine::Str(" (at most {} at a time)", MaxSpawnCount);
+    }
+    return out;
 }
 
 void RegisterNpcContent() {
     NpcKinds();
     engine::Console::Register("spawn",
-                              "spawn <kind> [count]: place NPCs in front of the player (" + KindList() + ")",
+                              "spawn <kind> [count]: place NPCs in front of the player (" + KindList() + "; up to " +
+                                  std::to_string(MaxSpawnCount) + " at a time, " + std::to_string(MaxConsoleSpawned) +
+                                  " alive)",
                               SpawnCommand);
     static int provider = 0;
     if (provider) engine::StateDump::RemoveProvider(provider);

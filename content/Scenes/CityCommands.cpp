@@ -18,6 +18,7 @@
 #include "content/World/CityBuilder.h"
 #include "content/World/CityLayout.h"
 #include "engine/Core/Console.h"
+#include "engine/Core/ConsoleArgs.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
@@ -40,12 +41,20 @@ namespace {
 
 constexpr float EyeHeight = 1.7f;
 
-bool ParseFloat(const std::string& s, float& out) {
-    char* end = nullptr;
-    float v = std::strtof(s.c_str(), &end);
-    if (s.empty() || end != s.c_str() + s.size() || !engine::IsFinite(v)) return false;
-    out = v;
+constexpr float MaxCoordinate = 10000.0f;  // metres from the city's centre; far beyond its edge
+
+bool ParseFloat(const std::string& s, float& out, float limit) {
+    auto v = engine::ParseConsoleFloat(s, -limit, limit);
+    if (!v) return false;
+    out = *v;
     return true;
+}
+
+// Takes an object out of the scene so that commands later in the same frame no longer find it
+// (destruction itself waits for the end of the frame).
+void Remove(engine::Object& object) {
+    object.SetActive(false);
+    engine::Destroy(&object);
 }
 
 bool ParseSeed(const std::string& s, std::uint64_t& out) {
@@ -94,20 +103,23 @@ void SetPlayerControl(bool enabled) {
 }
 
 std::string Teleport(const std::vector<std::string>& args) {
+    if (args.empty() || args.size() == 2 || args.size() > 4) {
+        return engine::Console::RefuseArguments("teleport", "takes a point name or x y z [yaw]");
+    }
+    Vec3 p;
+    float yaw = 0;
+    if (args.size() >= 3 && (!ParseFloat(args[0], p.x, MaxCoordinate) || !ParseFloat(args[1], p.y, MaxCoordinate) ||
+                             !ParseFloat(args[2], p.z, MaxCoordinate) ||
+                             (args.size() == 4 && !ParseFloat(args[3], yaw, 360.0f)))) {
+        return engine::Console::RefuseArguments("teleport", "x y z are numbers within 10000 m and yaw within 360 degrees");
+    }
     engine::Object* player = FindPlayer();
-    if (!player) return "teleport: there is no player in this scene";
-    if (args.size() == 3 || args.size() == 4) {
-        Vec3 p;
-        float yaw = 0;
-        if (!ParseFloat(args[0], p.x) || !ParseFloat(args[1], p.y) || !ParseFloat(args[2], p.z) ||
-            (args.size() == 4 && !ParseFloat(args[3], yaw))) {
-            return "teleport: x y z [yaw] must be finite numbers";
-        }
+    if (!player) return engine::Console::Refuse("teleport", "there is no player in this scene");
+    if (args.size() >= 3) {
         PlaceAt(*player, p);
         if (args.size() == 4) Face(*player, yaw);
         return "teleported to " + Format(p);
     }
-    if (args.size() != 1) return "usage: teleport <point | x y z [yaw]>";
     const std::string& name = args[0];
     Vec3 target;
     bool found = false;
@@ -127,7 +139,7 @@ std::string Teleport(const std::vector<std::string>& args) {
             found = true;
         }
     }
-    if (!found) return "teleport: no point or object named '" + name + "' (try 'points')";
+    if (!found) return engine::Console::RefuseArguments("teleport", "no point or object named '" + name + "' (try 'points')");
     PlaceAt(*player, target);
     // A named point faces somewhere (a door, a counter, down the street): so does the player.
     if (point) Face(*player, point->yaw);
@@ -141,7 +153,9 @@ std::string Seed(const std::vector<std::string>& args) {
         return "city seed " + std::to_string(CitySeed()) + " (layout " + buf + ")";
     }
     std::uint64_t seed = 0;
-    if (args.size() != 1 || !ParseSeed(args[0], seed)) return "usage: seed [whole number]";
+    if (args.size() != 1 || !ParseSeed(args[0], seed)) {
+        return engine::Console::RefuseArguments("seed", "the seed is one whole number from 0");
+    }
     SetCitySeed(seed);
     if (engine::SceneManager::Active().Name() == "World") {
         engine::SceneManager::LoadScene("World");
@@ -150,9 +164,10 @@ std::string Seed(const std::vector<std::string>& args) {
     return "city seed " + std::to_string(seed) + ": used from the next city load";
 }
 
-std::string Points(const std::vector<std::string>&) {
+std::string Points(const std::vector<std::string>& args) {
+    if (!args.empty()) return engine::Console::RefuseArguments("points", "takes no arguments");
     CityRoot* city = CityRoot::Find();
-    if (!city || !city->layout) return "points: no city in this scene";
+    if (!city || !city->layout) return engine::Console::Refuse("points", "no city in this scene");
     std::string out;
     for (const NamedPoint& p : city->layout->points) {
         if (!out.empty()) out += "\n";
@@ -161,9 +176,10 @@ std::string Points(const std::vector<std::string>&) {
     return out;
 }
 
-std::string Where(const std::vector<std::string>&) {
+std::string Where(const std::vector<std::string>& args) {
+    if (!args.empty()) return engine::Console::RefuseArguments("where", "takes no arguments");
     engine::Object* player = FindPlayer();
-    if (!player) return "where: there is no player in this scene";
+    if (!player) return engine::Console::Refuse("where", "there is no player in this scene");
     Vec3 p = player->GetTransform().Position();
     std::string place = "outside the blocks";
     if (CityRoot* city = CityRoot::Find(); city && city->layout) {
@@ -181,9 +197,10 @@ struct FogMemory {
 
 std::string View(const std::vector<std::string>& args) {
     static FogMemory memory;
+    if (args.size() > 1) return engine::Console::RefuseArguments("view", "takes one view");
     engine::Scene& scene = engine::SceneManager::Active();
     CityRoot* city = CityRoot::Find();
-    if (!city || !city->layout) return "view: no city in this scene";
+    if (!city || !city->layout) return engine::Console::Refuse("view", "no city in this scene");
     engine::RenderSettings& rs = engine::RenderSettings::For(scene);
     if (!memory.saved) {
         memory.fog = rs.fog;
@@ -211,19 +228,20 @@ std::string View(const std::vector<std::string>& args) {
         return "view at street level";
     }
     if (what == "player") {
-        if (auto* fly = scene.FindObjectOfType<FlyCamera>()) engine::Destroy(&fly->GetObject());
+        if (auto* fly = scene.FindObjectOfType<FlyCamera>()) Remove(fly->GetObject());
         SetPlayerControl(true);
         rs.fog = memory.fog;
         return "view through the player's eyes";
     }
-    return "usage: view <player | street | top>";
+    return engine::Console::RefuseArguments("view", "no view '" + what + "'");
 }
 
 // Toggles a flying camera at the pose of the current view.
-std::string Fly(const std::vector<std::string>&) {
+std::string Fly(const std::vector<std::string>& args) {
+    if (!args.empty()) return engine::Console::RefuseArguments("fly", "takes no arguments");
     engine::Scene& scene = engine::SceneManager::Active();
     if (auto* fly = scene.FindObjectOfType<FlyCamera>()) {
-        engine::Destroy(&fly->GetObject());
+        Remove(fly->GetObject());
         SetPlayerControl(true);
         return "flying camera off";
     }
@@ -273,13 +291,14 @@ public:
     }
 };
 
-std::string CityDebug(const std::vector<std::string>&) {
+std::string CityDebug(const std::vector<std::string>& args) {
+    if (!args.empty()) return engine::Console::RefuseArguments("citydebug", "takes no arguments");
     engine::Scene& scene = engine::SceneManager::Active();
     if (auto* view = scene.FindObjectOfType<CityDebugView>()) {
-        engine::Destroy(&view->GetObject());
+        Remove(view->GetObject());
         return "city debug view off";
     }
-    if (!CityRoot::Find()) return "citydebug: no city in this scene";
+    if (!CityRoot::Find()) return engine::Console::Refuse("citydebug", "no city in this scene");
     scene.CreateObject("CityDebugView")->AddComponent<CityDebugView>();
     engine::DebugDraw::SetEnabled(true);
     return "city debug view on";

@@ -9,12 +9,13 @@ namespace {
 struct Command {
     int id;
     std::string help;
-    Console::Handler handler;
+    Console::Handler handler;  // empty once its owner has unregistered it
 };
 struct State {
     std::map<std::string, Command, std::less<>> commands;
     std::vector<std::string> history;
     int nextId = 1;
+    bool refused = false;  // set by Refuse while a handler runs
 };
 State& S() {
     static State s;
@@ -22,20 +23,57 @@ State& S() {
 }
 constexpr size_t MaxHistory = 100;
 
-std::string RunOne(std::string_view line) {
+std::string_view UsageOf(const Command& c) {
+    std::string_view help = c.help;
+    size_t colon = help.find(": ");
+    return colon == std::string_view::npos ? help : help.substr(0, colon);
+}
+
+std::string Help(const std::vector<std::string>& args) {
+    if (args.size() > 1) return Console::RefuseArguments("help", "takes at most one command name");
+    if (args.size() == 1) {
+        auto it = S().commands.find(args[0]);
+        if (it == S().commands.end() || !it->second.handler) {
+            return Console::Refuse("help", "no command '" + args[0] + "'");
+        }
+        return it->second.help;
+    }
+    std::string out = "Commands:";
+    for (auto& [n, c] : S().commands) {
+        if (c.handler) out += "\n  " + n + " - " + c.help;
+    }
+    return out;
+}
+
+std::string_view Trim(std::string_view s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string_view::npos) return {};
+    size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+Console::Result RunOne(std::string_view line) {
+    Console::Result r;
+    r.command = std::string(Trim(line));
     auto args = Console::Split(line);
-    if (args.empty()) return {};
+    if (args.empty()) return r;
     std::string name = args.front();
     args.erase(args.begin());
+    S().refused = false;
     if (name == "help") {
-        std::string out = "Commands:";
-        for (auto& [n, c] : S().commands) out += "\n  " + n + " - " + c.help;
-        return out;
+        r.output = Help(args);
+    } else if (auto it = S().commands.find(name); it == S().commands.end()) {
+        r.output = "Unknown command '" + name + "'. Type 'help' for the list.";
+        S().refused = true;
+    } else if (!it->second.handler) {
+        r.output = Console::Refuse(name, "not available here (nothing in this scene runs it)");
+    } else {
+        Console::Handler handler = it->second.handler;  // a handler may unregister itself
+        r.output = handler(args);
     }
-    auto it = S().commands.find(name);
-    if (it == S().commands.end()) return "Unknown command '" + name + "'. Type 'help' for the list.";
-    Console::Handler handler = it->second.handler;  // a handler may unregister itself
-    return handler(args);
+    r.refused = S().refused;
+    S().refused = false;
+    return r;
 }
 }  // namespace
 
@@ -46,10 +84,35 @@ int Console::Register(std::string name, std::string help, Handler handler) {
 }
 
 void Console::Unregister(int id) {
-    std::erase_if(S().commands, [id](const auto& p) { return p.second.id == id; });
+    for (auto& [name, c] : S().commands) {
+        if (c.id == id) c.handler = nullptr;
+    }
 }
 
-bool Console::Has(std::string_view name) { return name == "help" || S().commands.count(name) > 0; }
+bool Console::Has(std::string_view name) {
+    if (name == "help") return true;
+    auto it = S().commands.find(name);
+    return it != S().commands.end() && it->second.handler;
+}
+
+std::string Console::Refuse(std::string_view name, std::string_view reason) {
+    S().refused = true;
+    return std::string(name) + ": " + std::string(reason);
+}
+
+std::string Console::RefuseArguments(std::string_view name, std::string_view reason) {
+    std::string out = Refuse(name, reason);
+    std::string usage = Usage(name);
+    if (!usage.empty()) out += "\n" + usage;
+    return out;
+}
+
+std::string Console::Usage(std::string_view name) {
+    if (name == "help") return "usage: help [command]";
+    auto it = S().commands.find(name);
+    if (it == S().commands.end()) return {};
+    return "usage: " + std::string(UsageOf(it->second));
+}
 
 std::vector<std::string> Console::Split(std::string_view line) {
     std::vector<std::string> out;
@@ -72,26 +135,33 @@ std::vector<std::string> Console::Split(std::string_view line) {
     return out;
 }
 
-std::string Console::Execute(std::string_view line) {
-    std::string all;
+std::vector<Console::Result> Console::Run(std::string_view line) {
+    std::vector<Result> results;
     size_t start = 0;
     while (start <= line.size()) {
         size_t semi = line.find(';', start);
         std::string_view part = line.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start);
-        std::string out = RunOne(part);
+        Result r = RunOne(part);
         if (!Split(part).empty()) {
             auto& h = S().history;
-            h.emplace_back(part);
+            h.push_back(r.command);
             if (h.size() > MaxHistory) h.erase(h.begin());
-            Log::Info("Console", Str("> {}", part));
-            if (!out.empty()) Log::Info("Console", out);
-        }
-        if (!out.empty()) {
-            if (!all.empty()) all += '\n';
-            all += out;
+            Log::Info("Console", Str("> {}", r.command));
+            if (!r.output.empty()) Log::Info("Console", r.output);
+            results.push_back(std::move(r));
         }
         if (semi == std::string_view::npos) break;
         start = semi + 1;
+    }
+    return results;
+}
+
+std::string Console::Execute(std::string_view line) {
+    std::string all;
+    for (const Result& r : Run(line)) {
+        if (r.output.empty()) continue;
+        if (!all.empty()) all += '\n';
+        all += r.output;
     }
     return all;
 }
@@ -101,6 +171,7 @@ std::vector<std::string> Console::History() { return S().history; }
 void Console::Reset() {
     S().commands.clear();
     S().history.clear();
+    S().refused = false;
 }
 
 }  // namespace engine

@@ -33,6 +33,8 @@ glm::vec2 DeadZone(glm::vec2 stick) {
 
 }  // namespace
 
+const std::string InputState::NoText;
+
 template <size_t N>
 void InputState::Buttons<N>::Press(size_t i) {
     if (held[i]) return;  // already down: a second down is not a new press
@@ -66,8 +68,8 @@ void InputState::BeginFrame(InputFrame& frame) {
     resized_.reset();
 
     frame.Clear();
-    frame.cursor.locked = cursorLocked_;
-    frame.cursor.visible = cursorVisible_;
+    frame.cursor.locked = cursorLocked_ && !captured_;
+    frame.cursor.visible = cursorVisible_ || captured_;
 }
 
 void InputState::Apply(const InputFrame& frame) {
@@ -76,7 +78,13 @@ void InputState::Apply(const InputFrame& frame) {
     }
 }
 
-void InputState::EndFrame() {
+void InputState::EndFrame() { DeriveAxes(); }
+
+void InputState::DeriveAxes() {
+    if (captured_) {
+        horizontal_ = vertical_ = mouseX_ = mouseY_ = 0.0f;
+        return;
+    }
     glm::vec2 left = DeadZone({padAxes_[static_cast<int>(GamepadAxis::LeftX)],
                                padAxes_[static_cast<int>(GamepadAxis::LeftY)]});
     glm::vec2 right = DeadZone({padAxes_[static_cast<int>(GamepadAxis::RightX)],
@@ -102,22 +110,49 @@ void InputState::Update(const std::vector<InputBackend*>& backends, double gameT
 
 void InputState::Reset() { *this = InputState(); }
 
-bool InputState::GetKey(Key key) const { return Valid(key) && keys_.Get(Index(key)); }
-bool InputState::GetKeyDown(Key key) const { return Valid(key) && keys_.down[Index(key)]; }
+void InputState::SetCaptured(bool captured) {
+    if (captured == captured_) return;
+    captured_ = captured;
+    if (captured) {
+        std::erase_if(touches_, [](const Touch& t) { return t.phase != TouchPhase::Up; });
+    } else {
+        keysHeldOver_ = keys_.held | keys_.down;
+        mouseHeldOver_ = mouse_.held | mouse_.down;
+        padHeldOver_ = pad_.held | pad_.down;
+    }
+    DeriveAxes();
+}
+
+bool InputState::CapturedKey(Key key) const { return Valid(key) && keys_.Get(Index(key)); }
+bool InputState::CapturedKeyDown(Key key) const { return Valid(key) && keys_.down[Index(key)]; }
+
+bool InputState::GetKey(Key key) const {
+    return Valid(key) && !captured_ && !keysHeldOver_[Index(key)] && keys_.Get(Index(key));
+}
+bool InputState::GetKeyDown(Key key) const {
+    return Valid(key) && !captured_ && !keysHeldOver_[Index(key)] && keys_.down[Index(key)];
+}
 bool InputState::GetKeyUp(Key key) const { return Valid(key) && keys_.up[Index(key)]; }
 
 bool InputState::AnyKey() const {
-    return keys_.AnyHeld() || mouse_.AnyHeld() || pad_.AnyHeld();
+    if (captured_) return false;
+    return (keys_.held & ~keysHeldOver_).any() || (keys_.down & ~keysHeldOver_).any() ||
+           (mouse_.held & ~mouseHeldOver_).any() || (mouse_.down & ~mouseHeldOver_).any() ||
+           (pad_.held & ~padHeldOver_).any() || (pad_.down & ~padHeldOver_).any();
 }
 bool InputState::AnyKeyDown() const {
-    return keys_.down.any() || mouse_.down.any() || pad_.down.any();
+    if (captured_) return false;
+    return (keys_.down & ~keysHeldOver_).any() || (mouse_.down & ~mouseHeldOver_).any() ||
+           (pad_.down & ~padHeldOver_).any();
 }
 
 bool InputState::GetMouseButton(MouseButton b) const {
-    return Valid(b) && mouse_.Get(static_cast<size_t>(b));
+    const size_t i = static_cast<size_t>(b);
+    return Valid(b) && !captured_ && !mouseHeldOver_[i] && mouse_.Get(i);
 }
 bool InputState::GetMouseButtonDown(MouseButton b) const {
-    return Valid(b) && mouse_.down[static_cast<size_t>(b)];
+    const size_t i = static_cast<size_t>(b);
+    return Valid(b) && !captured_ && !mouseHeldOver_[i] && mouse_.down[i];
 }
 bool InputState::GetMouseButtonUp(MouseButton b) const {
     return Valid(b) && mouse_.up[static_cast<size_t>(b)];
@@ -143,16 +178,18 @@ void InputState::SetStickLookRate(float rate) {
 }
 
 bool InputState::GetGamepadButton(GamepadButton b) const {
-    return Valid(b) && pad_.Get(static_cast<size_t>(b));
+    const size_t i = static_cast<size_t>(b);
+    return Valid(b) && !captured_ && !padHeldOver_[i] && pad_.Get(i);
 }
 bool InputState::GetGamepadButtonDown(GamepadButton b) const {
-    return Valid(b) && pad_.down[static_cast<size_t>(b)];
+    const size_t i = static_cast<size_t>(b);
+    return Valid(b) && !captured_ && !padHeldOver_[i] && pad_.down[i];
 }
 bool InputState::GetGamepadButtonUp(GamepadButton b) const {
     return Valid(b) && pad_.up[static_cast<size_t>(b)];
 }
 float InputState::GetGamepadAxis(GamepadAxis a) const {
-    return Valid(a) ? padAxes_[static_cast<int>(a)] : 0.0f;
+    return Valid(a) && !captured_ ? padAxes_[static_cast<int>(a)] : 0.0f;
 }
 
 std::vector<std::string> InputState::ConsumeConsoleCommands() {
@@ -175,7 +212,9 @@ void InputState::Handle(const input_event::KeyDown& e) {
 }
 
 void InputState::Handle(const input_event::KeyUp& e) {
-    if (Valid(e.key)) keys_.Release(Index(e.key));
+    if (!Valid(e.key)) return;
+    keys_.Release(Index(e.key));
+    keysHeldOver_[Index(e.key)] = false;
 }
 
 void InputState::Handle(const input_event::Text& e) {
@@ -198,7 +237,9 @@ void InputState::Handle(const input_event::MouseDown& e) {
 }
 
 void InputState::Handle(const input_event::MouseUp& e) {
-    if (Valid(e.button)) mouse_.Release(static_cast<size_t>(e.button));
+    if (!Valid(e.button)) return;
+    mouse_.Release(static_cast<size_t>(e.button));
+    mouseHeldOver_[static_cast<size_t>(e.button)] = false;
 }
 
 void InputState::Handle(const input_event::Wheel& e) {
@@ -209,6 +250,7 @@ void InputState::Handle(const input_event::Touch& e) {
     if (!Finite(e.x) || !Finite(e.y)) return;
     if (e.phase != TouchPhase::Down && e.phase != TouchPhase::Move && e.phase != TouchPhase::Up)
         return;
+    if (captured_ && e.phase != TouchPhase::Up) return;
     touches_.push_back(Touch{e.fingerId, e.phase, glm::vec2(e.x, e.y)});
 }
 
@@ -222,7 +264,9 @@ void InputState::Handle(const input_event::GamepadButtonDown& e) {
 }
 
 void InputState::Handle(const input_event::GamepadButtonUp& e) {
-    if (Valid(e.button)) pad_.Release(static_cast<size_t>(e.button));
+    if (!Valid(e.button)) return;
+    pad_.Release(static_cast<size_t>(e.button));
+    padHeldOver_[static_cast<size_t>(e.button)] = false;
 }
 
 void InputState::Handle(const input_event::GamepadAxisValue& e) {
@@ -244,10 +288,13 @@ void InputState::Handle(const input_event::FocusLost&) {
     // everything now instead of leaving keys stuck down.
     keys_.ReleaseAll();
     mouse_.ReleaseAll();
+    keysHeldOver_.reset();
+    mouseHeldOver_.reset();
 }
 
 void InputState::ReleaseAllGamepadButtons() {
     pad_.ReleaseAll();
+    padHeldOver_.reset();
     for (float& axis : padAxes_) axis = 0.0f;
 }
 

@@ -62,15 +62,15 @@ public:
     bool AnyKey() const;
     bool AnyKeyDown() const;
     // UTF-8 text typed this frame, in the layout the user types with.
-    const std::string& InputString() const { return text_; }
+    const std::string& InputString() const { return captured_ ? NoText : text_; }
 
     // --- mouse ---
     bool GetMouseButton(MouseButton button) const;
     bool GetMouseButtonDown(MouseButton button) const;
     bool GetMouseButtonUp(MouseButton button) const;
     glm::vec2 MousePosition() const { return mousePosition_; }
-    glm::vec2 MouseDelta() const { return mouseDelta_; }
-    glm::vec2 MouseScrollDelta() const { return scrollDelta_; }
+    glm::vec2 MouseDelta() const { return captured_ ? glm::vec2(0.0f) : mouseDelta_; }
+    glm::vec2 MouseScrollDelta() const { return captured_ ? glm::vec2(0.0f) : scrollDelta_; }
 
     // --- axes ---
     float GetAxis(std::string_view name) const;
@@ -103,6 +103,21 @@ public:
     // The last window size reported this frame, if the window was resized.
     std::optional<WindowSize> WindowResized() const { return resized_; }
 
+    // --- capture: one reader (the developer console) takes the keyboard and mouse ---
+    // While captured, the accessors above read no key or button held or pressed, no text, no
+    // mouse motion or wheel, no touch going down or moving, and every axis reads 0; releases
+    // still come through, so nothing held when the capture began stays held for its readers.
+    // The pointer is free and visible whatever is asked meanwhile (the request is kept and
+    // applies again afterwards). The capturing reader reads the real keys through the Captured*
+    // accessors. When the capture ends, every key and button still held reads released until it
+    // is let go, so a key pressed for the console never reaches the game as held.
+    void SetCaptured(bool captured);
+    bool Captured() const { return captured_; }
+    bool CapturedKey(Key key) const;
+    bool CapturedKeyDown(Key key) const;
+    const std::string& CapturedText() const { return text_; }
+    glm::vec2 CapturedScrollDelta() const { return scrollDelta_; }
+
 private:
     void Handle(const input_event::KeyDown& e);
     void Handle(const input_event::KeyUp& e);
@@ -123,6 +138,7 @@ private:
     void Handle(const input_event::FocusLost& e);
     void ReleaseAllGamepadButtons();
     float AxisValue(std::string_view name) const;
+    void DeriveAxes();
 
     // Held / went down this frame / went up this frame.
     template <size_t N>
@@ -139,6 +155,12 @@ private:
     Buttons<KeyCount> keys_;
     Buttons<MouseButtonCount> mouse_;
     Buttons<GamepadButtonCount> pad_;
+    // Held when a capture ended: they read released until they go up.
+    std::bitset<KeyCount> keysHeldOver_;
+    std::bitset<MouseButtonCount> mouseHeldOver_;
+    std::bitset<GamepadButtonCount> padHeldOver_;
+    bool captured_ = false;
+    static const std::string NoText;
     float padAxes_[GamepadAxisCount] = {};
     bool gamepadConnected_ = false;
 

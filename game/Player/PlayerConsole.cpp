@@ -1,14 +1,13 @@
 #include "game/Player/PlayerConsole.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Core/Console.h"
+#include "engine/Core/ConsoleArgs.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
 #include "game/Player/PlayerState.h"
@@ -22,14 +21,8 @@ std::map<const PlayerState*, std::vector<int>>& Registered() {
     return r;
 }
 
-std::optional<float> ParseAmount(const std::vector<std::string>& args) {
-    if (args.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    float v = std::strtof(args[0].c_str(), &end);
-    if (errno != 0 || end == args[0].c_str() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+constexpr float MaxAmount = 1000000.0f;
+constexpr long long MaxDollars = 2147483647LL;
 
 std::optional<DamageType> ParseType(const std::string& s) {
     static const std::pair<const char*, DamageType> names[] = {{"bullet", DamageType::Bullet},
@@ -49,94 +42,126 @@ std::string Vitals(const PlayerState& p) {
     return engine::Str("health {} armor {} money ${} mode {}", p.Health(), p.Armor(), p.Dollars(), PlayerModeName(p.Mode()));
 }
 
+// Why the player cannot be acted on now, or "" when he can.
+std::string Unavailable(const PlayerState& p) {
+    if (!p.IsAlive()) return "not while dead";
+    if (p.IsRecoveryFlowActive()) return "not while arrested";
+    return {};
+}
+
+// The amount of heal, armor and damage: one finite number from 0 to MaxAmount.
+std::optional<float> Amount(const char* name, const std::vector<std::string>& a, size_t maxArgs, std::string& refusal) {
+    if (a.empty() || a.size() > maxArgs) {
+        refusal = engine::Console::RefuseArguments(name, a.empty() ? "needs an amount" : "takes fewer arguments");
+        return std::nullopt;
+    }
+    auto v = engine::ParseConsoleFloat(a[0], 0.0f, MaxAmount);
+    if (!v) refusal = engine::Console::RefuseArguments(name, "'" + a[0] + "' is not an amount from 0 to 1000000");
+    return v;
+}
+
+using PlayerCommand = std::function<std::string(PlayerState&, const std::vector<std::string>&)>;
+
+// A command on the player that stays registered while the player exists.
+int Add(engine::Ref<PlayerState> ref, const char* name, const char* help, PlayerCommand run) {
+    return engine::Console::Register(name, help, [ref, name, run](const std::vector<std::string>& a) -> std::string {
+        PlayerState* p = ref.Get();
+        if (!p) return engine::Console::Refuse(name, "no player in this scene");
+        return run(*p, a);
+    });
+}
+
 }  // namespace
 
 void RegisterPlayerConsoleCommands(PlayerState& player) {
     engine::Ref<PlayerState> ref(&player);
     auto& ids = Registered()[&player];
-    ids.push_back(engine::Console::Register(
-        "damage", "damage <amount> [bullet|melee|collision|explosion|fall]: hurt the player",
-        [ref](const std::vector<std::string>& a) -> std::string {
-            PlayerState* p = ref.Get();
-            if (!p) return "no player";
-            auto amount = ParseAmount(a);
-            if (!amount) return "damage takes an amount";
-            DamageInfo info;
-            info.amount = *amount;
-            info.type = DamageType::Bullet;
-            if (a.size() > 1) {
-                auto t = ParseType(a[1]);
-                if (!t) return "unknown damage type '" + a[1] + "'";
-                info.type = *t;
-            }
-            info.hitPoint = p->GetTransform().Position();
-            p->ApplyDamage(info);
-            return Vitals(*p);
-        }));
-    ids.push_back(engine::Console::Register("heal", "heal <n>: heal the player",
-                                            [ref](const std::vector<std::string>& a) -> std::string {
-                                                PlayerState* p = ref.Get();
-                                                auto amount = ParseAmount(a);
-                                                if (!p || !amount) return "heal takes an amount";
-                                                p->Heal(*amount);
-                                                return Vitals(*p);
-                                            }));
-    ids.push_back(engine::Console::Register("armor", "armor <n>: add armor",
-                                            [ref](const std::vector<std::string>& a) -> std::string {
-                                                PlayerState* p = ref.Get();
-                                                auto amount = ParseAmount(a);
-                                                if (!p || !amount) return "armor takes an amount";
-                                                p->AddArmor(*amount);
-                                                return Vitals(*p);
-                                            }));
-    ids.push_back(engine::Console::Register(
-        "money", "money <n>: add (or with a minus sign spend) dollars", [ref](const std::vector<std::string>& a) -> std::string {
-            PlayerState* p = ref.Get();
-            if (!p) return "no player";
-            if (a.empty()) return Vitals(*p);
-            char* end = nullptr;
-            errno = 0;
-            long long v = std::strtoll(a[0].c_str(), &end, 10);
-            if (errno != 0 || *end != '\0' || end == a[0].c_str()) return "money takes a whole number";
-            v = std::clamp<long long>(v, -2147483647LL, 2147483647LL);
-            if (v >= 0) {
-                p->AddMoney(static_cast<int>(v));
-            } else if (!p->TrySpendMoney(static_cast<int>(-v))) {
-                return "not enough money; " + Vitals(*p);
-            }
-            return Vitals(*p);
-        }));
-    ids.push_back(engine::Console::Register(
-        "kill", "kill: the player dies (the death sequence plays)", [ref](const std::vector<std::string>&) -> std::string {
-            PlayerState* p = ref.Get();
-            if (!p) return "no player";
-            if (!p->IsAlive() || p->IsRecoveryFlowActive()) return "the player is already dead or arrested";
-            // A lethal hit from behind, so the body falls forwards (in front of the death camera)
-            // and the vitals read as dead; while the player is briefly immune after a recovery he
-            // dies without it.
-            DamageInfo lethal;
-            lethal.amount = p->Health() + p->Armor() + 1.0f;
-            lethal.hitPoint = p->GetTransform().Position() + engine::Vec3(0.0f, 1.2f, 0.0f);
-            lethal.hitNormal = p->GetTransform().Forward();
-            lethal.impulse = 40.0f;
-            p->ApplyDamage(lethal);
-            if (p->IsAlive()) p->Die();
-            return Vitals(*p);
-        }));
-    ids.push_back(engine::Console::Register(
-        "arrest", "arrest: the police arrest the player (released at the police arrest point)",
-        [ref](const std::vector<std::string>&) -> std::string {
-            PlayerState* p = ref.Get();
-            if (!p) return "no player";
-            if (!p->IsAlive() || p->IsRecoveryFlowActive()) return "the player is already dead or arrested";
-            engine::Scene& scene = p->GetScene();
-            engine::Object* point = scene.FindObject("PoliceArrestPoint");
-            if (!point) point = scene.FindObject("ArrestPoint");
-            p->ArrestAt(point);
-            // As after a completed arrest, the wanted system clears the level right away.
-            if (WantedSystem* w = WantedSystem::Instance()) w->ClearWanted(&p->GetObject());
-            return point ? "arrested; released at " + point->Name() : "arrested; released on the spot";
-        }));
+    ids.push_back(Add(ref, "damage", "damage <amount> [bullet|melee|collision|explosion|fall]: hurt the player",
+                      [](PlayerState& p, const std::vector<std::string>& a) -> std::string {
+                          std::string refusal;
+                          auto amount = Amount("damage", a, 2, refusal);
+                          if (!amount) return refusal;
+                          DamageInfo info;
+                          info.amount = *amount;
+                          info.type = DamageType::Bullet;
+                          if (a.size() > 1) {
+                              auto t = ParseType(a[1]);
+                              if (!t) return engine::Console::RefuseArguments("damage", "unknown damage type '" + a[1] + "'");
+                              info.type = *t;
+                          }
+                          if (!p.IsAlive()) return engine::Console::Refuse("damage", "not while dead");
+                          info.hitPoint = p.GetTransform().Position();
+                          p.ApplyDamage(info);
+                          return Vitals(p);
+                      }));
+    ids.push_back(Add(ref, "heal", "heal <n>: heal the player", [](PlayerState& p, const std::vector<std::string>& a) {
+        std::string refusal;
+        auto amount = Amount("heal", a, 1, refusal);
+        if (!amount) return refusal;
+        if (!p.IsAlive()) return engine::Console::Refuse("heal", "not while dead");
+        p.Heal(*amount);
+        return Vitals(p);
+    }));
+    ids.push_back(Add(ref, "armor", "armor <n>: add armor", [](PlayerState& p, const std::vector<std::string>& a) {
+        std::string refusal;
+        auto amount = Amount("armor", a, 1, refusal);
+        if (!amount) return refusal;
+        if (!p.IsAlive()) return engine::Console::Refuse("armor", "not while dead");
+        p.AddArmor(*amount);
+        return Vitals(p);
+    }));
+    ids.push_back(Add(ref, "money", "money [n]: add (or with a minus sign spend) dollars; without n show them",
+                      [](PlayerState& p, const std::vector<std::string>& a) -> std::string {
+                          if (a.empty()) return Vitals(p);
+                          if (a.size() > 1) return engine::Console::RefuseArguments("money", "takes one whole number");
+                          auto v = engine::ParseConsoleInt(a[0], -MaxDollars, MaxDollars);
+                          if (!v) {
+                              return engine::Console::RefuseArguments("money", "'" + a[0] + "' is not a whole number of dollars within " +
+                                                                                   std::to_string(MaxDollars));
+                          }
+                          if (*v >= 0) {
+                              p.AddMoney(static_cast<int>(*v));
+                          } else if (!p.TrySpendMoney(static_cast<int>(-*v))) {
+                              return engine::Console::Refuse("money", "not enough money; " + Vitals(p));
+                          }
+                          return Vitals(p);
+                      }));
+    ids.push_back(Add(ref, "kill", "kill: the player dies (the death sequence plays)",
+                      [](PlayerState& p, const std::vector<std::string>& a) -> std::string {
+                          if (!a.empty()) return engine::Console::RefuseArguments("kill", "takes no arguments");
+                          if (std::string why = Unavailable(p); !why.empty()) return engine::Console::Refuse("kill", why);
+                          // A lethal hit from behind, so the body falls forwards (in front of the
+                          // death camera) and the vitals read as dead; while the player is briefly
+                          // immune after a recovery he dies without it.
+                          DamageInfo lethal;
+                          lethal.amount = p.Health() + p.Armor() + 1.0f;
+                          lethal.hitPoint = p.GetTransform().Position() + engine::Vec3(0.0f, 1.2f, 0.0f);
+                          lethal.hitNormal = p.GetTransform().Forward();
+                          lethal.impulse = 40.0f;
+                          p.ApplyDamage(lethal);
+                          if (p.IsAlive()) p.Die();
+                          return Vitals(p);
+                      }));
+    ids.push_back(Add(ref, "arrest", "arrest: the police arrest the player (released where the wanted system releases him)",
+                      [](PlayerState& p, const std::vector<std::string>& a) -> std::string {
+                          if (!a.empty()) return engine::Console::RefuseArguments("arrest", "takes no arguments");
+                          if (std::string why = Unavailable(p); !why.empty()) {
+                              return engine::Console::Refuse("arrest", p.IsAlive() ? "already arrested" : why);
+                          }
+                          // The same road as an arrest the police complete: the wanted system's
+                          // release point, its arrest event and the level cleared.
+                          engine::Object* point = nullptr;
+                          if (WantedSystem* w = WantedSystem::Instance()) {
+                              point = w->playerArrestPoint.Get();
+                              w->ArrestTarget(&p.GetObject());
+                          } else {
+                              point = WantedSystem::FindArrestPoint(p.GetScene());
+                              p.ArrestAt(point);
+                          }
+                          if (!point) return "arrested; released on the spot";
+                          const engine::Vec3 at = point->GetTransform().Position();
+                          return engine::Str("arrested; released at {} ({} {} {})", point->Name(), at.x, at.y, at.z);
+                      }));
 }
 
 void UnregisterPlayerConsoleCommands(PlayerState& player) {

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/Audio/AudioSource.h"
 #include "engine/Core/Console.h"
+#include "engine/Core/ConsoleArgs.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/StateDump.h"
@@ -43,6 +44,15 @@ constexpr engine::Key NumberKeys[WeaponTypeCount] = {engine::Key::Digit1, engine
 // Set-up
 
 void PlayerWeaponController::Awake() {
+    // The command lives as long as the controller, so while weapons are off (the death and
+    // arrest sequences disable the controller) it says why instead of vanishing.
+    engine::Ref<PlayerWeaponController> self(this);
+    consoleIds_.push_back(engine::Console::Register(
+        "give", "give <fists|bat|pistol|shotgun|tommygun> [ammo]: give the player a weapon and spare rounds",
+        [self](const std::vector<std::string>& args) -> std::string {
+            PlayerWeaponController* c = self.Get();
+            return c ? c->Give(args) : engine::Console::Refuse("give", "no player in this scene");
+        }));
     if (!inventory) inventory = GetComponent<PlayerWeaponInventory>();
     if (!view) view = GetComponent<WeaponView>();
     if (!playerState) playerState = GetComponent<PlayerState>();
@@ -57,12 +67,6 @@ void PlayerWeaponController::Start() {
 
 void PlayerWeaponController::OnEnable() {
     engine::Ref<PlayerWeaponController> self(this);
-    consoleIds_.push_back(engine::Console::Register(
-        "give", "give <fists|bat|pistol|shotgun|tommygun> [ammo]: give the player a weapon and spare rounds",
-        [self](const std::vector<std::string>& args) -> std::string {
-            PlayerWeaponController* c = self.Get();
-            return c ? c->Give(args) : "no player";
-        }));
     dumpProvider_ = engine::StateDump::AddProvider("weapon", [self](engine::DumpValue& root) {
         const PlayerWeaponController* c = self.Get();
         if (!c) return;
@@ -88,10 +92,13 @@ void PlayerWeaponController::OnEnable() {
     });
 }
 
-void PlayerWeaponController::OnDisable() {
-    StopSwitching();
+void PlayerWeaponController::OnDestroy() {
     for (int id : consoleIds_) engine::Console::Unregister(id);
     consoleIds_.clear();
+}
+
+void PlayerWeaponController::OnDisable() {
+    StopSwitching();
     engine::StateDump::RemoveProvider(dumpProvider_);
     dumpProvider_ = 0;
 }
@@ -428,7 +435,10 @@ std::string PlayerWeaponController::Give(const std::vector<std::string>& args) {
     for (const WeaponDataPtr& d : catalog) {
         if (d) names += (names.empty() ? "" : ", ") + Lower(WeaponTypeName(d->weaponType));
     }
-    if (args.empty()) return "give <weapon> [ammo]; weapons: " + names;
+    if (args.empty() || args.size() > 2) {
+        return engine::Console::RefuseArguments("give", (args.empty() ? "which weapon? " : "takes a weapon and rounds; ") +
+                                                            std::string("weapons: ") + names);
+    }
 
     WeaponDataPtr data;
     const auto type = ParseWeaponType(args[0]);
@@ -439,20 +449,21 @@ std::string PlayerWeaponController::Give(const std::vector<std::string>& args) {
             break;
         }
     }
-    if (!data) return "unknown weapon '" + args[0] + "'; weapons: " + names;
+    if (!data) return engine::Console::RefuseArguments("give", "unknown weapon '" + args[0] + "'; weapons: " + names);
 
     long long ammo = 0;
     if (args.size() > 1) {
-        char* end = nullptr;
-        errno = 0;
-        ammo = std::strtoll(args[1].c_str(), &end, 10);
-        if (errno != 0 || end == args[1].c_str() || *end != '\0' || ammo < 0) return "ammo takes a whole number of rounds";
-        ammo = std::min<long long>(ammo, WeaponData::ReserveLimit);
+        auto rounds = engine::ParseConsoleInt(args[1], 0, std::numeric_limits<long long>::max());
+        if (!rounds) return engine::Console::RefuseArguments("give", "rounds are a whole number from 0");
+        ammo = std::min<long long>(*rounds, WeaponData::ReserveLimit);  // saturated at the reserve limit
     }
 
+    const PlayerState* state = playerState.Get();
+    if (state && !state->IsAlive()) return engine::Console::Refuse("give", "not while dead");
+    if (state && state->IsRecoveryFlowActive()) return engine::Console::Refuse("give", "not while arrested");
     PlayerWeaponInventory* inv = inventory.Get();
-    if (!inv) return "the player has no weapon inventory";
-    if (CanUseWeapons()) {
+    if (!inv) return engine::Console::Refuse("give", "the player has no weapon inventory");
+    if (CanUseWeapons() && IsActiveAndEnabled()) {
         AddAndEquipAnimated(data);
     } else {
         inv->AddWithoutEquip(data);  // shown once the player is on foot again
@@ -460,9 +471,9 @@ std::string PlayerWeaponController::Give(const std::vector<std::string>& args) {
     if (ammo > 0 && data->isRanged) inv->AddAmmo(data->weaponType, static_cast<int>(ammo));
     if (data == inv->Current()) RefreshHUD();
 
-    const WeaponRuntimeStatePtr state = inv->GetRuntimeState(data.get());
-    if (!data->isRanged || !state) return data->displayName;
-    return engine::Str("{}: {} / {}", data->displayName, state->ammoInMag, state->ammoReserve);
+    const WeaponRuntimeStatePtr runtime = inv->GetRuntimeState(data.get());
+    if (!data->isRanged || !runtime) return data->displayName;
+    return engine::Str("{}: {} / {}", data->displayName, runtime->ammoInMag, runtime->ammoReserve);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "engine/Audio/AudioSource.h"
 #include "engine/Core/Console.h"
+#include "engine/Core/ConsoleArgs.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
@@ -94,11 +95,7 @@ void WantedSystem::Awake() {
     // stays the instance until it goes, and this one takes over when its scene starts.
     if (!g_instance) g_instance = this;
     if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
-    if (!playerArrestPoint) {
-        engine::Object* marker = GetScene().FindObject("ArrestPoint");
-        if (!marker) marker = GetScene().FindObject("PoliceArrestPoint");
-        playerArrestPoint = marker;
-    }
+    if (!playerArrestPoint) playerArrestPoint = FindArrestPoint(GetScene());
     Player();
 }
 
@@ -114,19 +111,21 @@ void WantedSystem::OnEnable() {
     weaponCrimeHandle_ = RangedWeapon::CrimeCommitted().Subscribe([this](const WeaponCrimeReport& r) { OnWeaponCrime(r); });
     weaponCrimeSubscribed_ = true;
     killCrimeHandle_ = NpcHealth::KillCrimeReported().Subscribe([this](const NpcKillReport& r) { OnKillCrime(r); });
-    consoleWanted_ = engine::Console::Register("wanted", "wanted <0..4>: set the player's wanted level",
+    consoleWanted_ = engine::Console::Register("wanted", "wanted [0..4]: show or set the player's wanted level",
                                                [this](const std::vector<std::string>& args) -> std::string {
-        if (args.empty()) return "usage: wanted <0..4>";
-        char* end = nullptr;
-        long v = std::strtol(args[0].c_str(), &end, 10);
-        if (!end || *end != '\0' || args[0].empty() || v < 0 || v > 4) return "usage: wanted <0..4>";
-        if (!Player()) return "no player";
-        SetPlayerLevelForDebug(static_cast<WantedLevel>(v));
+        if (args.size() > 1) return engine::Console::RefuseArguments("wanted", "takes one level");
+        auto level = args.empty() ? std::optional<long long>() : engine::ParseConsoleInt(args[0], 0, 4);
+        if (!args.empty() && !level) {
+            return engine::Console::RefuseArguments("wanted", "'" + args[0] + "' is not a level from 0 (None) to 4 (Eliminate3)");
+        }
+        if (!Player()) return engine::Console::Refuse("wanted", "no player in this scene");
+        if (level) SetPlayerLevelForDebug(static_cast<WantedLevel>(*level));
         return engine::Str("wanted level {}", WantedLevelName(GetWantedLevelFor(Player())));
     });
-    consoleClear_ = engine::Console::Register("clearwanted", "clear the player's wanted level",
-                                              [this](const std::vector<std::string>&) -> std::string {
-        if (!Player()) return "no player";
+    consoleClear_ = engine::Console::Register("clearwanted", "clearwanted: clear the player's wanted level",
+                                              [this](const std::vector<std::string>& args) -> std::string {
+        if (!args.empty()) return engine::Console::RefuseArguments("clearwanted", "takes no arguments");
+        if (!Player()) return engine::Console::Refuse("clearwanted", "no player in this scene");
         ClearWanted(Player());
         return "wanted level None";
     });
@@ -381,11 +380,17 @@ void WantedSystem::ForgetOffender(engine::Object* offender) {
     if (it != offenders_.end() && it->second.object.Get() == offender) offenders_.erase(it);
 }
 
+engine::Object* WantedSystem::FindArrestPoint(engine::Scene& scene) {
+    engine::Object* marker = scene.FindObject("ArrestPoint");
+    return marker ? marker : scene.FindObject("PoliceArrestPoint");
+}
+
 void WantedSystem::ArrestTarget(engine::Object* offender) {
     if (!offender) return;
     if (IsPlayer(offender)) {
-        if (PlayerState* player = offender->GetComponentInParent<PlayerState>(true)) player->ArrestAt(playerArrestPoint.Get());
-        PlayerArrested.Raise(offender, playerArrestPoint.Get());
+        engine::Object* point = playerArrestPoint.Get();
+        if (PlayerState* player = offender->GetComponentInParent<PlayerState>(true)) player->ArrestAt(point);
+        PlayerArrested.Raise(offender, point);
     }
     ClearWanted(offender);
 }

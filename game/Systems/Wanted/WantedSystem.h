@@ -99,6 +99,8 @@ public:
     // back: its next life is somebody else).
     void ForgetOffender(engine::Object* offender);
     void ArrestTarget(engine::Object* offender);
+    // Where an arrested player is released: the scene's "ArrestPoint", else "PoliceArrestPoint".
+    static engine::Object* FindArrestPoint(engine::Scene& scene);
     // Debug: puts the player at exactly this level (None clears).
     void SetPlayerLevelForDebug(WantedLevel level);
 

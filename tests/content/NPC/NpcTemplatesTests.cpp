@@ -168,4 +168,28 @@ TEST_F(NpcTemplatesTest, AGunshotSendsALivingOfficerAfterItButADeadOneReactsToNo
     game::RangedWeapon::CrimeCommitted().Clear();
 }
 
+TEST_F(NpcTemplatesTest, TheSpawnCommandKeepsAtMostTwoHundredSpawnedNpcsAlive) {
+    Ground();
+    BuildPlayer(GetScene(), {0, 0.05f, 0}, 0.0f);
+    Step();
+    for (int i = 0; i < 9; ++i) ASSERT_EQ(engine::Console::Execute("spawn civilian 20"), "spawned 20 civilian near the player");
+    EXPECT_EQ(engine::Console::Execute("spawn civilian 15; spawn civilian 20"),
+              "spawned 15 civilian near the player\nspawned 5 civilian near the player (200 spawned NPCs alive, the most there may be)");
+    std::vector<engine::Console::Result> full = engine::Console::Run("spawn cop");
+    EXPECT_TRUE(full[0].refused);
+    EXPECT_EQ(full[0].output, "spawn: 200 spawned NPCs are alive, the most there may be");
+    EXPECT_EQ(CountNpcs(), 200);
+
+    // One of them dies: there is room for one more.
+    game::NpcHealth* victim = GetScene().FindObjectOfType<game::NpcHealth>();
+    ASSERT_NE(victim, nullptr);
+    game::DamageInfo kill;
+    kill.amount = 1000.0f;
+    victim->ApplyDamage(kill);
+    EXPECT_EQ(engine::Console::Execute("spawn cop 3"),
+              "spawned 1 cop near the player (200 spawned NPCs alive, the most there may be)");
+    engine::DumpValue dump = engine::StateDump::Collect();
+    EXPECT_EQ(*dump["npcs"]["consoleSpawned"].AsNumber(), 200.0);
+}
+
 }  // namespace

@@ -146,4 +146,51 @@ TEST_F(WorldLoad, TeleportTakesNamedPointsAndCoordinatesAndRefusesNonsense) {
     EXPECT_EQ(SceneManager::Active().FindObjectOfType<content::FlyCamera>(), nullptr);
 }
 
+TEST_F(WorldLoad, CommandsOnOneLineSeeEachOtherAndRefuseWhatTheyCannotUse) {
+    // Toggles on one line answer in turn and leave the last state standing.
+    std::vector<engine::Console::Result> fly = engine::Console::Run("fly; fly; fly");
+    ASSERT_EQ(fly.size(), 3u);
+    EXPECT_EQ(fly[0].output.rfind("flying camera on", 0), 0u);
+    EXPECT_EQ(fly[1].output, "flying camera off");
+    EXPECT_EQ(fly[2].output.rfind("flying camera on", 0), 0u);
+    std::vector<engine::Console::Result> debug = engine::Console::Run("citydebug; citydebug");
+    EXPECT_EQ(debug[0].output, "city debug view on");
+    EXPECT_EQ(debug[1].output, "city debug view off");
+    Step(2);
+    EXPECT_NE(SceneManager::Active().FindObjectOfType<content::FlyCamera>(), nullptr);
+    EXPECT_EQ(engine::Console::Execute("fly"), "flying camera off");
+    Step();
+    EXPECT_EQ(SceneManager::Active().FindObjectOfType<content::FlyCamera>(), nullptr);
+
+    struct Case {
+        const char* line;
+        const char* usage;
+    };
+    const Case cases[] = {
+        {"teleport nan 0 0", "usage: teleport <point | x y z [yaw]>"},
+        {"teleport 1e30 0 0", "usage: teleport"},
+        {"teleport 1 2", "usage: teleport"},
+        {"teleport", "usage: teleport"},
+        {"teleport 1 2 3 4 5", "usage: teleport"},
+        {"where now", "usage: where"},
+        {"points all", "usage: points"},
+        {"view sideways", "usage: view <player | street | top>"},
+        {"view top now", "usage: view"},
+        {"fly high", "usage: fly"},
+        {"citydebug on", "usage: citydebug"},
+        {"seed 1 2", "usage: seed [n]"},
+        {"help me now", "usage: help [command]"},
+    };
+    engine::Object* player = SceneManager::Active().FindObject("Player");
+    ASSERT_NE(player, nullptr);
+    const Vec3 before = player->GetTransform().Position();
+    for (const Case& c : cases) {
+        std::vector<engine::Console::Result> r = engine::Console::Run(c.line);
+        ASSERT_EQ(r.size(), 1u) << c.line;
+        EXPECT_TRUE(r[0].refused) << c.line;
+        EXPECT_NE(r[0].output.find(c.usage), std::string::npos) << c.line << " -> " << r[0].output;
+    }
+    EXPECT_EQ(player->GetTransform().Position(), before);
+}
+
 }  // namespace

@@ -372,3 +372,93 @@ TEST(InputStatic, AccessorsReadTheSharedState) {
     EXPECT_FALSE(Input::CursorLocked());
     EXPECT_TRUE(Input::CursorVisible());
 }
+
+// ---------------------------------------------------------------------------------------------
+// Capture: the console takes the keyboard and mouse
+
+TEST(InputStateCapture, WhileCapturedTheGameReadsNothingButTheCapturerReadsEverything) {
+    InputState s;
+    s.SetCursorLocked(true);
+    s.SetCursorVisible(false);
+    Step(s, [](InputFrame& f) { f.KeyDown(Key::W); });
+    ASSERT_EQ(s.GetAxis("Vertical"), 1.0f);
+    s.SetCaptured(true);  // the console opens in the middle of a frame: W held reads up at once
+    EXPECT_FALSE(s.GetKey(Key::W));
+    EXPECT_EQ(s.GetAxis("Vertical"), 0.0f);
+
+    InputFrame next;
+    s.BeginFrame(next);
+    EXPECT_FALSE(next.cursor.locked);  // the pointer is free for the console
+    EXPECT_TRUE(next.cursor.visible);
+    next.KeyDown(Key::Space);
+    next.KeyDown(Key::Digit2);
+    next.Text("wпривет");
+    next.MouseMove(40, 10);
+    next.MouseDown(MouseButton::Left);
+    next.Wheel(0, 2);
+    next.Touch(7, TouchPhase::Down, 10, 10);
+    next.GamepadButtonDown(GamepadButton::South);
+    s.Apply(next);
+    s.EndFrame();
+
+    for (Key k : {Key::W, Key::Space, Key::Digit2}) {
+        EXPECT_FALSE(s.GetKey(k)) << KeyName(k);
+        EXPECT_FALSE(s.GetKeyDown(k)) << KeyName(k);
+    }
+    EXPECT_FALSE(s.AnyKey());
+    EXPECT_FALSE(s.AnyKeyDown());
+    EXPECT_EQ(s.InputString(), "");
+    EXPECT_FALSE(s.GetMouseButton(MouseButton::Left));
+    EXPECT_FALSE(s.GetMouseButtonDown(MouseButton::Left));
+    EXPECT_EQ(s.MouseDelta(), glm::vec2(0.0f));
+    EXPECT_EQ(s.MouseScrollDelta(), glm::vec2(0.0f));
+    EXPECT_EQ(s.GetAxis("Mouse X"), 0.0f);
+    EXPECT_TRUE(s.Touches().empty());
+    EXPECT_FALSE(s.GetGamepadButton(GamepadButton::South));
+
+    EXPECT_TRUE(s.CapturedKeyDown(Key::Space));
+    EXPECT_TRUE(s.CapturedKey(Key::W));
+    EXPECT_EQ(s.CapturedText(), "wпривет");
+    EXPECT_EQ(s.CapturedScrollDelta(), glm::vec2(0, 2));
+    EXPECT_TRUE(s.CursorLocked());  // the game's own request is kept for afterwards
+}
+
+TEST(InputStateCapture, ReleasesReachTheGameSoNothingStaysHeldUnderTheCapture) {
+    InputState s;
+    Step(s, [](InputFrame& f) {
+        f.MouseDown(MouseButton::Left);
+        f.Touch(3, TouchPhase::Down, 5, 5);
+    });
+    s.SetCaptured(true);
+    Step(s, [](InputFrame& f) {
+        f.MouseUp(MouseButton::Left);
+        f.Touch(3, TouchPhase::Up, 5, 5);
+    });
+    EXPECT_TRUE(s.GetMouseButtonUp(MouseButton::Left));
+    ASSERT_EQ(s.Touches().size(), 1u);
+    EXPECT_EQ(s.Touches()[0].phase, TouchPhase::Up);
+}
+
+TEST(InputStateCapture, KeysHeldWhenTheCaptureEndsReadUpUntilTheyAreLetGo) {
+    InputState s;
+    s.SetCaptured(true);
+    Step(s, [](InputFrame& f) {
+        f.KeyDown(Key::W);
+        f.KeyDown(Key::Return);
+        f.MouseDown(MouseButton::Right);
+    });
+    s.SetCaptured(false);  // closed in this frame with W, Return and the right button down
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_EQ(Edges(s, Key::W), (KeyEdges{false, false, false})) << frame;
+        EXPECT_FALSE(s.GetKeyDown(Key::Return)) << frame;
+        EXPECT_FALSE(s.GetMouseButton(MouseButton::Right)) << frame;
+        EXPECT_EQ(s.GetAxis("Vertical"), 0.0f) << frame;
+        EXPECT_FALSE(s.AnyKey()) << frame;
+        Step(s);
+    }
+    Step(s, [](InputFrame& f) { f.KeyUp(Key::W); });
+    Step(s, [](InputFrame& f) { f.KeyDown(Key::W); });  // a new press after the release counts
+    EXPECT_EQ(Edges(s, Key::W), (KeyEdges{true, true, false}));
+    EXPECT_EQ(s.GetAxis("Vertical"), 1.0f);
+    EXPECT_FALSE(s.GetMouseButton(MouseButton::Right));  // still held since the capture
+}

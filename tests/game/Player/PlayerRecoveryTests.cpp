@@ -708,17 +708,35 @@ TEST_F(RecoveryTest, ThePointerStaysFreeWhileTheFlowIsActive) {
 
 TEST_F(RecoveryTest, KillAndArrestCommands) {
     MakePlayer();
+    // Both markers exist: an arrest by the console releases the player where the police's does.
+    Point("PoliceArrestPoint", {-30, 0, 8}, 0);
+    engine::Object* arrestPoint = Point("ArrestPoint", {12, 0, 3}, 0);
     auto* wanted = Create("WantedSystem")->AddComponent<WantedSystem>();
     wanted->profile = std::make_shared<WantedProfile>();
-    engine::Object* arrestPoint = Point("ArrestPoint", {12, 0, 3}, 0);
     Step();
+    ASSERT_EQ(wanted->playerArrestPoint.Get(), arrestPoint);
+    int arrestEvents = 0;
+    wanted->PlayerArrested.Subscribe([&](engine::Object*, engine::Object* marker) {
+        EXPECT_EQ(marker, arrestPoint);
+        ++arrestEvents;
+    });
     wanted->SetPlayerLevelForDebug(WantedLevel::Arrest);
     ASSERT_EQ(wanted->GetWantedLevelFor(player), WantedLevel::Arrest);
 
-    EXPECT_NE(engine::Console::Execute("arrest").find("ArrestPoint"), std::string::npos);
+    struct Case {
+        const char* line;
+        const char* answer;  // the start of it
+    };
+    const Case whileArrested[] = {
+        {"arrest", "arrested; released at ArrestPoint (12 0 3)"},
+        {"arrest", "arrest: already arrested"},
+        {"kill", "kill: not while arrested"},
+        {"arrest now", "arrest: takes no arguments\nusage: arrest"},
+    };
+    for (const Case& c : whileArrested) EXPECT_EQ(engine::Console::Execute(c.line).rfind(c.answer, 0), 0u) << c.line;
+    EXPECT_EQ(arrestEvents, 1);
     EXPECT_EQ(wanted->GetWantedLevelFor(player), WantedLevel::None);
     EXPECT_EQ(OverlayText(), "BUSTED");
-    EXPECT_NE(engine::Console::Execute("kill").find("already"), std::string::npos);
     StepSeconds(ChoiceAfter + 0.1f);
     hud->deathRespawnHospitalButton->Press();
     EXPECT_LT(glm::distance(player->GetTransform().Position(), arrestPoint->GetTransform().Position()),
@@ -727,6 +745,13 @@ TEST_F(RecoveryTest, KillAndArrestCommands) {
     engine::Console::Execute("kill");
     EXPECT_EQ(state->Mode(), PlayerMode::Dead);
     EXPECT_EQ(OverlayText(), "WASTED");
+    const Case whileDead[] = {
+        {"kill", "kill: not while dead"},
+        {"arrest", "arrest: not while dead"},
+        {"heal 5", "heal: not while dead"},
+        {"armor 5", "armor: not while dead"},
+    };
+    for (const Case& c : whileDead) EXPECT_EQ(engine::Console::Execute(c.line).rfind(c.answer, 0), 0u) << c.line;
 }
 
 }  // namespace

@@ -232,12 +232,42 @@ TEST_F(PlayerStateTest, ConsoleCommandsAndDumpGoThroughTheComponent) {
     EXPECT_FLOAT_EQ(p->Health(), 85);
     EXPECT_FLOAT_EQ(p->Armor(), 7);
     EXPECT_EQ(p->Dollars(), 200);
-    EXPECT_NE(engine::Console::Execute("money -999").find("not enough"), std::string::npos);
-    EXPECT_NE(engine::Console::Execute("damage lots").find("takes an amount"), std::string::npos);
+
+    // Arguments a command does not take and values it cannot use change nothing and say why.
+    struct Refusal {
+        const char* line;
+        const char* answer;
+    };
+    const Refusal refusals[] = {
+        {"money -999", "money: not enough money"},
+        {"money 1e99", "money: '1e99' is not a whole number of dollars within 2147483647\nusage: money [n]"},
+        {"money 99999999999", "money: '99999999999' is not a whole number"},
+        {"money 5 6", "money: takes one whole number\nusage: money [n]"},
+        {"heal 5 6", "heal: takes fewer arguments\nusage: heal <n>"},
+        {"heal", "heal: needs an amount\nusage: heal <n>"},
+        {"heal nan", "heal: 'nan' is not an amount from 0 to 1000000\nusage: heal <n>"},
+        {"heal -5", "heal: '-5' is not an amount"},
+        {"armor inf", "armor: 'inf' is not an amount"},
+        {"damage lots", "damage: 'lots' is not an amount"},
+        {"damage 5 fire", "damage: unknown damage type 'fire'\nusage: damage <amount>"},
+        {"damage 5 fall 6", "damage: takes fewer arguments"},
+        {"kill now", "kill: takes no arguments\nusage: kill"},
+    };
+    for (const Refusal& r : refusals) {
+        std::vector<engine::Console::Result> answer = engine::Console::Run(r.line);
+        ASSERT_EQ(answer.size(), 1u);
+        EXPECT_EQ(answer[0].output.rfind(r.answer, 0), 0u) << r.line << " -> " << answer[0].output;
+        EXPECT_TRUE(answer[0].refused) << r.line;
+    }
+    EXPECT_FLOAT_EQ(p->Health(), 85);
+    EXPECT_FLOAT_EQ(p->Armor(), 7);
+    EXPECT_EQ(p->Dollars(), 200);
+    EXPECT_EQ(engine::Console::Execute("money 2147483647; money"),
+              "health 85 armor 7 money $2147483647 mode OnFoot\nhealth 85 armor 7 money $2147483647 mode OnFoot");
     engine::DumpValue dump = engine::StateDump::Collect();
     const auto* player = dump["player"].AsObject();
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(*dump["player"]["money"].AsNumber(), 200);
+    EXPECT_EQ(*dump["player"]["money"].AsNumber(), 2147483647);
     EXPECT_EQ(*dump["player"]["mode"].AsString(), "OnFoot");
     EXPECT_EQ(*dump["player"]["faction"].AsString(), "Civilian");
 }

@@ -265,9 +265,14 @@ TEST_F(WeaponControllerTest, GiveHandsOutAWeaponWithRoundsAndTheDumpShowsIt) {
     EXPECT_EQ(inv->GetRuntimeState(shotgun.get())->ammoReserve, 34);
     EXPECT_NE(out.find("8 / 34"), std::string::npos) << out;
 
-    EXPECT_NE(engine::Console::Execute("give rocket").find("unknown weapon"), std::string::npos);
-    EXPECT_NE(engine::Console::Execute("give pistol lots").find("whole number"), std::string::npos);
-    EXPECT_NE(engine::Console::Execute("give pistol -4").find("whole number"), std::string::npos);
+    const char* refused[] = {"give",          "give rocket",   "give pistol lots", "give pistol -4",
+                             "give pistol 1e9", "give pistol 5 6"};
+    for (const char* line : refused) {
+        std::vector<engine::Console::Result> r = engine::Console::Run(line);
+        EXPECT_TRUE(r[0].refused) << line;
+        EXPECT_NE(r[0].output.find("usage: give <fists|bat|pistol|shotgun|tommygun> [ammo]"), std::string::npos)
+            << line << " -> " << r[0].output;
+    }
     EXPECT_FALSE(inv->Has(pistol.get()));
     engine::Console::Execute("give Pistol");
     Seconds(SwitchSeconds + 0.1f);
@@ -292,6 +297,15 @@ TEST_F(WeaponControllerTest, GiveHandsOutAWeaponWithRoundsAndTheDumpShowsIt) {
     Seconds(SwitchSeconds + 0.1f);
     EXPECT_TRUE(inv->Has(tommy.get()));
     EXPECT_EQ(inv->Current(), pistol);
+
+    // Dead, with the weapons switched off: the command is still there and says why it waits.
+    state->SetMode(PlayerMode::OnFoot);
+    state->Die();
+    Seconds(0.1f);
+    ASSERT_FALSE(controller->IsActiveAndEnabled());
+    const int reserve = inv->GetRuntimeState(pistol.get())->ammoReserve;
+    EXPECT_EQ(engine::Console::Execute("give pistol 10"), "give: not while dead");
+    EXPECT_EQ(inv->GetRuntimeState(pistol.get())->ammoReserve, reserve);
 }
 
 }  // namespace

@@ -366,9 +366,14 @@ TEST_F(WantedTest, InstanceIsUniqueAndClearedWithItsOwner) {
 TEST_F(WantedTest, ConsoleAndStateDump) {
     EXPECT_EQ(engine::Console::Execute("wanted 3"), "wanted level Eliminate2");
     EXPECT_EQ(Level(), WantedLevel::Eliminate2);
-    EXPECT_EQ(engine::Console::Execute("wanted 9"), "usage: wanted <0..4>");
-    EXPECT_EQ(engine::Console::Execute("wanted x"), "usage: wanted <0..4>");
+    for (const char* bad : {"wanted 7", "wanted -1", "wanted x", "wanted 2.5", "wanted 1 2"}) {
+        std::vector<engine::Console::Result> r = engine::Console::Run(bad);
+        EXPECT_TRUE(r[0].refused) << bad;
+        EXPECT_NE(r[0].output.find("\nusage: wanted [0..4]"), std::string::npos) << bad << " -> " << r[0].output;
+    }
+    EXPECT_EQ(engine::Console::Execute("wanted"), "wanted level Eliminate2");
     EXPECT_EQ(Level(), WantedLevel::Eliminate2);
+    EXPECT_EQ(engine::Console::Execute("clearwanted now"), "clearwanted: takes no arguments\nusage: clearwanted");
     engine::Console::Execute("wanted 1");
     wanted->ReportArrestPressure(player, 1.25f);
     engine::DumpValue root = engine::StateDump::Collect();
