@@ -9,6 +9,7 @@
 
 #include "content/Characters/CharacterBuilder.h"
 #include "content/NPC/ArmedNpcBrain.h"
+#include "content/NPC/NpcStateDump.h"
 #include "content/NPC/NpcWeapons.h"
 #include "content/World/GameLayers.h"
 #include "engine/Core/Console.h"
@@ -280,12 +281,6 @@ std::string KindList() {
     return out;
 }
 
-engine::Object* FindPlayer(engine::Scene& scene) {
-    if (auto* p = scene.FindObjectOfType<game::PlayerState>()) return &p->GetObject();
-    if (auto* f = scene.FindObjectOfType<game::FirstPersonController>()) return &f->GetObject();
-    return nullptr;
-}
-
 void DumpNpcs(engine::DumpValue& root) {
     engine::Scene& scene = engine::SceneManager::Active();
     int alive = 0, dead = 0, armed = 0;
@@ -298,6 +293,7 @@ void DumpNpcs(engine::DumpValue& root) {
     d["dead"] = dead;
     d["armed"] = armed;
     d["weaponDrops"] = static_cast<int>(scene.FindObjectsOfType<game::NpcDroppedWeapon>().size());
+    WriteNpcPopulation(d, false);
 }
 
 void DumpPolice(engine::DumpValue& root) {
@@ -326,6 +322,12 @@ void DumpPolice(engine::DumpValue& root) {
 }
 
 }  // namespace
+
+engine::Object* FindScenePlayer(engine::Scene& scene) {
+    if (auto* p = scene.FindObjectOfType<game::PlayerState>()) return &p->GetObject();
+    if (auto* f = scene.FindObjectOfType<game::FirstPersonController>()) return &f->GetObject();
+    return nullptr;
+}
 
 const game::WeaponDataPtr& OfficerWeaponDefinition(WeaponType type) {
     static const std::array<game::WeaponDataPtr, game::WeaponTypeCount> all = [] {
@@ -402,7 +404,7 @@ std::string SpawnCommand(const std::vector<std::string>& args) {
         count = std::min(count, MaxSpawnCount);
     }
     engine::Scene& scene = engine::SceneManager::Active();
-    engine::Object* player = FindPlayer(scene);
+    engine::Object* player = FindScenePlayer(scene);
     if (!player) return "spawn: there is no player in this scene";
 
     const engine::Transform& pt = player->GetTransform();
