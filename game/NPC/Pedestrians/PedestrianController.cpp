@@ -89,6 +89,12 @@ int PedestrianController::PathPlansThisFrame() {
 void PedestrianController::Awake() {
     agent_ = GetObject().GetComponent<engine::NavMeshAgent>();
     health_ = GetObject().GetComponent<Health>();
+    npcHealth_ = GetObject().GetComponent<NpcHealth>();
+}
+
+bool PedestrianController::IsDead() const {
+    const NpcHealth* h = npcHealth_.Get();
+    return h && h->IsDead();
 }
 
 void PedestrianController::Start() {
@@ -139,12 +145,13 @@ void PedestrianController::OnSpawned() {
     poiIndex_ = -1;
     fleePlanPending_ = false;
     useRoundRobinPoi_ = engine::Random::Global().NextFloat01() < behavior_->PoiRoundRobinChance();
+    // Vitals first: a body's agent joins the crowd again with them.
+    ResetVitals();
     baseSpeed_ = std::isfinite(profile_->walkSpeed) ? std::clamp(profile_->walkSpeed, 0.0f, 20.0f) : 1.2f;
     agent->SetSpeed(baseSpeed_);
     if (std::isfinite(profile_->stoppingDistance)) agent->SetStoppingDistance(profile_->stoppingDistance);
     WarpToMeshIfOff();
     if (agent->IsOnNavMesh()) agent->SetStopped(false);
-    ResetVitals();
     EnterIdle();
 }
 
@@ -311,12 +318,13 @@ void PedestrianController::EnterFlee(const Vec3& threat) {
 }
 
 void PedestrianController::Flee(const Vec3& threat) {
-    if (!profile_ || !behavior_ || !engine::IsFinite(threat)) return;
+    if (!profile_ || !behavior_ || !engine::IsFinite(threat) || IsDead()) return;
     EnterFlee(threat);
 }
 
 void PedestrianController::OnStimulus(const StimulusEvent& e) {
-    if (!profile_ || !behavior_ || !profile_->reactToThreats) return;
+    // A body hears nothing, its own killing hit included.
+    if (!profile_ || !behavior_ || !profile_->reactToThreats || IsDead()) return;
     const int type = static_cast<int>(e.Type);
     if (type < 0 || type > 5 || !engine::IsFinite(e.Position)) return;
     const float alert = std::isfinite(profile_->alertRadius) ? profile_->alertRadius : 0.0f;
@@ -332,7 +340,7 @@ void PedestrianController::OnStimulus(const StimulusEvent& e) {
 }
 
 void PedestrianController::Update() {
-    if (!profile_ || !behavior_) return;
+    if (!profile_ || !behavior_ || IsDead()) return;
     stateTimer_ -= engine::Time::DeltaTime();
     engine::NavMeshAgent* agent = agent_.Get();
     switch (state_) {

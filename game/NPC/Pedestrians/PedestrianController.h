@@ -2,7 +2,8 @@
 // A pedestrian's brain: idles, wanders to random places or to its zone's points of interest on
 // the navmesh, and flees from any stimulus (gunshot, blow, impact, explosion...) within its
 // alert radius to a reachable spot away from the threat. States cycle Idle -> Wander -> Idle;
-// Flee is entered from any state and left for Idle when its timer runs out.
+// Flee is entered from any state and left for Idle when its timer runs out. A dead pedestrian
+// (its NpcHealth) neither thinks nor hears until it is spawned again.
 //
 // Path planning for flights shares a per-frame budget across all pedestrians (a burst of fire
 // in a crowd would otherwise plan hundreds of paths in one frame): a pedestrian that finds the
@@ -26,6 +27,7 @@ class NavMeshAgent;
 namespace game {
 
 class Health;
+class NpcHealth;
 class ZoneAnchor;
 
 class PedestrianController : public engine::Component, public INpcBrain, public INpcZoneResident {
@@ -48,6 +50,8 @@ public:
     bool ProtectFromZoneDespawn() const override { return protectFromZoneDespawn_; }
 
     State CurrentState() const { return state_; }
+    // Dead (its NPC health says so): it neither thinks, moves nor hears until it spawns again.
+    bool IsDead() const;
     ZoneAnchor* OwnerZone() const { return ownerZone_.Get(); }
     const PedestrianBehaviorProfile* Behavior() const { return behavior_.get(); }
     bool HasSpawned() const { return hasSpawned_; }
@@ -96,6 +100,7 @@ private:
     std::shared_ptr<const PedestrianBehaviorProfile> behavior_;
     engine::Ref<engine::NavMeshAgent> agent_;
     engine::Ref<Health> health_;
+    engine::Ref<NpcHealth> npcHealth_;
     engine::Ref<ZoneAnchor> ownerZone_;
     State state_ = State::Idle;
     float stateTimer_ = 0;
