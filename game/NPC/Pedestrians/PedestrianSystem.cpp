@@ -54,14 +54,17 @@ void PedestrianSystem::VisitZone(ZoneAnchor& zone) {
     if (!zone.definition) return;
     const ZoneDefinition& def = *zone.definition;
     zone.PruneDestroyed();
-    if (engine::Object* p = player.Get()) {
-        if (glm::length(p->GetTransform().Position() - zone.GetTransform().Position()) > def.despawnRadius) {
-            zone.DespawnAll();
-            return;
-        }
+    const engine::Transform* playerTransform = player ? &player->GetTransform() : nullptr;
+    if (playerTransform && glm::length(playerTransform->Position() - zone.GetTransform().Position()) > def.despawnRadius) {
+        // Emptied: its strays go too, wherever they are (unless the player is among them).
+        zone.DespawnAll();
+        retired_ += zone.RetireStrays(playerTransform, strayKeepNearPlayer, true);
+        return;
     }
-    retired_ += zone.RetireStrays(player ? &player->GetTransform() : nullptr, strayKeepNearPlayer);
-    const int missing = def.maxPopulation - zone.ActiveCount();
+    retired_ += zone.RetireStrays(playerTransform, strayKeepNearPlayer);
+    zone.TakeBackStrays();
+    // Strays still out count: a resident that left to fight is not replaced behind its back.
+    const int missing = def.maxPopulation - zone.PopulationCount();
     for (int i = 0; i < missing; ++i) SpawnOne(zone);
 }
 

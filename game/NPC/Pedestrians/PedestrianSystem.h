@@ -1,9 +1,10 @@
 #pragma once
 // Populates the city zone by zone around the player. Every frame it visits the registered
 // zones whose next visit time has come (each zone at its own interval, 1.5 s by default): a
-// zone the player is farther from than its despawn radius is emptied; otherwise the zone first
-// retires the armed residents that left it and wandered off calm beyond that radius, then
-// attempts one spawn per missing NPC. Spawn points lie on the navmesh (points of interest
+// zone the player is farther from than its despawn radius is emptied, together with its calm
+// strays (armed residents that left it for a fight); otherwise the zone first retires the calm
+// strays beyond that radius and takes back those within it, then attempts one spawn per
+// missing NPC, counting the strays still out. Spawn points lie on the navmesh (points of interest
 // first when the zone asks for it, then random points around the centre) and never where the
 // player's camera would see the NPC appear. Without a navmesh nothing spawns (warned once).
 // Living NPCs and bodies not yet removed both count towards a zone's population.
