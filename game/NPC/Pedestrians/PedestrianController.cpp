@@ -12,6 +12,7 @@
 #include "game/Core/Damage/Health.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/PedestrianPool.h"
+#include "game/NPC/Pedestrians/PedestrianSystem.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 
@@ -21,6 +22,8 @@ using engine::Vec3;
 
 namespace {
 constexpr int FleeCandidates = 14;
+constexpr float ClearanceCheckInterval = 0.25f;
+constexpr float StepAsideDistance = 3.0f;
 int g_budget = 48;
 int g_quickBudget = 24;  // straight-away destinations per frame while full searches wait
 std::int64_t g_budgetFrame = -1;
@@ -222,12 +225,37 @@ void PedestrianController::EnterWander() {
 
 Vec3 PedestrianController::RandomMeshPoint(const Vec3& centre, float radius) {
     engine::Random& rng = engine::Random::Global();
+    const PedestrianSystem* system = PedestrianSystem::Instance();
     for (int i = 0; i < 8; ++i) {
         engine::NavMeshHit hit;
-        if (engine::NavMesh::SamplePosition(centre + radius * rng.InsideUnitSphere(), hit, radius, engine::NavMesh::AllAreas))
-            return hit.position;
+        if (!engine::NavMesh::SamplePosition(centre + radius * rng.InsideUnitSphere(), hit, radius, engine::NavMesh::AllAreas))
+            continue;
+        // Nobody strolls into the player.
+        if (system && !system->IsClearOfPlayer(hit.position)) continue;
+        return hit.position;
     }
     return centre;
+}
+
+bool PedestrianController::StepAsideFromPlayer() {
+    const float now = engine::Time::GameTime();
+    if (now < nextClearanceCheckTime_) return false;
+    nextClearanceCheckTime_ = now + ClearanceCheckInterval;
+    const PedestrianSystem* system = PedestrianSystem::Instance();
+    const engine::Transform* player = system ? system->PlayerTransform() : nullptr;
+    const Vec3 pos = GetTransform().Position();
+    if (!player || system->IsClearOfPlayer(pos)) return false;
+    // The player walked into it (or it into him): a few steps away from him, then on as usual.
+    Vec3 away = engine::Horizontal(pos - player->Position());
+    away = glm::dot(away, away) < 1e-4f ? HorizontalRandomDirection(engine::Random::Global()) : glm::normalize(away);
+    state_ = State::Wander;
+    stateTimer_ = behavior_ ? RangeOf(engine::Random::Global(), behavior_->wanderTimeRange) : 0;
+    engine::NavMeshAgent* agent = agent_.Get();
+    if (!agent || !agent->IsOnNavMesh()) return true;
+    agent->SetSpeed(baseSpeed_);
+    agent->SetStopped(false);
+    agent->SetDestination(RandomMeshPoint(pos + away * StepAsideDistance, 1.0f));
+    return true;
 }
 
 Vec3 PedestrianController::WanderDestination() {
@@ -343,6 +371,7 @@ void PedestrianController::Update() {
     if (!profile_ || !behavior_ || IsDead()) return;
     stateTimer_ -= engine::Time::DeltaTime();
     engine::NavMeshAgent* agent = agent_.Get();
+    if (state_ != State::Flee && StepAsideFromPlayer()) return;
     switch (state_) {
         case State::Idle:
             if (stateTimer_ <= 0) EnterWander();
