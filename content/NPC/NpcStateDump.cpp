@@ -77,6 +77,7 @@ void WriteNpcPopulation(engine::DumpValue& section, bool pedestriansOnly) {
     list = engine::DumpValue::Array{};
     for (const Nearby& e : nearby) {
         engine::DumpValue o;
+        o["id"] = static_cast<unsigned long long>(e.npc->Id());
         o["name"] = e.npc->Name();
         o["kind"] = NpcKindName(*e.npc);
         o["state"] = NpcStateName(*e.npc);
@@ -86,6 +87,7 @@ void WriteNpcPopulation(engine::DumpValue& section, bool pedestriansOnly) {
         pos.Append(p.y);
         pos.Append(p.z);
         o["distance"] = e.distance;
+        if (const game::NpcHealth* h = e.npc->GetComponent<game::NpcHealth>()) o["health"] = h->CurrentHealth();
         list.Append(std::move(o));
     }
 }

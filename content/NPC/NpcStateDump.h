@@ -25,8 +25,9 @@ const char* NpcBrainStateName(const engine::Object& npc);
 // "Dead" for a dead NPC, else its brain's state.
 const char* NpcStateName(const engine::Object& npc);
 
-// Writes `states` (count per state name) and `nearby` (name, kind, state, position [x, y, z]
-// and distance of each NPC within NearbyNpcDistance of the player, nearest first; empty without
+// Writes `states` (count per state name) and `nearby` (id, the object's number for following
+// one NPC from dump to dump; name, kind, state, position [x, y, z], distance and health
+// of each NPC within NearbyNpcDistance of the player, nearest first; empty without
 // a player) into `section` for the NPCs of the active scene; only pedestrian brains when
 // pedestriansOnly.
 void WriteNpcPopulation(engine::DumpValue& section, bool pedestriansOnly);
