@@ -99,6 +99,7 @@ void RegisterPedestrianStateDump() {
             live += n;
             engine::DumpValue& e = zones[z->GetObject().Name()];
             e["live"] = n;
+            e["strays"] = z->StrayCount();
             e["max"] = z->definition ? z->definition->maxPopulation : 0;
         }
         out["live"] = live;
