@@ -10,6 +10,7 @@
 
 #include "content/Characters/CharacterBuilder.h"
 #include "content/NPC/ArmedNpcBrain.h"
+#include "content/NPC/NpcStateDump.h"
 #include "content/NPC/NpcWeapons.h"
 #include "content/World/GameLayers.h"
 #include "engine/Core/Console.h"
@@ -283,12 +284,6 @@ std::string KindList() {
     return out;
 }
 
-engine::Object* FindPlayer(engine::Scene& scene) {
-    if (auto* p = scene.FindObjectOfType<game::PlayerState>()) return &p->GetObject();
-    if (auto* f = scene.FindObjectOfType<game::FirstPersonController>()) return &f->GetObject();
-    return nullptr;
-}
-
 // The NPCs the spawn command placed that are still alive in the world.
 std::vector<engine::Ref<engine::Object>>& ConsoleSpawned() {
     static std::vector<engine::Ref<engine::Object>> spawned;
@@ -313,6 +308,7 @@ void DumpNpcs(engine::DumpValue& root) {
     d["armed"] = armed;
     d["weaponDrops"] = static_cast<int>(scene.FindObjectsOfType<game::NpcDroppedWeapon>().size());
     d["consoleSpawned"] = static_cast<int>(ConsoleSpawned().size());
+    WriteNpcPopulation(d, false);
 }
 
 void DumpPolice(engine::DumpValue& root) {
@@ -341,6 +337,12 @@ void DumpPolice(engine::DumpValue& root) {
 }
 
 }  // namespace
+
+engine::Object* FindScenePlayer(engine::Scene& scene) {
+    if (auto* p = scene.FindObjectOfType<game::PlayerState>()) return &p->GetObject();
+    if (auto* f = scene.FindObjectOfType<game::FirstPersonController>()) return &f->GetObject();
+    return nullptr;
+}
 
 const game::WeaponDataPtr& OfficerWeaponDefinition(WeaponType type) {
     static const std::array<game::WeaponDataPtr, game::WeaponTypeCount> all = [] {
@@ -414,7 +416,7 @@ std::string SpawnCommand(const std::vector<std::string>& args) {
         asked = *n;
     }
     engine::Scene& scene = engine::SceneManager::Active();
-    engine::Object* player = FindPlayer(scene);
+    engine::Object* player = FindScenePlayer(scene);
     if (!player) return engine::Console::Refuse("spawn", "there is no player in this scene");
     std::vector<engine::Ref<engine::Object>>& live = ConsoleSpawned();
     const int room = MaxConsoleSpawned - static_cast<int>(live.size());

@@ -21,6 +21,7 @@
 
 namespace engine {
 class Object;
+class Scene;
 class Template;
 }  // namespace engine
 
@@ -42,12 +43,16 @@ const NpcKind* FindNpcKind(std::string_view name);
 // one is near, then Initialize and OnSpawned. Null when the template builds nothing.
 engine::Object* SpawnNpc(const NpcKind& kind, const engine::Vec3& position, float yaw);
 
+// The player of the scene (its PlayerState, else its first-person controller); null without one.
+engine::Object* FindScenePlayer(engine::Scene& scene);
+
 // The guns officers carry: the NPC weapons with the service rate of fire and spread (melee
 // weapons are the NPC ones).
 const game::WeaponDataPtr& OfficerWeaponDefinition(game::WeaponType type);
 
 // Registers the templates, the `spawn` console command and the "npcs" and "police" state-dump
-// figures ("police": live officers, how many chase the player, and per officer its state,
+// figures ("npcs": counts, per-state counts and the NPCs near the player, NpcStateDump.h;
+// "police": live officers, how many chase the player, and per officer its state,
 // position, forced pursuit, radio order and whether a zone still owns it).
 // Safe to call again (the console may have been reset meanwhile).
 void RegisterNpcContent();

@@ -14,6 +14,7 @@
 #include "game/NPC/INpcRagdoll.h"
 #include "game/NPC/INpcZoneResident.h"
 #include "game/NPC/NpcCombatControllerBase.h"
+#include "game/NPC/Pedestrians/PedestrianAnimator.h"
 #include "game/NPC/Pedestrians/PedestrianPool.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 
@@ -100,6 +101,7 @@ void NpcHealth::Awake() {
         }
     }
     animator_ = GetComponentInChildren<engine::Animator>(true);
+    pedestrianAnimator_ = GetComponentInChildren<PedestrianAnimator>(true);
     agent_ = GetComponent<engine::NavMeshAgent>();
     capsule_ = GetComponent<engine::CharacterController>();
     renderers_.clear();
@@ -255,10 +257,6 @@ void NpcHealth::HandleDied() {
     } else {
         // No ragdoll to go limp: the body plays its dead pose where it stands.
         SetDeadPose(true);
-        if (engine::NavMeshAgent* a = agent_.Get(); a && a->IsOnNavMesh()) {
-            a->ResetPath();
-            a->SetStopped(true);
-        }
     }
 
     if (NpcCombatControllerBase* c = CombatController()) {
@@ -278,8 +276,25 @@ void NpcHealth::HandleDied() {
 void NpcHealth::SetDeadPose(bool dead) {
     engine::Animator* a = animator_.Get();
     if (a && !deadParam.empty() && a->HasParameter(deadParam)) a->SetBool(deadParam, dead);
+    // The pedestrian animator writes the flag every frame: it must write the dead pose too.
+    if (PedestrianAnimator* p = pedestrianAnimator_.Get()) p->SetDead(dead);
     // A body lying on the ground no longer stands in anyone's way or line of fire.
     if (engine::CharacterController* capsule = capsule_.Get()) capsule->SetEnabled(!dead);
+    // The body stays where it fell: its agent leaves the crowd (a stopped agent would still be
+    // pushed aside by the living running past) and joins it again for the next life.
+    engine::NavMeshAgent* agent = agent_.Get();
+    if (!agent) return;
+    if (dead && agent->Enabled()) {
+        if (agent->IsOnNavMesh()) {
+            agent->ResetPath();
+            agent->SetStopped(true);
+        }
+        agent->SetEnabled(false);
+        agentTakenAtDeath_ = true;
+    } else if (!dead && agentTakenAtDeath_) {
+        agent->SetEnabled(true);
+        agentTakenAtDeath_ = false;
+    }
 }
 
 engine::Routine NpcHealth::DespawnRoutine(float delay) {

@@ -4,8 +4,8 @@
 // over on a heavy hit, raises an Attack stimulus for the neighbourhood and, at death, runs the
 // chain of consequences in a fixed order: Died, money drop, kill rewards, death voice, the kill
 // reported to the law, the body (limp; without a ragdoll the dead pose, with the agent stopped
-// and the standing capsule off), the weapon drops, and the removal of the body after
-// deathDespawnDelay.
+// and out of the crowd and the standing capsule off), the weapon drops, and the removal of the
+// body after deathDespawnDelay. The brains check IsDead: a dead NPC thinks and hears no more.
 //
 // Invariants:
 // - The hit is stored as LastDamage before health is lowered: the death chain runs inside the
@@ -39,6 +39,7 @@ namespace game {
 class Health;
 class INpcRagdoll;
 class NpcCombatControllerBase;
+class PedestrianAnimator;
 
 // The crime a kill is: NpcKill for bullets, blows and explosions, VehicleKill under a car.
 enum class NpcKillCrime { NpcKill, VehicleKill };
@@ -128,11 +129,13 @@ private:
     engine::Ref<Health> health_;
     engine::Ref<INpcRagdoll> ragdoll_;
     engine::Ref<engine::Animator> animator_;
+    engine::Ref<PedestrianAnimator> pedestrianAnimator_;
     engine::Ref<engine::NavMeshAgent> agent_;
     engine::Ref<engine::CharacterController> capsule_;
     std::vector<engine::Ref<engine::MeshRenderer>> renderers_;
     DamageInfo lastDamage_{};
     bool isDead_ = false;
+    bool agentTakenAtDeath_ = false;  // the dead pose took the agent out of the crowd
     float nextDamageStimulusTime_ = 0.0f;
     engine::EventHandle diedHandle_ = 0;
     engine::RoutineId despawnRoutine_ = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Characters/CharacterBuilder.h"
+#include "content/NPC/NpcStateDump.h"
 #include "content/NPC/Pedestrians/PolicePatrols.h"
 #include "content/World/CityBuilder.h"
 #include "engine/Core/Object.h"
@@ -98,9 +99,11 @@ void RegisterPedestrianStateDump() {
             live += n;
             engine::DumpValue& e = zones[z->GetObject().Name()];
             e["live"] = n;
+            e["strays"] = z->StrayCount();
             e["max"] = z->definition ? z->definition->maxPopulation : 0;
         }
         out["live"] = live;
+        content::WriteNpcPopulation(out, true);
         engine::DumpValue& pool = out["pool"];
         if (game::PedestrianPool* p = game::PedestrianPool::Instance()) {
             pool["idle"] = p->PooledCount();

@@ -4,7 +4,8 @@
 // AddPedestrians, which puts the pool and the pedestrian system into a scene, adds the police
 // zones of a city scene (PolicePatrols.h) and fills the spawn tables the city left empty with
 // the civilian kinds. The
-// "--dump-state" provider "pedestrians" reports live pedestrians per zone and the pool sizes.
+// "--dump-state" provider "pedestrians" reports live pedestrians and strays per zone, the pool
+// sizes, and the pedestrian brains per state and near the player (NpcStateDump.h).
 #include <memory>
 #include <vector>
 

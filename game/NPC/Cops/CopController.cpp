@@ -401,6 +401,7 @@ void CopController::ScheduleNextChaseVoice(float now) {
 // Orders from the wanted system
 
 void CopController::EnableWantedPursuit(engine::Transform* pursuitTarget) {
+    if (IsDead()) return;  // a body is sent nowhere
     forcePursuit_ = true;
     if (pursuitTarget) SetTarget(pursuitTarget);
     DetachFromZoneForCombat();
@@ -437,7 +438,7 @@ void CopController::ResetWantedState() {
     radioDispatchUntil_ = 0.0f;
     lostSightTimer_ = 0.0f;
     lastStimulusPosition_ = GetTransform().Position();
-    if (state_ == State::Chase || state_ == State::Combat) EnterPatrol();
+    if ((state_ == State::Chase || state_ == State::Combat) && !IsDead()) EnterPatrol();
 }
 
 // ---------------------------------------------------------------------------------------------

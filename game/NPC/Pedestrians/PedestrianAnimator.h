@@ -1,8 +1,9 @@
 #pragma once
 // Turns a pedestrian's movement into its model's animator parameters every frame: "Speed"
 // (agent speed, m/s), "IsMoving" (faster than 0.05 m/s), "IsFleeing" (brain in Flee) and
-// "IsDead". Finds the animator among its children and the agent and brain among its parents.
-// Root motion is turned off: the agent moves the character.
+// "IsDead". Finds the animator among its children and the agent, brain and NPC health among its
+// parents. Dead (told so, or its NPC health is dead) it holds the dead pose: no speed, not
+// moving, not fleeing. Root motion is turned off: the agent moves the character.
 #include <string>
 
 #include "engine/Core/Component.h"
@@ -15,6 +16,7 @@ class NavMeshAgent;
 
 namespace game {
 
+class NpcHealth;
 class PedestrianController;
 
 class PedestrianAnimator : public engine::Component {
@@ -25,7 +27,7 @@ public:
     std::string deadParam = "IsDead";
 
     void SetDead(bool dead) { isDead_ = dead; }
-    bool IsDead() const { return isDead_; }
+    bool IsDead() const;
 
     void Awake() override;
     void LateUpdate() override;
@@ -34,6 +36,7 @@ private:
     engine::Ref<engine::Animator> animator_;
     engine::Ref<engine::NavMeshAgent> agent_;
     engine::Ref<PedestrianController> controller_;
+    engine::Ref<NpcHealth> health_;
     bool isDead_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "game/Core/Damage/Health.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/PedestrianPool.h"
+#include "game/NPC/Pedestrians/PedestrianSystem.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 
@@ -21,6 +22,8 @@ using engine::Vec3;
 
 namespace {
 constexpr int FleeCandidates = 14;
+constexpr float ClearanceCheckInterval = 0.25f;
+constexpr float StepAsideDistance = 3.0f;
 int g_budget = 48;
 int g_quickBudget = 24;  // straight-away destinations per frame while full searches wait
 std::int64_t g_budgetFrame = -1;
@@ -89,6 +92,12 @@ int PedestrianController::PathPlansThisFrame() {
 void PedestrianController::Awake() {
     agent_ = GetObject().GetComponent<engine::NavMeshAgent>();
     health_ = GetObject().GetComponent<Health>();
+    npcHealth_ = GetObject().GetComponent<NpcHealth>();
+}
+
+bool PedestrianController::IsDead() const {
+    const NpcHealth* h = npcHealth_.Get();
+    return h && h->IsDead();
 }
 
 void PedestrianController::Start() {
@@ -139,12 +148,13 @@ void PedestrianController::OnSpawned() {
     poiIndex_ = -1;
     fleePlanPending_ = false;
     useRoundRobinPoi_ = engine::Random::Global().NextFloat01() < behavior_->PoiRoundRobinChance();
+    // Vitals first: a body's agent joins the crowd again with them.
+    ResetVitals();
     baseSpeed_ = std::isfinite(profile_->walkSpeed) ? std::clamp(profile_->walkSpeed, 0.0f, 20.0f) : 1.2f;
     agent->SetSpeed(baseSpeed_);
     if (std::isfinite(profile_->stoppingDistance)) agent->SetStoppingDistance(profile_->stoppingDistance);
     WarpToMeshIfOff();
     if (agent->IsOnNavMesh()) agent->SetStopped(false);
-    ResetVitals();
     EnterIdle();
 }
 
@@ -215,12 +225,37 @@ void PedestrianController::EnterWander() {
 
 Vec3 PedestrianController::RandomMeshPoint(const Vec3& centre, float radius) {
     engine::Random& rng = engine::Random::Global();
+    const PedestrianSystem* system = PedestrianSystem::Instance();
     for (int i = 0; i < 8; ++i) {
         engine::NavMeshHit hit;
-        if (engine::NavMesh::SamplePosition(centre + radius * rng.InsideUnitSphere(), hit, radius, engine::NavMesh::AllAreas))
-            return hit.position;
+        if (!engine::NavMesh::SamplePosition(centre + radius * rng.InsideUnitSphere(), hit, radius, engine::NavMesh::AllAreas))
+            continue;
+        // Nobody strolls into the player.
+        if (system && !system->IsClearOfPlayer(hit.position)) continue;
+        return hit.position;
     }
     return centre;
+}
+
+bool PedestrianController::StepAsideFromPlayer() {
+    const float now = engine::Time::GameTime();
+    if (now < nextClearanceCheckTime_) return false;
+    nextClearanceCheckTime_ = now + ClearanceCheckInterval;
+    const PedestrianSystem* system = PedestrianSystem::Instance();
+    const engine::Transform* player = system ? system->PlayerTransform() : nullptr;
+    const Vec3 pos = GetTransform().Position();
+    if (!player || system->IsClearOfPlayer(pos)) return false;
+    // The player walked into it (or it into him): a few steps away from him, then on as usual.
+    Vec3 away = engine::Horizontal(pos - player->Position());
+    away = glm::dot(away, away) < 1e-4f ? HorizontalRandomDirection(engine::Random::Global()) : glm::normalize(away);
+    state_ = State::Wander;
+    stateTimer_ = behavior_ ? RangeOf(engine::Random::Global(), behavior_->wanderTimeRange) : 0;
+    engine::NavMeshAgent* agent = agent_.Get();
+    if (!agent || !agent->IsOnNavMesh()) return true;
+    agent->SetSpeed(baseSpeed_);
+    agent->SetStopped(false);
+    agent->SetDestination(RandomMeshPoint(pos + away * StepAsideDistance, 1.0f));
+    return true;
 }
 
 Vec3 PedestrianController::WanderDestination() {
@@ -311,12 +346,13 @@ void PedestrianController::EnterFlee(const Vec3& threat) {
 }
 
 void PedestrianController::Flee(const Vec3& threat) {
-    if (!profile_ || !behavior_ || !engine::IsFinite(threat)) return;
+    if (!profile_ || !behavior_ || !engine::IsFinite(threat) || IsDead()) return;
     EnterFlee(threat);
 }
 
 void PedestrianController::OnStimulus(const StimulusEvent& e) {
-    if (!profile_ || !behavior_ || !profile_->reactToThreats) return;
+    // A body hears nothing, its own killing hit included.
+    if (!profile_ || !behavior_ || !profile_->reactToThreats || IsDead()) return;
     const int type = static_cast<int>(e.Type);
     if (type < 0 || type > 5 || !engine::IsFinite(e.Position)) return;
     const float alert = std::isfinite(profile_->alertRadius) ? profile_->alertRadius : 0.0f;
@@ -332,9 +368,10 @@ void PedestrianController::OnStimulus(const StimulusEvent& e) {
 }
 
 void PedestrianController::Update() {
-    if (!profile_ || !behavior_) return;
+    if (!profile_ || !behavior_ || IsDead()) return;
     stateTimer_ -= engine::Time::DeltaTime();
     engine::NavMeshAgent* agent = agent_.Get();
+    if (state_ != State::Flee && StepAsideFromPlayer()) return;
     switch (state_) {
         case State::Idle:
             if (stateTimer_ <= 0) EnterWander();

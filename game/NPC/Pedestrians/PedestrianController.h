@@ -2,7 +2,10 @@
 // A pedestrian's brain: idles, wanders to random places or to its zone's points of interest on
 // the navmesh, and flees from any stimulus (gunshot, blow, impact, explosion...) within its
 // alert radius to a reachable spot away from the threat. States cycle Idle -> Wander -> Idle;
-// Flee is entered from any state and left for Idle when its timer runs out.
+// Flee is entered from any state and left for Idle when its timer runs out. A dead pedestrian
+// (its NpcHealth) neither thinks nor hears until it is spawned again. Wander destinations keep
+// the scene's PedestrianSystem clearance from the player, and one that finds the player inside
+// that clearance while idling or wandering steps a few metres away.
 //
 // Path planning for flights shares a per-frame budget across all pedestrians (a burst of fire
 // in a crowd would otherwise plan hundreds of paths in one frame): a pedestrian that finds the
@@ -26,6 +29,7 @@ class NavMeshAgent;
 namespace game {
 
 class Health;
+class NpcHealth;
 class ZoneAnchor;
 
 class PedestrianController : public engine::Component, public INpcBrain, public INpcZoneResident {
@@ -48,6 +52,8 @@ public:
     bool ProtectFromZoneDespawn() const override { return protectFromZoneDespawn_; }
 
     State CurrentState() const { return state_; }
+    // Dead (its NPC health says so): it neither thinks, moves nor hears until it spawns again.
+    bool IsDead() const;
     ZoneAnchor* OwnerZone() const { return ownerZone_.Get(); }
     const PedestrianBehaviorProfile* Behavior() const { return behavior_.get(); }
     bool HasSpawned() const { return hasSpawned_; }
@@ -88,7 +94,10 @@ private:
     void EnterFlee(const engine::Vec3& threat);
     void SetFleeDestination();
     engine::Vec3 WanderDestination();
+    // A mesh point near the centre that keeps clear of the player (the centre after 8 misses).
     engine::Vec3 RandomMeshPoint(const engine::Vec3& centre, float radius);
+    // Idle or wandering inside the player's clearance: walks a few metres away from him.
+    bool StepAsideFromPlayer();
     void WarpToMeshIfOff();
     void LeaveOwnerZone();
 
@@ -96,6 +105,7 @@ private:
     std::shared_ptr<const PedestrianBehaviorProfile> behavior_;
     engine::Ref<engine::NavMeshAgent> agent_;
     engine::Ref<Health> health_;
+    engine::Ref<NpcHealth> npcHealth_;
     engine::Ref<ZoneAnchor> ownerZone_;
     State state_ = State::Idle;
     float stateTimer_ = 0;
@@ -108,6 +118,7 @@ private:
     bool useRoundRobinPoi_ = false;
     float nextFleeRepathTime_ = 0;
     bool fleePlanPending_ = false;
+    float nextClearanceCheckTime_ = 0;
     engine::EventHandle stimulusHandle_{};
     bool subscribed_ = false;
 };

@@ -1,5 +1,7 @@
 #include "game/NPC/Pedestrians/PedestrianSystem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "engine/Core/Template.h"
 #include "engine/Core/Time.h"
 #include "engine/Navigation/NavMesh.h"
+#include "engine/Physics/CharacterController.h"
 #include "game/NPC/Pedestrians/NpcBrainContract.h"
 #include "game/NPC/Pedestrians/PedestrianPool.h"
 #include "game/NPC/Pedestrians/PedestrianZoneRegistry.h"
@@ -18,13 +21,54 @@
 
 namespace game {
 
+namespace {
+
+constexpr float DefaultPlayerRadius = 0.35f;
+constexpr float StoreyHeight = 2.5f;
+
+engine::Ref<PedestrianSystem>& InstanceRef() {
+    static engine::Ref<PedestrianSystem> instance;
+    return instance;
+}
+
+}  // namespace
+
+PedestrianSystem* PedestrianSystem::Instance() { return InstanceRef().Get(); }
+
+void PedestrianSystem::Awake() {
+    if (!InstanceRef()) InstanceRef() = engine::Ref<PedestrianSystem>(this);
+}
+
 void PedestrianSystem::Start() {
+    // The scene that starts takes over from a previous scene's system still being torn down.
+    InstanceRef() = engine::Ref<PedestrianSystem>(this);
     if (player) return;
     if (auto* fpc = GetScene().FindObjectOfType<FirstPersonController>()) player = engine::Ref<engine::Object>(&fpc->GetObject());
 }
 
+void PedestrianSystem::OnDestroy() {
+    if (Instance() == this) InstanceRef() = {};
+}
+
+bool PedestrianSystem::IsClearOfPlayer(const engine::Vec3& p) const {
+    const engine::Object* o = player.Get();
+    if (!o || !engine::IsFinite(p)) return true;
+    const engine::Vec3 feet = o->GetTransform().Position();
+    if (std::abs(p.y - feet.y) > StoreyHeight) return true;
+    const engine::CharacterController* capsule = o->GetComponent<engine::CharacterController>();
+    const float radius = capsule && engine::IsFinite(capsule->radius) ? std::clamp(capsule->radius, 0.0f, 5.0f) : DefaultPlayerRadius;
+    const float clearance = engine::IsFinite(playerClearance) ? std::clamp(playerClearance, 0.0f, 10.0f) : 1.0f;
+    return glm::length(engine::Horizontal(p - feet)) >= radius + clearance;
+}
+
 bool PedestrianSystem::IsVisible(const engine::Vec3& p) const {
-    return SpawnVisibilityUtility::IsVisibleToPlayer(p, player ? &player->GetTransform() : nullptr, minVisibleSpawnDistance, visibleAngle);
+    const engine::Transform* t = PlayerTransform();
+    if (SpawnVisibilityUtility::IsVisibleToPlayer(p, t, minVisibleSpawnDistance, visibleAngle)) return true;
+    // Close by, anything in front counts as seen, from the camera and from the player himself
+    // (the camera may not have reached him yet on the first frames of a scene).
+    const float near = engine::IsFinite(nearViewDistance) ? std::clamp(nearViewDistance, 0.0f, 50.0f) : 6.0f;
+    if (SpawnVisibilityUtility::IsVisibleToPlayer(p, t, near, 180.0f)) return true;
+    return t && SpawnVisibilityUtility::IsVisibleFrom(p, *t, near, 180.0f);
 }
 
 void PedestrianSystem::Update() {
@@ -54,14 +98,17 @@ void PedestrianSystem::VisitZone(ZoneAnchor& zone) {
     if (!zone.definition) return;
     const ZoneDefinition& def = *zone.definition;
     zone.PruneDestroyed();
-    if (engine::Object* p = player.Get()) {
-        if (glm::length(p->GetTransform().Position() - zone.GetTransform().Position()) > def.despawnRadius) {
-            zone.DespawnAll();
-            return;
-        }
+    const engine::Transform* playerTransform = player ? &player->GetTransform() : nullptr;
+    if (playerTransform && glm::length(playerTransform->Position() - zone.GetTransform().Position()) > def.despawnRadius) {
+        // Emptied: its strays go too, wherever they are (unless the player is among them).
+        zone.DespawnAll();
+        retired_ += zone.RetireStrays(playerTransform, strayKeepNearPlayer, true);
+        return;
     }
-    retired_ += zone.RetireStrays(player ? &player->GetTransform() : nullptr, strayKeepNearPlayer);
-    const int missing = def.maxPopulation - zone.ActiveCount();
+    retired_ += zone.RetireStrays(playerTransform, strayKeepNearPlayer);
+    zone.TakeBackStrays();
+    // Strays still out count: a resident that left to fight is not replaced behind its back.
+    const int missing = def.maxPopulation - zone.PopulationCount();
     for (int i = 0; i < missing; ++i) SpawnOne(zone);
 }
 
@@ -76,7 +123,8 @@ bool PedestrianSystem::TryFindSpawnPoint(ZoneAnchor& zone, engine::Vec3& out) {
             engine::Vec3 poi;
             if (!group->TryGetPoint(poi, rng_)) break;
             engine::NavMeshHit hit;
-            if (engine::NavMesh::SamplePosition(poi, hit, r, mask) && !IsVisible(hit.position)) {
+            if (engine::NavMesh::SamplePosition(poi, hit, r, mask) && IsClearOfPlayer(hit.position) &&
+                !IsVisible(hit.position)) {
                 out = hit.position;
                 return true;
             }
@@ -88,7 +136,7 @@ bool PedestrianSystem::TryFindSpawnPoint(ZoneAnchor& zone, engine::Vec3& out) {
     for (int i = 0; i < 10; ++i) {
         engine::NavMeshHit hit;
         if (!engine::NavMesh::SamplePosition(centre + r * rng_.InsideUnitSphere(), hit, r, mask)) continue;
-        if (IsVisible(hit.position)) continue;
+        if (!IsClearOfPlayer(hit.position) || IsVisible(hit.position)) continue;
         out = hit.position;
         return true;
     }

@@ -84,27 +84,69 @@ void ZoneAnchor::DespawnAll() {
     PruneDestroyed();
 }
 
-int ZoneAnchor::RetireStrays(const engine::Transform* player, float keepNearPlayer) {
+bool ZoneAnchor::IsStillOut(const SpawnRecord& r) const {
+    const INpcBrain* brain = r.brain.Get();
+    if (!brain) return false;
+    const engine::Component* c = BrainComponent(brain);
+    if (!c || c->GetObject().IsDestroyRequested()) return false;
+    // Back in the pool, or handed out again by someone else since.
+    const PedestrianPool* pool = PedestrianPool::Instance();
+    return !pool || pool->LeaseOf(brain) == r.lease;
+}
+
+int ZoneAnchor::PopulationCount() const {
+    int n = ActiveCount();
+    for (const SpawnRecord& r : spawned) {
+        if (!Owns(r.brain.Get()) && IsStillOut(r)) ++n;
+    }
+    return n;
+}
+
+std::vector<INpcBrain*> ZoneAnchor::SettledStrays() const {
+    std::vector<INpcBrain*> out;
+    for (const SpawnRecord& r : spawned) {
+        INpcBrain* brain = r.brain.Get();
+        if (!brain || Owns(brain) || !IsStillOut(r)) continue;
+        engine::Component* c = BrainComponent(brain);
+        if (!c || !c->GetObject().ActiveInHierarchy()) continue;
+        if (auto* resident = dynamic_cast<INpcZoneResident*>(brain); resident && resident->ProtectFromZoneDespawn()) continue;
+        if (auto* calm = dynamic_cast<INpcCalmState*>(brain); calm && !calm->IsCalm()) continue;
+        out.push_back(brain);
+    }
+    return out;
+}
+
+int ZoneAnchor::RetireStrays(const engine::Transform* player, float keepNearPlayer, bool everywhere) {
     PruneDestroyed();
     if (!definition) return 0;
     const engine::Vec3 centre = GetTransform().Position();
     const float radius = definition->despawnRadius;
     std::vector<INpcBrain*> retire;
-    for (const SpawnRecord& r : spawned) {
-        INpcBrain* brain = r.brain.Get();
-        if (!brain || Owns(brain)) continue;
-        engine::Component* c = BrainComponent(brain);
-        if (!c || !c->GetObject().ActiveInHierarchy()) continue;
-        if (auto* resident = dynamic_cast<INpcZoneResident*>(brain); resident && resident->ProtectFromZoneDespawn()) continue;
-        if (auto* calm = dynamic_cast<INpcCalmState*>(brain); calm && !calm->IsCalm()) continue;
-        const engine::Vec3 at = c->GetTransform().Position();
-        if (glm::length(at - centre) <= radius) continue;
+    for (INpcBrain* brain : SettledStrays()) {
+        const engine::Vec3 at = BrainComponent(brain)->GetTransform().Position();
+        if (!everywhere && glm::length(at - centre) <= radius) continue;
         if (player && glm::length(at - player->Position()) < keepNearPlayer) continue;
         retire.push_back(brain);
     }
     for (INpcBrain* b : retire) Despawn(b);
     PruneDestroyed();
     return static_cast<int>(retire.size());
+}
+
+int ZoneAnchor::TakeBackStrays() {
+    PruneDestroyed();
+    if (!definition) return 0;
+    const engine::Vec3 centre = GetTransform().Position();
+    int back = 0;
+    for (INpcBrain* brain : SettledStrays()) {
+        auto* resident = dynamic_cast<INpcZoneResident*>(brain);
+        if (!resident) continue;
+        if (glm::length(BrainComponent(brain)->GetTransform().Position() - centre) > definition->despawnRadius) continue;
+        resident->SetOwnerZone(this);
+        Register(brain);
+        ++back;
+    }
+    return back;
 }
 
 bool ZoneAnchor::TryGetPoiPosition(engine::Vec3& out) {

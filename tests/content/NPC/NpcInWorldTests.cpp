@@ -6,9 +6,16 @@
 #include "content/Weapons/WeaponDefinitions.h"
 #include "engine/Core/Console.h"
 #include "engine/Core/SceneManager.h"
+#include "content/NPC/NpcStateDump.h"
+#include "content/NPC/Pedestrians/PedestrianContent.h"
+#include "engine/Animation/Animator.h"
 #include "engine/Navigation/NavMeshAgent.h"
 #include "game/NPC/NpcDroppedWeapon.h"
 #include "game/NPC/NpcHealth.h"
+#include "game/NPC/Pedestrians/PedestrianPool.h"
+#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/NPC/Pedestrians/ZoneAnchor.h"
+#include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
 #include "game/Player/PlayerWeaponController.h"
 #include "game/Weapons/RangedWeapon.h"
@@ -19,7 +26,98 @@ using engine::Vec3;
 
 namespace {
 
-class NpcInWorld : public testing_support::WorldFixture {};
+class NpcInWorld : public testing_support::WorldFixture {
+protected:
+    // A lethal pistol hit from the front, as the player's gun deals it.
+    static DamageInfo LethalShot(const engine::Object& npc) {
+        DamageInfo shot;
+        shot.amount = 1000.0f;
+        shot.type = DamageType::Bullet;
+        shot.hitPoint = npc.GetTransform().Position() + Vec3(0, 1.2f, 0);
+        shot.hitNormal = {0, 0, 1};
+        shot.impulse = 6.0f;
+        return shot;
+    }
+};
+
+// Every kind of NPC: killed, it lies where it fell in the dead pose and thinks no more, though
+// a gunshot goes off beside it and the crowd around runs from it.
+TEST_F(NpcInWorld, TheDeadLieWhereTheyFellThroughTheNextGunshot) {
+    engine::Scene& scene = engine::SceneManager::Active();
+    auto* player = scene.FindObjectOfType<PlayerState>();
+    ASSERT_NE(player, nullptr);
+    const Vec3 ahead = player->GetTransform().Position() +
+                       engine::Horizontal(player->GetTransform().Forward()) * 7.0f;
+    for (const char* kind : {"pedestrian", "cop", "gangster"}) {
+        SCOPED_TRACE(kind);
+        engine::Object* npc = nullptr;
+        if (std::string(kind) == "pedestrian") {
+            INpcBrain* brain = PedestrianPool::Instance()->Get(content::PedestrianProfiles().front(), ahead);
+            ASSERT_NE(brain, nullptr);
+            npc = &dynamic_cast<engine::Component*>(brain)->GetObject();
+        } else {
+            npc = content::SpawnNpc(*content::FindNpcKind(kind), ahead, 180.0f);
+        }
+        ASSERT_NE(npc, nullptr);
+        Step(3);
+        auto* health = npc->GetComponent<NpcHealth>();
+        auto* animator = npc->GetComponentInChildren<engine::Animator>();
+        ASSERT_NE(animator, nullptr);
+        health->ApplyDamage(LethalShot(*npc));
+        ASSERT_TRUE(health->IsDead());
+        Step();
+        const Vec3 fell = npc->GetTransform().Position();
+        const std::string brainState = content::NpcBrainStateName(*npc);
+        StimulusBus::Raise(StimulusEvent(StimulusType::Gunshot, fell + Vec3(2, 0, 0), 30.0f, nullptr));
+        float drift = 0.0f;
+        for (int f = 0; f < 120; ++f) {
+            Step();
+            drift = std::max(drift, glm::length(npc->GetTransform().Position() - fell));
+            ASSERT_TRUE(animator->GetBool("IsDead")) << "frame " << f;
+            ASSERT_EQ(content::NpcBrainStateName(*npc), brainState) << "frame " << f;
+            ASSERT_STREQ(content::NpcStateName(*npc), "Dead");
+        }
+        EXPECT_LT(drift, 1e-3f);
+        EXPECT_FALSE(animator->GetBool("IsFleeing"));
+        EXPECT_FALSE(animator->GetBool("IsMoving"));
+    }
+}
+
+// The station's watch: a shot in front of it sends its officers after the player, and the
+// zone does not fill up again behind them; every officer beyond it belongs to the wanted system.
+TEST_F(NpcInWorld, AShotAtTheStationNeverRaisesItsOfficersAboveItsCap) {
+    engine::Scene& scene = engine::SceneManager::Active();
+    auto* player = scene.FindObjectOfType<PlayerState>();
+    auto* station = scene.FindObject("PoliceStation_PoliceZone", true);
+    ASSERT_NE(station, nullptr);
+    auto* zone = station->GetComponent<ZoneAnchor>();
+    ASSERT_TRUE(zone && zone->definition);
+    const int cap = zone->definition->maxPopulation;
+    player->GetComponent<FirstPersonController>()->Teleport({12.0f, 0.15f, -9.0f}, 90.0f);
+    StepSeconds(4.0f);  // the watch fills up
+    ASSERT_EQ(zone->ActiveCount(), cap);
+
+    ASSERT_TRUE(content::EquipPlayerWeapons(player->GetObject()));
+    auto* weapons = player->GetComponent<PlayerWeaponController>();
+    weapons->AddAndEquip(content::WeaponDefinition(WeaponType::Pistol));
+    Step(2);
+    ASSERT_NE(weapons->CurrentRanged(), nullptr);
+    weapons->CurrentRanged()->TryFire();
+    int chased = 0;
+    for (int f = 0; f < 15 * 60; ++f) {
+        Step();
+        // Live officers the zone spawned that are still out, owned or not.
+        int live = 0;
+        for (const ZoneAnchor::SpawnRecord& r : zone->spawned) {
+            auto* c = dynamic_cast<engine::Component*>(r.brain.Get());
+            if (!c || !c->GetObject().ActiveInHierarchy() || PedestrianPool::Instance()->LeaseOf(r.brain.Get()) != r.lease) continue;
+            live += c->GetComponent<NpcHealth>()->IsDead() ? 0 : 1;
+        }
+        ASSERT_LE(live, cap) << "at " << f / 60.0f << " s";
+        chased = std::max(chased, cap - zone->ActiveCount());
+    }
+    EXPECT_GT(chased, 0) << "the shot sent nobody after the player";
+}
 
 TEST_F(NpcInWorld, ASpawnedGangsterTurnsShootsDiesToThePlayersGunDropsItAndIsRemoved) {
     engine::Scene& scene = engine::SceneManager::Active();

@@ -6,6 +6,8 @@
 #include "engine/Core/Routine.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Navigation/NavMesh.h"
+#include "engine/Physics/CharacterController.h"
+#include "engine/Rendering/Camera.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/SpawnVisibilityUtility.h"
 #include "game/Systems/Wanted/WantedSystem.h"
@@ -209,6 +211,72 @@ TEST_F(ZoneVisitTest, SpawnPointsAvoidThePlayersView) {
     zone->definition = d;
     Vec3 p;
     EXPECT_FALSE(system->TryFindSpawnPoint(*zone, p));
+}
+
+TEST_F(ZoneVisitTest, NobodySpawnsInThePlayerOrCloseInFrontOfHim) {
+    BuildGround();
+    AddPool();
+    // The player stands in the middle of a small zone, facing +z; his capsule is 0.4 m wide.
+    engine::Object* player = AddPlayer({0, 0, 0});
+    player->AddComponent<engine::CharacterController>()->radius = 0.4f;
+    game::PedestrianSystem* system = AddSystem(player);
+    auto def = Def(0);
+    def->spawnRadius = 7;
+    game::ZoneAnchor* zone = AddZone({0, 0, 0}, def);
+    // With the camera on the player, then with a camera that has not reached him yet.
+    engine::Object* cameraObject = Create("MainCamera");
+    cameraObject->SetActive(false);
+    cameraObject->AddComponent<engine::Camera>();
+    Step();
+    for (const bool cameraAway : {false, true}) {
+        SCOPED_TRACE(cameraAway ? "camera elsewhere" : "no camera");
+        if (cameraAway) {
+            cameraObject->GetTransform().SetPositionAndRotation({0, 30, -60}, engine::Euler(0, 90, 0));
+            cameraObject->SetActive(true);
+        }
+        int found = 0;
+        for (int i = 0; i < 300; ++i) {
+            Vec3 p;
+            if (!system->TryFindSpawnPoint(*zone, p)) continue;
+            ++found;
+            const Vec3 flat = engine::Horizontal(p);
+            ASSERT_GE(glm::length(flat), 0.4f + 1.0f) << "inside the player's clearance";
+            if (glm::length(flat) <= 6.0f) {
+                ASSERT_LT(p.z, 0.0f) << "close in front of the player";
+            }
+        }
+        EXPECT_GT(found, 100);
+    }
+}
+
+TEST_F(ZoneVisitTest, WanderingPedestriansKeepClearOfThePlayerAndStepAsideFromHim) {
+    BuildGround();
+    game::PedestrianPool* pool = AddPool();
+    engine::Object* player = AddPlayer({0, 0, 0});
+    AddSystem(player);
+    Step();
+    auto kind = MakeKind("NearPed");
+    kind->behaviorProfile = [] {
+        auto b = std::make_shared<game::PedestrianBehaviorProfile>();
+        b->wanderRadius = 3.0f;  // short walks around the player
+        b->idleTimeRange = {0.1f, 0.3f};
+        return b;
+    }();
+    std::vector<PedestrianController*> crowd;
+    for (int i = 0; i < 8; ++i) crowd.push_back(AsPed(pool->Get(kind, {float(i % 4) * 1.5f - 2.25f, 0, float(i / 4) * 3 - 1.5f})));
+    // One stands right against him.
+    PedestrianController* pressed = AsPed(pool->Get(kind, {0.5f, 0, 0}));
+    Step();
+    const float clearance = 0.35f + 1.0f;  // the default capsule radius and the clearance
+    for (int f = 0; f < 20 * 60; ++f) {
+        Step();
+        for (PedestrianController* p : crowd) {
+            auto* agent = p->GetObject().GetComponent<engine::NavMeshAgent>();
+            if (p->CurrentState() != PedestrianController::State::Wander || !agent->HasPath()) continue;
+            ASSERT_GE(glm::length(engine::Horizontal(agent->Destination())), clearance) << "frame " << f;
+        }
+    }
+    EXPECT_GE(glm::length(engine::Horizontal(pressed->GetTransform().Position())), clearance);
 }
 
 TEST_F(ZoneVisitTest, ResidentsThatLeftTheirZoneAreRetiredWhenFarAndUnprotected) {
