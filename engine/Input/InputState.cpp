@@ -207,8 +207,11 @@ void InputState::Handle(const input_event::Wheel& e) {
 
 void InputState::Handle(const input_event::Touch& e) {
     if (!Finite(e.x) || !Finite(e.y)) return;
-    if (e.phase != TouchPhase::Down && e.phase != TouchPhase::Move && e.phase != TouchPhase::Up)
+    if (e.phase != TouchPhase::Down && e.phase != TouchPhase::Move && e.phase != TouchPhase::Up &&
+        e.phase != TouchPhase::Cancel)
         return;
+    // The id that stands for every finger is not one a platform may name.
+    if (e.fingerId == Touch::AllFingers) return;
     touches_.push_back(Touch{e.fingerId, e.phase, glm::vec2(e.x, e.y)});
 }
 
@@ -244,6 +247,8 @@ void InputState::Handle(const input_event::FocusLost&) {
     // everything now instead of leaving keys stuck down.
     keys_.ReleaseAll();
     mouse_.ReleaseAll();
+    // Likewise the fingers: their lifts went to the other window.
+    touches_.push_back(Touch{Touch::AllFingers, TouchPhase::Cancel, glm::vec2(0.0f)});
 }
 
 void InputState::ReleaseAllGamepadButtons() {
