@@ -21,6 +21,7 @@
 #include "engine/Platform/Application.h"
 #include "engine/Platform/DataDirectory.h"
 #include "engine/Platform/FileSystem.h"
+#include "engine/UI/EventSystem.h"
 
 namespace app {
 
@@ -66,7 +67,7 @@ bool GameApp::Impl::Setup() {
     if (!engine::SceneManager::Exists(first)) {
         std::string names;
         for (auto& n : engine::SceneManager::Names()) names += " " + n;
-        std::fprintf(stderr, "harbor: unknown scene '%s'; scenes:%s\n", first.c_str(), names.c_str());
+        std::fprintf(stderr, "harbor: unknown scene %s; scenes:%s\n", engine::QuoteInput(first).c_str(), names.c_str());
         return false;
     }
 
@@ -115,7 +116,10 @@ void GameApp::Impl::AddFrameFigures(engine::DumpValue& root) const {
     t["unscaled"] = engine::Time::UnscaledTime();
     t["real"] = engine::Time::RealtimeSinceStartup();
     t["timeScale"] = engine::Time::TimeScale();
-    root["seed"] = static_cast<double>(options.seed);
+    root["seed"] = options.seed;
+    auto& touch = root["touch"];
+    touch["fingers"] = engine::EventSystem::Current().FingerCount();
+    touch["ignored"] = engine::EventSystem::Current().IgnoredTouches();
     root["scene"] = engine::SceneManager::Active().Name();
     root["headless"] = options.headless;
 }
@@ -154,7 +158,7 @@ int GameApp::Impl::Run() {
         for (const std::string& cmd : engine::Input::ConsumeConsoleCommands()) engine::Console::Execute(cmd);
         if (!ranExec) {
             ranExec = true;
-            engine::Console::Execute(options.exec);
+            for (const std::string& line : options.exec) engine::Console::Execute(line);
         }
         while (nextScreenshot < options.screenshots.size() &&
                engine::Time::GameTime() >= options.screenshots[nextScreenshot].time) {

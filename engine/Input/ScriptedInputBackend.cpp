@@ -52,8 +52,9 @@ public:
         if (ec != std::errc() || ptr != token.data() + token.size()) {
             return Fail(Str("bad number '{}'", token));
         }
-        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
-            return Fail(Str("number '{}' is not finite", token));
+        if (!std::isfinite(value)) return Fail(Str("number '{}' is not finite", token));
+        if (std::fabs(value) > std::numeric_limits<float>::max()) {
+            return Fail(Str("number '{}' is out of range", token));
         }
         out = static_cast<float>(value);
         return true;

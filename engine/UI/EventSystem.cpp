@@ -58,6 +58,7 @@ void EventSystem::Reset() {
     fingers_.clear();
     fingerIdsUsed_ = 0;
     fingerOverflowWarned_ = false;
+    ignoredTouches_ = 0;
     hitList_.clear();
     hitListValid_ = false;
     mouseSeen_ = false;
@@ -112,6 +113,7 @@ int EventSystem::AllocateFingerId(std::int64_t fingerId) {
     static_assert(MaxFingers <= 32, "finger ids are bits of a 32-bit mask");
     constexpr std::uint32_t all = MaxFingers == 32 ? ~0u : (1u << MaxFingers) - 1u;
     if ((fingerIdsUsed_ & all) == all) {
+        ++ignoredTouches_;
         if (!fingerOverflowWarned_) {
             fingerOverflowWarned_ = true;
             Log::Warning("EventSystem", Str("{} fingers are down; further touches are ignored until one lifts.",

@@ -56,6 +56,8 @@ public:
     int PointerIdForFinger(std::int64_t fingerId) const;
     // Fingers down and followed now (at most MaxFingers).
     int FingerCount() const { return static_cast<int>(fingers_.size()); }
+    // Touch-downs ignored since the last Reset because MaxFingers were already down.
+    std::uint64_t IgnoredTouches() const { return ignoredTouches_; }
 
     // Forgets every pointer (without telling the widgets).
     void Reset();
@@ -79,6 +81,7 @@ private:
     std::map<std::int64_t, int> fingers_;  // never more than MaxFingers entries
     std::uint32_t fingerIdsUsed_ = 0;      // bit i: pointer id i is a finger that is down
     bool fingerOverflowWarned_ = false;
+    std::uint64_t ignoredTouches_ = 0;
     std::vector<UiDrawItem> hitList_;
     bool hitListValid_ = false;
     bool processing_ = false;  // inside Process: the hit list is kept until an event changes things

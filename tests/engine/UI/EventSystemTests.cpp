@@ -302,6 +302,7 @@ TEST_F(EventSystemTest, AFloodOfTouchesTracksSixteenFingersAndWarnsOnce) {
     EXPECT_EQ(journal.size(), 16u) << "only the tracked fingers press the widget";
     EXPECT_EQ(es.PointerIdForFinger(100000 + 15), 15);
     EXPECT_EQ(es.PointerIdForFinger(100000 + 16), -2) << "an ignored finger has no pointer";
+    EXPECT_EQ(es.IgnoredTouches(), 4000u - 16u);
 
     // Moves and lifts of ignored fingers are dropped; a lifted tracked finger frees its id for
     // the next finger down, and a new overflow warns again.
