@@ -99,8 +99,11 @@ public:
     // back: its next life is somebody else).
     void ForgetOffender(engine::Object* offender);
     void ArrestTarget(engine::Object* offender);
-    // Debug: puts the player at exactly this level (None clears).
-    void SetPlayerLevelForDebug(WantedLevel level);
+    // Debug (the console's `wanted`): puts the player at exactly this level. A rise works as a
+    // crime's would (event, HUD, level-up sound, radio dispatch, then pursuit spawns); a drop as
+    // hiding's would (the hunters keep chasing); None clears; the same level changes nothing.
+    // Returns whether the level changed.
+    bool SetPlayerLevelForDebug(WantedLevel level);
 
     WantedLevel GetWantedLevelFor(engine::Object* offender) const;
     float GetArrestProgress(engine::Object* offender) const;
