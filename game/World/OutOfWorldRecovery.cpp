@@ -13,9 +13,12 @@
 #include "engine/Core/Time.h"
 #include "engine/Core/Transform.h"
 #include "engine/Navigation/NavMesh.h"
+#include "engine/Physics/PhysicsWorld.h"
 #include "engine/Physics/Rigidbody.h"
 #include "game/Core/Damage/FallDamage.h"
 #include "game/NPC/NpcHealth.h"
+#include "game/NPC/Pedestrians/PedestrianPool.h"
+#include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/IPlayerVehicle.h"
 #include "game/Player/PlayerState.h"
@@ -82,7 +85,8 @@ void OutOfWorldRecovery::RunCheck() {
     engine::Scene& scene = GetScene();
     const float limit = LimitHeight();
 
-    PlayerState* playerState = scene.FindObjectOfType<PlayerState>();
+    if (!player_) player_ = scene.FindObjectOfType<PlayerState>();
+    PlayerState* playerState = player_.Get();
     engine::Object* player = playerState ? &playerState->GetObject() : nullptr;
     if (player) {
         if (Below(player->GetTransform(), limit)) {
@@ -93,15 +97,25 @@ void OutOfWorldRecovery::RunCheck() {
         }
     }
 
-    // NPCs: by their root, or by any body of theirs (a ragdoll falls without its root).
+    // NPCs: by their root, or by any body of theirs (a ragdoll falls without its root). Every
+    // NPC of a scene with a pool comes from it; only a scene without one needs the full search.
     std::set<NpcHealth*> fallenNpcs;
-    for (NpcHealth* npc : scene.FindObjectsOfType<NpcHealth>()) {
-        if (Below(npc->GetTransform(), limit)) fallenNpcs.insert(npc);
+    auto checkNpc = [&](NpcHealth* npc) {
+        if (npc && Below(npc->GetTransform(), limit)) fallenNpcs.insert(npc);
+    };
+    if (PedestrianPool* pool = PedestrianPool::Instance()) {
+        for (INpcBrain* brain : pool->LiveBrains()) {
+            if (engine::Component* c = BrainComponent(brain)) checkNpc(c->GetObject().GetComponentInParent<NpcHealth>(true));
+        }
+    } else {
+        for (NpcHealth* npc : scene.FindObjectsOfType<NpcHealth>()) checkNpc(npc);
     }
     std::vector<engine::Ref<engine::Object>> fallenBodies;
-    for (engine::Rigidbody* body : scene.FindObjectsOfType<engine::Rigidbody>()) {
+    engine::PhysicsWorld* physics = scene.GetSystem<engine::PhysicsWorld>();
+    const std::vector<engine::Rigidbody*> bodies = physics ? physics->Bodies() : std::vector<engine::Rigidbody*>{};
+    for (engine::Rigidbody* body : bodies) {
         engine::Object& o = body->GetObject();
-        if (o.IsDestroyRequested() || !Below(body->GetTransform(), limit)) continue;
+        if (o.IsDestroyRequested() || !o.ActiveInHierarchy() || !Below(body->GetTransform(), limit)) continue;
         // Kinematic bodies go where code puts them; only bodies the simulation moves fall.
         if (body->IsKinematic() && !o.GetComponentInParent<NpcHealth>(true)) continue;
         if (player && (&o == player || o.GetTransform().IsChildOf(&player->GetTransform()))) continue;

@@ -15,8 +15,11 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Math.h"
+#include "engine/Core/Ref.h"
 
 namespace game {
+
+class PlayerState;
 
 class OutOfWorldRecovery : public engine::Component {
 public:
@@ -48,6 +51,7 @@ private:
     void RecoverPlayer(engine::Object& player);
     bool FindLanding(const engine::Vec3& from, engine::Vec3& landing) const;
 
+    engine::Ref<PlayerState> player_;  // found once: the search walks the whole scene
     Counts recovered_;
     double nextCheckTime_ = 0.0;
     bool hasSafePoint_ = false;
