@@ -1,42 +1,59 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
+#include "engine/Core/Log.h"
+
 namespace app {
 namespace {
 
-bool ParseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
+enum class NumberFault { None, Malformed, NotFinite, OutOfRange };
+
+// Digits only: no blanks, no sign, no base prefix, which strtoull would otherwise take (and
+// wrap " -1" to 18446744073709551615).
+NumberFault ParseUnsigned(const std::string& s, std::uint64_t& out) {
+    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return NumberFault::Malformed;
+    std::uint64_t v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 10);
+    if (ec == std::errc::result_out_of_range) return NumberFault::OutOfRange;
+    if (ec != std::errc() || ptr != s.data() + s.size()) return NumberFault::Malformed;
+    out = v;
+    return NumberFault::None;
+}
+
+// A decimal number without blanks around it; `limit` is the largest magnitude its field holds.
+NumberFault ParseReal(const std::string& s, double limit, double& out) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s.front())) ||
+        std::isspace(static_cast<unsigned char>(s.back())))
+        return NumberFault::Malformed;
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    if (end != s.c_str() + s.size()) return NumberFault::Malformed;
+    if (std::isnan(v)) return NumberFault::NotFinite;
+    if (std::isinf(v)) return errno == ERANGE ? NumberFault::OutOfRange : NumberFault::NotFinite;
+    if (std::fabs(v) > limit) return NumberFault::OutOfRange;
     out = v;
-    return true;
+    return NumberFault::None;
 }
 
-bool ParseInteger(const std::string& s, long long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || end != s.c_str() + s.size()) return false;
-    out = v;
-    return true;
+std::string Why(NumberFault f) {
+    switch (f) {
+        case NumberFault::NotFinite: return " (not finite)";
+        case NumberFault::OutOfRange: return " (out of range)";
+        default: return "";
+    }
 }
 
-bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
-    if (s.empty() || s[0] == '-') return false;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-    if (errno != 0 || end != s.c_str() + s.size()) return false;
-    out = v;
-    return true;
-}
+constexpr double FloatMax = std::numeric_limits<float>::max();
+constexpr double DoubleMax = std::numeric_limits<double>::max();
 
 }  // namespace
 
@@ -50,7 +67,7 @@ std::string HelpText() {
            "  --scene NAME          start in this scene instead of the boot scene\n"
            "  --data-dir DIR        keep settings and saves in DIR\n"
            "  --script FILE         play timed input and console commands from FILE\n"
-           "  --exec \"CMD; CMD\"     run console commands after the first frame\n"
+           "  --exec \"CMD; CMD\"     run console commands after the first frame (repeatable, in order)\n"
            "  --dump-state FILE     write a JSON snapshot of the game to FILE on exit\n"
            "  --screenshot T:FILE   write a PNG of the frame at game time T (repeatable)\n"
            "  --size WxH            window size (default 1280x720)\n"
@@ -60,43 +77,50 @@ std::string HelpText() {
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
+    using engine::QuoteInput;
+    // An empty value is an error, not "not given": `--scene ""` would otherwise start the boot scene.
     auto value = [&](size_t& i, std::string& out) {
         if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
             error = "option " + args[i] + " needs a value";
             return false;
         }
+        if (args[i + 1].empty()) {
+            error = "option " + args[i] + " needs a value, not an empty one";
+            return false;
+        }
         out = args[++i];
         return true;
+    };
+    auto fail = [&](const std::string& what, const std::string& v, NumberFault f) {
+        error = what + ", not " + QuoteInput(v) + Why(f);
+        return false;
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
+        NumberFault f = NumberFault::None;
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--seconds") {
-            double s;
+            double s = 0;
             if (!value(i, v)) return false;
-            if (!ParseDouble(v, s) || s < 0) {
-                error = "--seconds takes a number of seconds >= 0, not '" + v + "'";
-                return false;
-            }
+            if ((f = ParseReal(v, DoubleMax, s)) != NumberFault::None || s < 0)
+                return fail("--seconds takes a number of seconds >= 0", v, f);
             o.seconds = s;
         } else if (a == "--frames") {
-            long long n;
+            std::uint64_t n = 0;
             if (!value(i, v)) return false;
-            if (!ParseInteger(v, n) || n < 0) {
-                error = "--frames takes a whole number >= 0, not '" + v + "'";
-                return false;
-            }
-            o.frames = n;
+            if ((f = ParseUnsigned(v, n)) == NumberFault::None &&
+                n > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
+                f = NumberFault::OutOfRange;
+            if (f != NumberFault::None) return fail("--frames takes a whole number >= 0", v, f);
+            o.frames = static_cast<long long>(n);
         } else if (a == "--seed") {
             if (!value(i, v)) return false;
-            if (!ParseUnsigned(v, o.seed)) {
-                error = "--seed takes a whole number >= 0, not '" + v + "'";
-                return false;
-            }
+            if ((f = ParseUnsigned(v, o.seed)) != NumberFault::None)
+                return fail("--seed takes a whole number from 0 to 18446744073709551615", v, f);
         } else if (a == "--scene") {
             if (!value(i, o.scene)) return false;
         } else if (a == "--data-dir") {
@@ -104,36 +128,30 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::
         } else if (a == "--script") {
             if (!value(i, o.scriptPath)) return false;
         } else if (a == "--exec") {
-            if (!value(i, o.exec)) return false;
+            if (!value(i, v)) return false;
+            o.exec.push_back(v);
         } else if (a == "--dump-state") {
             if (!value(i, o.dumpStatePath)) return false;
         } else if (a == "--screenshot") {
             if (!value(i, v)) return false;
             size_t colon = v.find(':');
-            double t;
-            if (colon == std::string::npos || colon + 1 >= v.size() || !ParseDouble(v.substr(0, colon), t) || t < 0) {
-                error = "--screenshot takes TIME:FILE (for example 1.5:shot.png), not '" + v + "'";
-                return false;
-            }
-            // Game time is a float: a larger time cannot even be compared with it.
-            if (t > std::numeric_limits<float>::max()) {
-                error = "--screenshot time '" + v.substr(0, colon) + "' is out of range (at most 3.4e38 seconds)";
-                return false;
-            }
+            double t = 0;
+            if (colon != std::string::npos) f = ParseReal(v.substr(0, colon), FloatMax, t);
+            if (colon == std::string::npos || colon + 1 >= v.size() || f != NumberFault::None || t < 0)
+                return fail("--screenshot takes TIME:FILE (for example 1.5:shot.png)", v, f);
             o.screenshots.push_back({static_cast<float>(t), v.substr(colon + 1)});
         } else if (a == "--size") {
             if (!value(i, v)) return false;
             size_t x = v.find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInteger(v.substr(0, x), w) || !ParseInteger(v.substr(x + 1), h) ||
-                w < 160 || h < 120 || w > 8192 || h > 8192) {
-                error = "--size takes WIDTHxHEIGHT between 160x120 and 8192x8192, not '" + v + "'";
-                return false;
-            }
+            std::uint64_t w = 0, h = 0;
+            if (x == std::string::npos || ParseUnsigned(v.substr(0, x), w) != NumberFault::None ||
+                ParseUnsigned(v.substr(x + 1), h) != NumberFault::None || w < 160 || h < 120 || w > 8192 ||
+                h > 8192)
+                return fail("--size takes WIDTHxHEIGHT between 160x120 and 8192x8192", v, f);
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
         } else {
-            error = "unknown option '" + a + "' (see --help)";
+            error = "unknown option " + QuoteInput(a) + " (see --help)";
             return false;
         }
     }

@@ -22,7 +22,7 @@ struct AppOptions {
     std::string scene;  // empty: the first scene of the game's flow
     std::string dataDir;
     std::string scriptPath;
-    std::string exec;
+    std::vector<std::string> exec;  // each --exec in order; each may hold "CMD; CMD"
     std::string dumpStatePath;
     std::vector<ScreenshotRequest> screenshots;
     int width = 1280;

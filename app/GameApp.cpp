@@ -23,6 +23,7 @@
 #include "engine/Platform/DataDirectory.h"
 #include "engine/Platform/FileSystem.h"
 #include "engine/Platform/SettingsStore.h"
+#include "engine/UI/EventSystem.h"
 
 namespace app {
 
@@ -74,7 +75,7 @@ bool GameApp::Impl::Setup() {
     if (!engine::SceneManager::Exists(first)) {
         std::string names;
         for (auto& n : engine::SceneManager::Names()) names += " " + n;
-        std::fprintf(stderr, "harbor: unknown scene '%s'; scenes:%s\n", first.c_str(), names.c_str());
+        std::fprintf(stderr, "harbor: unknown scene %s; scenes:%s\n", engine::QuoteInput(first).c_str(), names.c_str());
         return false;
     }
 
@@ -109,7 +110,10 @@ void GameApp::Impl::AddFrameFigures(engine::DumpValue& root) const {
     t["unscaled"] = engine::Time::UnscaledTime();
     t["real"] = engine::Time::RealtimeSinceStartup();
     t["timeScale"] = engine::Time::TimeScale();
-    root["seed"] = static_cast<double>(options.seed);
+    root["seed"] = options.seed;
+    auto& touch = root["touch"];
+    touch["fingers"] = engine::EventSystem::Current().FingerCount();
+    touch["ignored"] = engine::EventSystem::Current().IgnoredTouches();
     root["scene"] = engine::SceneManager::Active().Name();
     root["headless"] = options.headless;
     auto& stop = root["stop"];
@@ -192,7 +196,7 @@ int GameApp::Impl::Run() {
         for (const std::string& cmd : engine::Input::ConsumeConsoleCommands()) console->Run(cmd);
         if (!ranExec) {
             ranExec = true;
-            console->Run(options.exec);
+            for (const std::string& line : options.exec) console->Run(line);
         }
         while (nextScreenshot < options.screenshots.size() &&
                engine::Time::GameTime() >= options.screenshots[nextScreenshot].time) {

@@ -15,6 +15,7 @@
 #include "content/World/GameLayers.h"
 #include "content/World/NavAreas.h"
 #include "engine/Core/Object.h"
+#include "game/World/OutOfWorldRecovery.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"
@@ -69,6 +70,9 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     // Pedestrians fill the zones around the player once he stands in the streets.
     AddPedestrians(scene);
     AddWantedSystem(scene);
+    // Whatever falls through the city is brought back; roads are its lowest floor.
+    auto* recovery = scene.CreateObject("OutOfWorldRecovery")->AddComponent<game::OutOfWorldRecovery>();
+    recovery->lowestFloor = CityLayout::LowestFloor;
     // The player's controller brings a coordinates-only teleport; the city's also knows the
     // named points, so it takes the name back.
     RegisterTeleportCommand();

@@ -259,6 +259,7 @@ public:
     static constexpr float BlockSize = LotSize + 2 * SidewalkWidth;      // 52
     static constexpr float Pitch = BlockSize + RoadWidth;                 // 66
     static constexpr float CurbHeight = 0.15f;
+    static constexpr float LowestFloor = 0.0f;  // the roads: nothing walkable lies lower
     static constexpr float CrosswalkWidth = 3.0f;
     static constexpr float EdgeWallHeight = 2.5f;
     static constexpr float EdgeWallThickness = 0.6f;

@@ -1,5 +1,6 @@
 #include "engine/Core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -103,6 +104,28 @@ int LogCapture::CountContaining(std::string_view text) const {
 void LogCapture::Clear() {
     std::lock_guard lock(mutex_);
     records_.clear();
+}
+
+std::string QuoteInput(std::string_view text, size_t maxBytes) {
+    size_t keep = std::min(text.size(), maxBytes);
+    // Back off to the start of a UTF-8 character: continuation bytes are 10xxxxxx.
+    if (keep < text.size())
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    std::string out = "'";
+    for (size_t i = 0; i < keep; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '\'';
+    if (keep < text.size()) out += "...";
+    return out;
 }
 
 }  // namespace engine

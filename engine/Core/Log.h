@@ -82,4 +82,9 @@ std::string Str(std::string_view fmt, const Args&... args) {
     return out.str();
 }
 
+// Outside input (an option's value, a file name, a command) made safe to show in a message:
+// in single quotes, control bytes escaped as \xNN, and cut after `maxBytes` bytes (never inside
+// a UTF-8 character) with "..." after the quote.
+std::string QuoteInput(std::string_view text, size_t maxBytes = 80);
+
 }  // namespace engine

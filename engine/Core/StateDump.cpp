@@ -1,5 +1,6 @@
 #include "engine/Core/StateDump.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -41,6 +42,49 @@ void Escape(std::string& out, const std::string& s) {
 }
 }  // namespace
 
+void DumpValue::WriteNumber(std::string& out, const Number& n) {
+    if (n.kind == Number::Kind::Signed) {
+        out += std::to_string(n.i);
+        return;
+    }
+    if (n.kind == Number::Kind::Unsigned) {
+        out += std::to_string(n.u);
+        return;
+    }
+    const double d = n.value;
+    if (!std::isfinite(d)) {
+        out += "null";
+    } else if (d == std::floor(d) && std::fabs(d) < 9.0e18) {
+        // A whole double is written as the integer it holds exactly, never in exponent form.
+        out += std::to_string(static_cast<long long>(d));
+    } else if (d == std::floor(d)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.17g", d);
+        out += buf;
+    } else {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.6g", d);
+        out += buf;
+    }
+}
+
+std::optional<long long> DumpValue::AsInteger() const {
+    const Number* n = std::get_if<Number>(&v_);
+    if (!n) return std::nullopt;
+    if (n->kind == Number::Kind::Signed) return n->i;
+    if (n->kind == Number::Kind::Unsigned && n->u <= static_cast<unsigned long long>(LLONG_MAX))
+        return static_cast<long long>(n->u);
+    return std::nullopt;
+}
+
+std::optional<unsigned long long> DumpValue::AsUnsigned() const {
+    const Number* n = std::get_if<Number>(&v_);
+    if (!n) return std::nullopt;
+    if (n->kind == Number::Kind::Unsigned) return n->u;
+    if (n->kind == Number::Kind::Signed && n->i >= 0) return static_cast<unsigned long long>(n->i);
+    return std::nullopt;
+}
+
 void DumpValue::Write(std::string& out, int indent, int depth) const {
     auto newline = [&](int d) {
         if (indent <= 0) return;
@@ -51,16 +95,8 @@ void DumpValue::Write(std::string& out, int indent, int depth) const {
         out += "null";
     } else if (auto* b = std::get_if<bool>(&v_)) {
         out += *b ? "true" : "false";
-    } else if (auto* d = std::get_if<double>(&v_)) {
-        if (!std::isfinite(*d)) {
-            out += "null";
-        } else if (*d == std::floor(*d) && std::fabs(*d) < 1e15) {
-            out += std::to_string(static_cast<long long>(*d));
-        } else {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.6g", *d);
-            out += buf;
-        }
+    } else if (auto* n = std::get_if<Number>(&v_)) {
+        WriteNumber(out, *n);
     } else if (auto* s = std::get_if<std::string>(&v_)) {
         Escape(out, *s);
     } else if (auto* o = std::get_if<Object>(&v_)) {

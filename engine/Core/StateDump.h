@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,14 +19,14 @@ public:
 
     DumpValue() = default;
     DumpValue(bool b) : v_(b) {}
-    DumpValue(int i) : v_(static_cast<double>(i)) {}
-    DumpValue(long i) : v_(static_cast<double>(i)) {}
-    DumpValue(long long i) : v_(static_cast<double>(i)) {}
-    DumpValue(unsigned i) : v_(static_cast<double>(i)) {}
-    DumpValue(unsigned long i) : v_(static_cast<double>(i)) {}
-    DumpValue(unsigned long long i) : v_(static_cast<double>(i)) {}
-    DumpValue(float d) : v_(static_cast<double>(d)) {}
-    DumpValue(double d) : v_(d) {}
+    DumpValue(int i) : v_(Number::Signed(i)) {}
+    DumpValue(long i) : v_(Number::Signed(i)) {}
+    DumpValue(long long i) : v_(Number::Signed(i)) {}
+    DumpValue(unsigned i) : v_(Number::Unsigned(i)) {}
+    DumpValue(unsigned long i) : v_(Number::Unsigned(i)) {}
+    DumpValue(unsigned long long i) : v_(Number::Unsigned(i)) {}
+    DumpValue(float d) : v_(Number::Real(d)) {}
+    DumpValue(double d) : v_(Number::Real(d)) {}
     DumpValue(const char* s) : v_(std::string(s)) {}
     DumpValue(std::string s) : v_(std::move(s)) {}
     // An object or array given whole (an empty list is written as [] rather than null).
@@ -40,16 +41,34 @@ public:
     bool IsNull() const { return std::holds_alternative<std::monostate>(v_); }
     const Object* AsObject() const { return std::get_if<Object>(&v_); }
     const Array* AsArray() const { return std::get_if<Array>(&v_); }
-    const double* AsNumber() const { return std::get_if<double>(&v_); }
+    // Every number reads as a double; integers also read exactly through AsInteger.
+    const double* AsNumber() const {
+        const Number* n = std::get_if<Number>(&v_);
+        return n ? &n->value : nullptr;
+    }
+    // The exact value of an integer given as one (not a double that happens to be whole).
+    std::optional<long long> AsInteger() const;
+    std::optional<unsigned long long> AsUnsigned() const;
     const bool* AsBool() const { return std::get_if<bool>(&v_); }
     const std::string* AsString() const { return std::get_if<std::string>(&v_); }
 
-    // JSON text; non-finite numbers are written as null.
+    // JSON text; non-finite numbers are written as null, integers digit for digit.
     std::string ToJson(int indent = 2) const;
 
 private:
+    // A number keeps the integer it was given, so the JSON has every digit of it.
+    struct Number {
+        enum class Kind { Real, Signed, Unsigned } kind = Kind::Real;
+        double value = 0.0;
+        long long i = 0;
+        unsigned long long u = 0;
+        static Number Real(double d) { return {Kind::Real, d, 0, 0}; }
+        static Number Signed(long long v) { return {Kind::Signed, static_cast<double>(v), v, 0}; }
+        static Number Unsigned(unsigned long long v) { return {Kind::Unsigned, static_cast<double>(v), 0, v}; }
+    };
     void Write(std::string& out, int indent, int depth) const;
-    std::variant<std::monostate, bool, double, std::string, Object, Array> v_;
+    static void WriteNumber(std::string& out, const Number& n);
+    std::variant<std::monostate, bool, Number, std::string, Object, Array> v_;
 };
 
 class StateDump {

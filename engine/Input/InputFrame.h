@@ -13,7 +13,9 @@
 
 namespace engine {
 
-enum class TouchPhase { Down, Move, Up };
+// Cancel: the platform took the touch away (a system gesture, an incoming call); the finger is
+// let go without a click.
+enum class TouchPhase { Down, Move, Up, Cancel };
 
 namespace input_event {
 struct KeyDown {
@@ -66,7 +68,7 @@ struct QuitRequest {};
 struct WindowResize {
     int width, height;
 };
-struct FocusLost {};  // the window lost keyboard focus: everything held is let go
+struct FocusLost {};  // the window lost focus: every key, button and finger held is let go
 }  // namespace input_event
 
 using InputEvent =

@@ -248,9 +248,12 @@ void InputState::Handle(const input_event::Wheel& e) {
 
 void InputState::Handle(const input_event::Touch& e) {
     if (!Finite(e.x) || !Finite(e.y)) return;
-    if (e.phase != TouchPhase::Down && e.phase != TouchPhase::Move && e.phase != TouchPhase::Up)
+    if (e.phase != TouchPhase::Down && e.phase != TouchPhase::Move && e.phase != TouchPhase::Up &&
+        e.phase != TouchPhase::Cancel)
         return;
     if (captured_ && e.phase != TouchPhase::Up) return;
+    // The id that stands for every finger is not one a platform may name.
+    if (e.fingerId == Touch::AllFingers) return;
     touches_.push_back(Touch{e.fingerId, e.phase, glm::vec2(e.x, e.y)});
 }
 
@@ -290,6 +293,8 @@ void InputState::Handle(const input_event::FocusLost&) {
     mouse_.ReleaseAll();
     keysHeldOver_.reset();
     mouseHeldOver_.reset();
+    // Likewise the fingers: their lifts went to the other window.
+    touches_.push_back(Touch{Touch::AllFingers, TouchPhase::Cancel, glm::vec2(0.0f)});
 }
 
 void InputState::ReleaseAllGamepadButtons() {

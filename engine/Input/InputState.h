@@ -14,6 +14,7 @@
 // no smoothing is applied, so GetAxis equals GetAxisRaw. "Mouse X"/"Mouse Y" are the mouse delta
 // x 0.1 plus the right stick (same dead zone) x StickLookRate. Other names read 0 and warn once.
 #include <bitset>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,6 +30,8 @@
 namespace engine {
 
 struct Touch {
+    // The finger id of a Cancel entry that lets go of every finger (the window lost focus).
+    static constexpr int64_t AllFingers = INT64_MIN;
     int64_t fingerId = 0;
     TouchPhase phase = TouchPhase::Down;
     glm::vec2 position{0.0f};  // pixels from the bottom-left corner
@@ -93,7 +96,8 @@ public:
     // Raw value: sticks in [-1, 1] (y up), triggers in [0, 1]; no dead zone.
     float GetGamepadAxis(GamepadAxis axis) const;
 
-    // --- touch: the touch events of this frame, in arrival order ---
+    // --- touch: the touch events of this frame, in arrival order; losing focus adds a Cancel
+    // of AllFingers at its place in the order ---
     const std::vector<Touch>& Touches() const { return touches_; }
 
     // --- app-level requests of this frame ---

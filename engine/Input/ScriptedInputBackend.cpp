@@ -51,8 +51,9 @@ public:
         if (ec != std::errc() || ptr != token.data() + token.size()) {
             return Fail(Str("bad number '{}'", token));
         }
-        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
-            return Fail(Str("number '{}' is not finite", token));
+        if (!std::isfinite(value)) return Fail(Str("number '{}' is not finite", token));
+        if (std::fabs(value) > std::numeric_limits<float>::max()) {
+            return Fail(Str("number '{}' is out of range", token));
         }
         out = static_cast<float>(value);
         return true;
@@ -166,7 +167,7 @@ std::optional<ParsedLine> ParseVerb(std::string_view verb, LineParser& p) {
         out.event = input_event::Wheel{dx, dy};
     } else if (verb == "touch") {
         std::string_view action;
-        if (!p.Token(action, "touch phase (down, move or up)")) return std::nullopt;
+        if (!p.Token(action, "touch phase (down, move, up or cancel)")) return std::nullopt;
         TouchPhase phase;
         if (action == "down") {
             phase = TouchPhase::Down;
@@ -174,8 +175,10 @@ std::optional<ParsedLine> ParseVerb(std::string_view verb, LineParser& p) {
             phase = TouchPhase::Move;
         } else if (action == "up") {
             phase = TouchPhase::Up;
+        } else if (action == "cancel") {
+            phase = TouchPhase::Cancel;
         } else {
-            p.Fail(Str("unknown touch phase '{}' (down, move or up)", action));
+            p.Fail(Str("unknown touch phase '{}' (down, move, up or cancel)", action));
             return std::nullopt;
         }
         int64_t finger = 0;

@@ -51,6 +51,7 @@ void PhysicsWorld::AfterFixedStep() { impl_->DeliverContacts(); }
 void PhysicsWorld::PostUpdate(float) { impl_->Interpolate(); }
 void PhysicsWorld::SyncTransforms() { impl_->SyncTransforms(); }
 
+const std::vector<Rigidbody*>& PhysicsWorld::Bodies() const { return impl_->Bodies(); }
 int PhysicsWorld::BodyCount() const { return impl_->BodyCount(); }
 int PhysicsWorld::AwakeBodyCount() const { return impl_->AwakeBodyCount(); }
 int PhysicsWorld::StaticColliderCount() const { return impl_->StaticCount(); }

@@ -94,6 +94,10 @@ public:
                       int layerMask = LayerMask::DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+    // The rigid bodies in the simulation, in no fixed order. Adding or removing a body changes
+    // the list: copy it before doing anything that may.
+    const std::vector<Rigidbody*>& Bodies() const;
+
     // Figures for dumps and benchmarks.
     int BodyCount() const;
     int AwakeBodyCount() const;

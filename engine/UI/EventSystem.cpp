@@ -1,6 +1,9 @@
 #include "engine/UI/EventSystem.h"
 
+#include <bit>
+
 #include "engine/Core/Component.h"
+#include "engine/Core/Log.h"
 #include "engine/Core/Object.h"
 #include "engine/Input/InputState.h"
 #include "engine/UI/EventInterfaces.h"
@@ -53,6 +56,9 @@ EventSystem& EventSystem::Current() {
 void EventSystem::Reset() {
     pointers_.clear();
     fingers_.clear();
+    fingerIdsUsed_ = 0;
+    fingerOverflowWarned_ = false;
+    ignoredTouches_ = 0;
     hitList_.clear();
     hitListValid_ = false;
     mouseSeen_ = false;
@@ -104,14 +110,51 @@ int EventSystem::PointerIdForFinger(std::int64_t fingerId) const {
 }
 
 int EventSystem::AllocateFingerId(std::int64_t fingerId) {
-    int id = 0;
-    for (;; ++id) {
-        bool used = false;
-        for (const auto& [finger, pointer] : fingers_) used = used || pointer == id;
-        if (!used) break;
+    static_assert(MaxFingers <= 32, "finger ids are bits of a 32-bit mask");
+    constexpr std::uint32_t all = MaxFingers == 32 ? ~0u : (1u << MaxFingers) - 1u;
+    if ((fingerIdsUsed_ & all) == all) {
+        ++ignoredTouches_;
+        if (!fingerOverflowWarned_) {
+            fingerOverflowWarned_ = true;
+            Log::Warning("EventSystem", Str("{} fingers are down; further touches are ignored until one lifts.",
+                                            MaxFingers));
+        }
+        return -1;
     }
+    int id = std::countr_one(fingerIdsUsed_);
+    fingerIdsUsed_ |= 1u << id;
     fingers_[fingerId] = id;
     return id;
+}
+
+void EventSystem::FreeFinger(std::int64_t fingerId) {
+    auto it = fingers_.find(fingerId);
+    if (it == fingers_.end()) return;
+    fingerIdsUsed_ &= ~(1u << it->second);
+    fingers_.erase(it);
+    fingerOverflowWarned_ = false;
+}
+
+void EventSystem::CancelFinger(std::int64_t fingerId, Vec2 position) {
+    std::vector<std::int64_t> cancelled;
+    if (fingerId == Touch::AllFingers) {
+        for (const auto& [finger, pointer] : fingers_) cancelled.push_back(finger);
+    } else if (fingers_.count(fingerId)) {
+        cancelled.push_back(fingerId);
+    }
+    for (std::int64_t finger : cancelled) {
+        int id = PointerIdForFinger(finger);
+        if (id < 0) continue;  // a handler of an earlier release let go of it already
+        auto it = pointers_.find(id);
+        if (it != pointers_.end() && it->second.data.pressed) {
+            it->second.data.eligibleForClick = false;
+            // A cancel of every finger has no position of its own: each lets go where it was.
+            Release(it->second, fingerId == Touch::AllFingers || !IsFinite(position) ? it->second.data.position
+                                                                                      : position);
+        }
+        pointers_.erase(id);
+        FreeFinger(finger);
+    }
 }
 
 void EventSystem::PointerDown(int pointerId, Vec2 position) {
@@ -213,7 +256,7 @@ void EventSystem::Process(const InputState& input) {
             case TouchPhase::Down: {
                 int id = PointerIdForFinger(touch.fingerId);
                 if (id < 0) id = AllocateFingerId(touch.fingerId);
-                PointerDown(id, touch.position);
+                if (id >= 0) PointerDown(id, touch.position);
                 break;
             }
             case TouchPhase::Move: {
@@ -225,10 +268,13 @@ void EventSystem::Process(const InputState& input) {
                 int id = PointerIdForFinger(touch.fingerId);
                 if (id >= 0) {
                     PointerUp(id, touch.position);
-                    fingers_.erase(touch.fingerId);
+                    FreeFinger(touch.fingerId);
                 }
                 break;
             }
+            case TouchPhase::Cancel:
+                CancelFinger(touch.fingerId, touch.position);
+                break;
         }
     }
 

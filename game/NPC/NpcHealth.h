@@ -110,6 +110,9 @@ public:
     void ApplyDamage(const DamageInfo& info) override;
     // Full health, alive, no last hit, drop latch cleared, ragdoll reset, renderers on.
     void ResetToFull();
+    // Takes the NPC out of the world now: it leaves its zone and goes back to the pool that
+    // handed it out, or is destroyed. Used for removed bodies and NPCs that fell out of the city.
+    void RemoveBody();
 
     void Awake() override;
     void OnEnable() override;
@@ -122,7 +125,6 @@ private:
     void HandleDied();
     void SetDeadPose(bool dead);
     engine::Routine DespawnRoutine(float delay);
-    void RemoveBody();
     NpcCombatControllerBase* CombatController() const;
     engine::Vec3 PointOr(const engine::Vec3& p) const;
 

@@ -27,14 +27,66 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--seconds"}, "--seconds needs a value"},
                       BadCase{{"--seconds", "abc"}, "--seconds takes"},
                       BadCase{{"--seconds", "-1"}, "--seconds takes"},
-                      BadCase{{"--seconds", "nan"}, "--seconds takes"},
+                      BadCase{{"--seconds", "nan"}, "not 'nan' (not finite)"},
+                      BadCase{{"--seconds", "inf"}, "not 'inf' (not finite)"},
+                      BadCase{{"--seconds", "1e400"}, "not '1e400' (out of range)"},
+                      BadCase{{"--seconds", " 2"}, "--seconds takes"},
+                      BadCase{{"--seconds", "2 "}, "--seconds takes"},
                       BadCase{{"--frames", "1.5"}, "--frames takes"},
+                      BadCase{{"--frames", "+5"}, "--frames takes"},
+                      BadCase{{"--frames", "9223372036854775808"}, "(out of range)"},
                       BadCase{{"--seed", "-3"}, "--seed takes"},
+                      BadCase{{"--seed", " -1"}, "not ' -1'"},
+                      BadCase{{"--seed", " 5"}, "--seed takes"},
+                      BadCase{{"--seed", "5 "}, "--seed takes"},
+                      BadCase{{"--seed", "+5"}, "--seed takes"},
+                      BadCase{{"--seed", "0x10"}, "--seed takes"},
+                      BadCase{{"--seed", "18446744073709551616"}, "(out of range)"},
                       BadCase{{"--seed", "99999999999999999999999"}, "--seed takes"},
                       BadCase{{"--scene", "--headless"}, "--scene needs a value"},
+                      BadCase{{"--scene", ""}, "--scene needs a value, not an empty one"},
+                      BadCase{{"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
+                      BadCase{{"--script", ""}, "--script needs a value, not an empty one"},
+                      BadCase{{"--exec", ""}, "--exec needs a value, not an empty one"},
+                      BadCase{{"--dump-state", ""}, "--dump-state needs a value, not an empty one"},
                       BadCase{{"--screenshot", "shot.png"}, "--screenshot takes TIME:FILE"},
                       BadCase{{"--screenshot", "1:"}, "--screenshot takes TIME:FILE"},
-                      BadCase{{"--size", "10x10"}, "--size takes"}));
+                      BadCase{{"--screenshot", "3.5e38:a.png"}, "(out of range)"},
+                      BadCase{{"--screenshot", "nan:a.png"}, "(not finite)"},
+                      BadCase{{"--size", "10x10"}, "--size takes"},
+                      BadCase{{"--size", "+800x600"}, "--size takes"},
+                      BadCase{{"--size", "800x 600"}, "--size takes"}));
+
+TEST(CommandLineTest, ErrorsQuoteAtMostEightyBytesWithControlBytesEscaped) {
+    AppOptions o;
+    std::string error;
+    std::string longValue = "\x1b[31m" + std::string(300, 'z');
+    ASSERT_FALSE(ParseCommandLine({"--seed", longValue}, o, error));
+    EXPECT_NE(error.find("'\\x1b[31m" + std::string(75, 'z') + "'..."), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1b'), std::string::npos);
+    EXPECT_LT(error.size(), 200u);
+
+    ASSERT_FALSE(ParseCommandLine({std::string("--bad\noption\r")}, o, error));
+    EXPECT_NE(error.find("'--bad\\x0aoption\\x0d'"), std::string::npos) << error;
+
+    // A cut never splits a UTF-8 character: 79 ASCII bytes, then a two-byte letter.
+    std::string utf8 = std::string(79, 'a') + "\xD0\x96" + "tail";
+    ASSERT_FALSE(ParseCommandLine({utf8}, o, error));
+    EXPECT_NE(error.find("'" + std::string(79, 'a') + "'..."), std::string::npos) << error;
+}
+
+TEST(CommandLineTest, LargestSeedAndRepeatedExecsInOrder) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--seed", "18446744073709551615", "--exec", "money 5; heal 3", "--exec", "wanted 2"},
+                                 o, error))
+        << error;
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_EQ(o.exec, (std::vector<std::string>{"money 5; heal 3", "wanted 2"}));
+    ASSERT_TRUE(ParseCommandLine({"--seed", "1000000000000001", "--seconds", "3.5e38"}, o, error)) << error;
+    EXPECT_EQ(o.seed, 1000000000000001ull);
+    EXPECT_DOUBLE_EQ(*o.seconds, 3.5e38) << "seconds are a double";
+}
 
 TEST(CommandLineTest, ReadsEveryOption) {
     AppOptions o;
@@ -52,7 +104,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(o.scene, "World");
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.scriptPath, "a.script");
-    EXPECT_EQ(o.exec, "money 5; wanted 2");
+    EXPECT_EQ(o.exec, (std::vector<std::string>{"money 5; wanted 2"}));
     EXPECT_EQ(o.dumpStatePath, "s.json");
     ASSERT_EQ(o.screenshots.size(), 2u);
     EXPECT_FLOAT_EQ(o.screenshots[1].time, 2.5f);

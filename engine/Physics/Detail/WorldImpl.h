@@ -254,6 +254,7 @@ public:
     void BindScene(Scene& scene) { if (!scene_) scene_ = &scene; }
 
     int BodyCount() const { return static_cast<int>(bodies_.size()); }
+    const std::vector<Rigidbody*>& Bodies() const { return bodies_; }
     int AwakeBodyCount() const;
     int StaticCount() const { return static_cast<int>(standalone_.size()); }
     size_t PairCount() const { return tracker_.PairCount(); }

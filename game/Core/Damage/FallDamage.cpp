@@ -30,7 +30,11 @@ void FallDamage::Awake() {
 }
 
 void FallDamage::OnEnable() {
-    // A teleport or a re-enable must not count as a fall.
+    // A re-enable must not count as a fall.
+    ResetTracking();
+}
+
+void FallDamage::ResetTracking() {
     wasGrounded_ = TestGrounded();
     peakHeight_ = GetTransform().Position().y;
 }

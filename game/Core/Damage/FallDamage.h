@@ -38,6 +38,9 @@ public:
     float ImpulseForDistance(float d) const;
     bool IsPlayer() const { return isPlayer_; }
     float PeakHeight() const { return peakHeight_; }
+    // Forgets the fall under way: the next landing counts only from where the character is now
+    // (a teleport, or a character put back after falling out of the world).
+    void ResetTracking();
 
     void Awake() override;
     void OnEnable() override;

@@ -156,6 +156,15 @@ int PedestrianPool::LiveCount() const {
     return n;
 }
 
+std::vector<INpcBrain*> PedestrianPool::LiveBrains() const {
+    std::vector<INpcBrain*> out;
+    out.reserve(live_.size());
+    for (const auto& [k, l] : live_) {
+        if (INpcBrain* b = l.brain.Get()) out.push_back(b);
+    }
+    return out;
+}
+
 std::map<std::string, int> PedestrianPool::PooledByTemplate() const {
     std::map<std::string, int> out;
     for (const auto& [k, q] : pool_) {

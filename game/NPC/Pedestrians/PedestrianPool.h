@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Math.h"
@@ -42,6 +43,8 @@ public:
     int PooledCount() const;
     int PooledCount(const NpcProfile* profile) const;
     int LiveCount() const;
+    // The NPCs handed out and not released, in no fixed order.
+    std::vector<INpcBrain*> LiveBrains() const;
     int CreatedCount() const { return created_; }
     // (template name, idle count) per kind, for diagnostics.
     std::map<std::string, int> PooledByTemplate() const;

@@ -119,8 +119,9 @@ void WantedSystem::OnEnable() {
             return engine::Console::RefuseArguments("wanted", "'" + args[0] + "' is not a level from 0 (None) to 4 (Eliminate3)");
         }
         if (!Player()) return engine::Console::Refuse("wanted", "no player in this scene");
-        if (level) SetPlayerLevelForDebug(static_cast<WantedLevel>(*level));
-        return engine::Str("wanted level {}", WantedLevelName(GetWantedLevelFor(Player())));
+        const bool changed = level && SetPlayerLevelForDebug(static_cast<WantedLevel>(*level));
+        return engine::Str("wanted level {}{}", WantedLevelName(GetWantedLevelFor(Player())),
+                           level && !changed ? " (unchanged)" : "");
     });
     consoleClear_ = engine::Console::Register("clearwanted", "clearwanted: clear the player's wanted level",
                                               [this](const std::vector<std::string>& args) -> std::string {
@@ -327,17 +328,35 @@ void WantedSystem::ForceWantedForPlayer(WantedLevel level) {
     ForceWantedLevel(CrimeEvent(CrimeType::NpcKill, p, nullptr, p->GetTransform().Position()), level);
 }
 
-void WantedSystem::SetPlayerLevelForDebug(WantedLevel level) {
+bool WantedSystem::SetPlayerLevelForDebug(WantedLevel level) {
     engine::Object* p = Player();
-    if (!p) return;
-    ClearWanted(p);
-    if (level <= WantedLevel::None || level > WantedLevel::Eliminate3) return;
+    if (!p || level < WantedLevel::None || level > WantedLevel::Eliminate3) return false;
+    const WantedLevel current = GetWantedLevelFor(p);
+    // The same level again changes nothing: clearing first would end every chase under way.
+    if (level == current) return false;
+    if (level == WantedLevel::None) {
+        ClearWanted(p);
+        return true;
+    }
+    const CrimeEvent crime(CrimeType::NpcKill, p, nullptr, p->GetTransform().Position());
+    if (level > current) {
+        // As a crime raises it: the exact level (no heat adjustment), stars, sound, dispatch.
+        ApplyLevel(crime, level);
+        return true;
+    }
+    // Lower, as hiding lowers it: the hunters stay on the chase.
     OffenderState& s = Touch(p);
-    RecordSighting(s, p->GetTransform().Position());
-    s.hasLevel = true;
+    RecordSighting(s, crime.position);
     s.level = level;
+    if (level != WantedLevel::Arrest) {
+        s.arrestProgress.reset();
+        s.arrestLastPressureTime.reset();
+    } else if (profile && profile->eliminateHeatResetOnArrest) {
+        s.heat = 0.0f;
+    }
     WantedLevelChanged.Raise(p, level);
     UpdateHudForPlayer();
+    return true;
 }
 
 void WantedSystem::ReportSight(engine::Object* offender) {

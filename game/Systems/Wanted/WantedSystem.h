@@ -101,8 +101,11 @@ public:
     void ArrestTarget(engine::Object* offender);
     // Where an arrested player is released: the scene's "ArrestPoint", else "PoliceArrestPoint".
     static engine::Object* FindArrestPoint(engine::Scene& scene);
-    // Debug: puts the player at exactly this level (None clears).
-    void SetPlayerLevelForDebug(WantedLevel level);
+    // Debug (the console's `wanted`): puts the player at exactly this level. A rise works as a
+    // crime's would (event, HUD, level-up sound, radio dispatch, then pursuit spawns); a drop as
+    // hiding's would (the hunters keep chasing); None clears; the same level changes nothing.
+    // Returns whether the level changed.
+    bool SetPlayerLevelForDebug(WantedLevel level);
 
     WantedLevel GetWantedLevelFor(engine::Object* offender) const;
     float GetArrestProgress(engine::Object* offender) const;

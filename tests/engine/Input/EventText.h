@@ -10,7 +10,10 @@
 namespace engine::input_test {
 
 inline const char* PhaseName(TouchPhase p) {
-    return p == TouchPhase::Down ? "down" : p == TouchPhase::Move ? "move" : "up";
+    return p == TouchPhase::Down   ? "down"
+           : p == TouchPhase::Move ? "move"
+           : p == TouchPhase::Up   ? "up"
+                                   : "cancel";
 }
 
 // One readable line per event, so tables can say what a script line must produce.

@@ -3,6 +3,7 @@
 
 #include "UiFixture.h"
 
+#include "engine/Core/Log.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/EventInterfaces.h"
@@ -283,6 +284,70 @@ TEST_F(EventSystemTest, AWidgetDestroyedWhilePressedIsForgotten) {
     Step();
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_EQ(journal[0], "Gone.down#0");
+}
+
+// ---- many fingers, cancels and focus loss ----
+
+TEST_F(EventSystemTest, AFloodOfTouchesTracksSixteenFingersAndWarnsOnce) {
+    ProbeBox("Pad", {0, 0}, {1800, 1000});
+    Step();
+    LogCapture log;
+    input_.pending.push_back([](InputFrame& f) {
+        for (int i = 0; i < 4000; ++i) f.Touch(100000 + i, TouchPhase::Down, 960.0f, 540.0f);
+    });
+    Step();
+    EventSystem& es = EventSystem::Current();
+    EXPECT_EQ(es.FingerCount(), EventSystem::MaxFingers);
+    EXPECT_EQ(log.CountContaining("[EventSystem] 16 fingers are down"), 1);
+    EXPECT_EQ(journal.size(), 16u) << "only the tracked fingers press the widget";
+    EXPECT_EQ(es.PointerIdForFinger(100000 + 15), 15);
+    EXPECT_EQ(es.PointerIdForFinger(100000 + 16), -2) << "an ignored finger has no pointer";
+    EXPECT_EQ(es.IgnoredTouches(), 4000u - 16u);
+
+    // Moves and lifts of ignored fingers are dropped; a lifted tracked finger frees its id for
+    // the next finger down, and a new overflow warns again.
+    journal.clear();
+    Touch(100000 + 20, TouchPhase::Up, Screen({0, 0}));
+    Touch(100000 + 3, TouchPhase::Up, Screen({0, 0}));
+    Touch(7, TouchPhase::Down, Screen({0, 0}));
+    Touch(8, TouchPhase::Down, Screen({0, 0}));
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Pad.up#3", "Pad.click#3", "Pad.down#3"}));
+    EXPECT_EQ(es.PointerIdForFinger(7), 3);
+    EXPECT_EQ(es.PointerIdForFinger(8), -2);
+    EXPECT_EQ(log.CountContaining("fingers are down"), 2);
+}
+
+TEST_F(EventSystemTest, CancelledTouchesLetGoWithoutAClick) {
+    int clicks = 0;
+    ButtonBox("B", {0, 0}, {400, 400}, clicks);
+    ProbeBox("Stick", {-600, -300}, {300, 300});
+    Step();
+    EventSystem& es = EventSystem::Current();
+
+    // One finger cancelled by the platform.
+    Touch(1, TouchPhase::Down, Screen({0, 0}));
+    Step();
+    Touch(1, TouchPhase::Cancel, Screen({0, 0}));
+    Step();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(es.FingerCount(), 0);
+
+    // Focus lost between two fingers' presses in one frame: the first is let go, the second
+    // stays down, and the first's late lift does nothing.
+    Touch(2, TouchPhase::Down, Screen({-600, -300}));
+    Touch(3, TouchPhase::Down, Screen({0, 0}));
+    input_.pending.push_back([](InputFrame& f) { f.FocusLost(); });
+    Touch(4, TouchPhase::Down, Screen({-600, -300}));
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Stick.down#0", "Stick.up#0", "Stick.down#0"}));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(es.FingerCount(), 1);
+    EXPECT_EQ(es.PointerIdForFinger(4), 0);
+    EXPECT_EQ(es.PointerIdForFinger(2), -2);
+    Touch(3, TouchPhase::Up, Screen({0, 0}));
+    Step();
+    EXPECT_EQ(clicks, 0) << "the cancelled press does not click on its late lift";
 }
 
 }  // namespace

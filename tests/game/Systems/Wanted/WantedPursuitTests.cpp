@@ -19,6 +19,13 @@
 #include "game/NPC/NpcLoadoutProfile.h"
 #include "game/NPC/Pedestrians/PedestrianPool.h"
 #include "game/NPC/Pedestrians/SpawnVisibilityUtility.h"
+#include "game/UI/HUDController.h"
+#include "engine/Audio/AudioClip.h"
+#include "engine/Audio/AudioSource.h"
+#include "engine/Rendering/Sprite.h"
+#include "engine/Rendering/Texture2D.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/UiImage.h"
 
 using namespace game;
 using namespace wanted_test;
@@ -400,6 +407,75 @@ TEST_F(PursuitFixture, NothingSpawnsWhenDisabledOrWithoutAnOfficerKind) {
     Spawn().copProfile = noTemplate;
     StepSeconds(9);
     EXPECT_EQ(Handles(), 0u);
+}
+
+// ---- the level set from the console ----
+
+TEST_F(PursuitFixture, TheSameLevelAgainKeepsTheChaseAndRisesWorkAsCrimesDo) {
+    BuildGround();
+    Spawn().spawnCooldown = 1;
+    Spawn().defaultMaxActive = 2;
+    Profile().wantedLevelUpSfx = engine::AudioClip::FromSamples("Blip", 1, 8000, std::vector<float>(400, 0.5f));
+    std::vector<WantedLevel> events;
+    wanted->WantedLevelChanged.Subscribe([&](engine::Object*, WantedLevel l) { events.push_back(l); });
+    auto playing = [&] { return wanted->WantedAudio() && wanted->WantedAudio()->IsPlaying(); };
+
+    EXPECT_TRUE(wanted->SetPlayerLevelForDebug(WantedLevel::Eliminate));
+    EXPECT_TRUE(playing()) << "the level-up sound, as for a crime";
+    StepSeconds(2.5f);  // spawns at 1 and 2 s: the cap
+    ASSERT_EQ(Handles(), 2u);
+    std::vector<engine::Ref<CopController>> cops;
+    for (const auto& h : wanted->PursuitCops()) cops.push_back(h.cop);
+
+    EXPECT_FALSE(wanted->SetPlayerLevelForDebug(WantedLevel::Eliminate));
+    EXPECT_EQ(Level(), WantedLevel::Eliminate);
+    EXPECT_EQ(events, (std::vector<WantedLevel>{WantedLevel::Eliminate})) << "no clear, no second rise";
+    StepSeconds(2.0f);
+    EXPECT_EQ(Handles(), 2u) << "none lost, none double-counted";
+    for (auto& c : cops) {
+        ASSERT_TRUE(c);
+        EXPECT_TRUE(c->ForcePursuit()) << "still hunting";
+    }
+
+    // A rise keeps the hunters and is told like a crime's; a drop keeps them too.
+    Step(12);
+    EXPECT_TRUE(wanted->SetPlayerLevelForDebug(WantedLevel::Eliminate3));
+    EXPECT_EQ(Level(), WantedLevel::Eliminate3) << "exactly the level asked, whatever the heat";
+    EXPECT_TRUE(playing());
+    EXPECT_TRUE(wanted->SetPlayerLevelForDebug(WantedLevel::Arrest));
+    EXPECT_EQ(events, (std::vector<WantedLevel>{WantedLevel::Eliminate, WantedLevel::Eliminate3, WantedLevel::Arrest}));
+    for (auto& c : cops) EXPECT_TRUE(c && c->ForcePursuit());
+
+    // None clears and ends the chase; None again changes nothing.
+    EXPECT_TRUE(wanted->SetPlayerLevelForDebug(WantedLevel::None));
+    for (auto& c : cops) EXPECT_FALSE(c && c->ForcePursuit());
+    EXPECT_FALSE(wanted->SetPlayerLevelForDebug(WantedLevel::None));
+    EXPECT_EQ(events.size(), 4u);
+}
+
+TEST_F(PursuitFixture, ALevelSetFromNoneSpawnsPursuitAndShowsTheStars) {
+    BuildGround();
+    Spawn().spawnCooldown = 1;
+    auto* hudObj = Create("HUD");
+    auto* hud = hudObj->AddComponent<HUDController>();
+    hud->wantedActiveSprite = engine::Sprite::Create(engine::Texture2D::Create(2, 2, engine::Color::White));
+    hud->wantedInactiveSprite = engine::Sprite::Create(engine::Texture2D::Create(2, 2, engine::Color::Black));
+    for (int i = 0; i < 4; ++i) {
+        hud->wantedStarImages[static_cast<size_t>(i)] =
+            engine::CreateUiObject(("WantedStar" + std::to_string(i + 1)).c_str(), &hudObj->GetTransform())
+                .GetObject()
+                .AddComponent<engine::UiImage>();
+    }
+    wanted->hud = hud;
+    EXPECT_TRUE(wanted->SetPlayerLevelForDebug(WantedLevel::Eliminate2));
+    int lit = 0;
+    for (auto& star : hud->wantedStarImages) {
+        EXPECT_TRUE(star->GetObject().ActiveSelf());
+        lit += star->sprite == hud->wantedActiveSprite ? 1 : 0;
+    }
+    EXPECT_EQ(lit, 3) << "the arrest star and two eliminate stars";
+    StepSeconds(1.5f);
+    EXPECT_EQ(Handles(), 1u) << "pursuit spawns as for a crime";
 }
 
 // ---- retiring ----
