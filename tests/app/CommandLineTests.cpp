@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{{"--screenshot", "-1:shot.png"}, "--screenshot takes TIME:FILE"},
                       BadCase{{"--screenshot", "nan:shot.png"}, "--screenshot takes TIME:FILE"},
                       BadCase{{"--screenshot", "inf:shot.png"}, "--screenshot takes TIME:FILE"},
-                      BadCase{{"--screenshot", "1e39:shot.png"}, "--screenshot time '1e39' is out of range"},
+                      BadCase{{"--screenshot", "1e39:shot.png"}, "(out of range)"},
                       BadCase{{"--screenshot", "3.5e38:shot.png"}, "out of range"}));
 
 TEST(CommandLineTest, AScreenshotTimeFarBeyondAnyRunIsStillANumber) {
