@@ -95,7 +95,12 @@ void CameraManager::OnDestroy() {
 }
 
 void CameraManager::RegisterController(FirstPersonController& controller) {
-    currentController_ = &controller;
+    // A new player (a scene loaded during a death or arrest, whose sequence had switched the
+    // rig off) always gets a working rig; re-registering the same one changes nothing here.
+    if (currentController_.Get() != &controller) {
+        currentController_ = &controller;
+        SetEnabled(true);
+    }
     RefreshReferences();
     SetFirstPerson();
 }

@@ -9,12 +9,14 @@
 #include "engine/Core/Console.h"
 #include "engine/Core/Template.h"
 #include "engine/Input/Input.h"
+#include "engine/Input/InputFrame.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CharacterController.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Rendering/Camera.h"
 #include "engine/UI/Button.h"
 #include "game/CameraSystem/CameraManager.h"
+#include "game/CameraSystem/FpsCameraMode.h"
 #include "game/Core/Physics/RagdollController.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/IPlayerVehicle.h"
@@ -702,6 +704,56 @@ TEST_F(RecoveryTest, ThePointerStaysFreeWhileTheFlowIsActive) {
     controller->SetCursorVisibility(false);
     EXPECT_TRUE(engine::Input::CursorLocked());
 }
+
+// ---------------------------------------------------------------------------------------------
+// A scene loaded during the sequence (the console's `scene World`, the menu's Play): the new
+// player's mouse turns him, although the sequence had switched the persistent rig off.
+
+class ReloadDuringSequence : public RecoveryTest, public ::testing::WithParamInterface<Flow> {
+protected:
+    void MouseFrame(float dx) {
+        engine::InputFrame f;
+        engine::InputState& s = engine::Input::State();
+        s.BeginFrame(f);
+        f.MouseMove(dx, 0.0f);
+        s.Apply(f);
+        s.EndFrame();
+        Step();
+    }
+};
+
+TEST_P(ReloadDuringSequence, TheNewPlayersMouseLookWorks) {
+    MakePlayer({.hud = false});
+    if (GetParam() == Flow::Death) {
+        Kill();
+    } else {
+        state->ArrestAt(nullptr);
+    }
+    StepSeconds(1.0f);
+    CameraManager* rig = CameraManager::Instance();
+    ASSERT_NE(rig, nullptr);
+    ASSERT_FALSE(rig->Enabled());
+
+    engine::SceneManager::Register("Test.Reload", [](engine::Scene&) {});
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Test.Reload"));
+    Step();
+    MakePlayer({.hud = false});
+    ASSERT_EQ(CameraManager::Instance(), rig);
+    EXPECT_TRUE(rig->Enabled());
+    EXPECT_TRUE(rig->IsFirstPerson());
+    EXPECT_EQ(rig->ActiveCamera(), camera);
+
+    for (int i = 0; i < 40; ++i) MouseFrame(i < 10 ? 10.0f : 0.0f);
+    EXPECT_NEAR(Yaw(player->GetTransform()), 10.0f, 1.0f);
+    EXPECT_NEAR(rig->FirstPersonMode()->Yaw(), 10.0f, 1.0f);
+    // The rig writes the new camera: at the eye, turned with the player.
+    EXPECT_LT(glm::distance(camera->GetTransform().Position(), player->GetTransform().Position() + Vec3(0, 1.6f, 0)),
+              0.05f);
+    EXPECT_NEAR(Yaw(camera->GetTransform()), 10.0f, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, ReloadDuringSequence, ::testing::Values(Flow::Death, Flow::Arrest),
+                         [](const auto& info) { return info.param == Flow::Death ? "Wasted" : "Busted"; });
 
 // ---------------------------------------------------------------------------------------------
 // Console
