@@ -98,6 +98,9 @@ engine::Object* BuildPlayer(engine::Scene& scene, engine::Vec3 position, float y
     state->recoveryConfig = game::RecoveryConfig{};
     state->ragdollPrefaba = &DeathRagdollTemplate();
     state->arrestedNpcPrefab = &ArrestedFigureTemplate();
+    // The WASTED and BUSTED camera keeps clear of buildings, cars and street furniture; people
+    // walking past may cross it.
+    state->deathCameraCollisionMask = L::Environment | L::Mask({L::Default, L::Vehicle, L::Props, L::PropsAfterHit});
     // respawnPoint stays unset: the state takes the scene's "HospitalRespawnPoint" (a parent of
     // every hospital door) when it wakes up.
     player->AddComponent<game::CharacterImpulseMotor>();
