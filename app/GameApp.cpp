@@ -118,6 +118,7 @@ void GameApp::Impl::AddFrameFigures(engine::DumpValue& root) const {
     root["seed"] = static_cast<double>(options.seed);
     root["scene"] = engine::SceneManager::Active().Name();
     root["headless"] = options.headless;
+    root["fixedStep"] = options.headless || options.fixedStep;
 }
 
 bool GameApp::Impl::WriteDump() {
@@ -137,8 +138,10 @@ int GameApp::Impl::Run() {
     auto last = Clock::now();
     bool ranExec = options.exec.empty();
     while (true) {
+        // Headless and fixed-step runs advance by the same fixed frame time, as fast as the
+        // machine goes: scripts, screenshots and the game then meet at the same moments.
         float dt = HeadlessFrameTime;
-        if (!options.headless) {
+        if (!options.headless && !options.fixedStep) {
             int cap = engine::Application::TargetFrameRate();
             if (cap > 0) {
                 auto frameBudget = std::chrono::duration<double>(1.0 / cap);
@@ -171,7 +174,8 @@ int GameApp::Impl::Run() {
         }
     }
     // One more frame so a screenshot asked for on the last frame is written.
-    if (platform->HasPendingScreenshot()) engine->Frame(options.headless ? HeadlessFrameTime : 0.0f);
+    if (platform->HasPendingScreenshot())
+        engine->Frame(options.headless || options.fixedStep ? HeadlessFrameTime : 0.0f);
     bool ok = WriteDump();
     engine::StateDump::RemoveProvider(dumpProvider);
     platform.reset();
