@@ -115,10 +115,10 @@ void GameApp::Impl::AddFrameFigures(engine::DumpValue& root) const {
     t["unscaled"] = engine::Time::UnscaledTime();
     t["real"] = engine::Time::RealtimeSinceStartup();
     t["timeScale"] = engine::Time::TimeScale();
+    root["fixedStep"] = options.headless || options.fixedStep;
     root["seed"] = static_cast<double>(options.seed);
     root["scene"] = engine::SceneManager::Active().Name();
     root["headless"] = options.headless;
-    root["fixedStep"] = options.headless || options.fixedStep;
 }
 
 bool GameApp::Impl::WriteDump() {
@@ -174,8 +174,7 @@ int GameApp::Impl::Run() {
         }
     }
     // One more frame so a screenshot asked for on the last frame is written.
-    if (platform->HasPendingScreenshot())
-        engine->Frame(options.headless || options.fixedStep ? HeadlessFrameTime : 0.0f);
+    if (platform->HasPendingScreenshot()) engine->Frame(options.headless ? HeadlessFrameTime : 0.0f);
     bool ok = WriteDump();
     engine::StateDump::RemoveProvider(dumpProvider);
     platform.reset();
