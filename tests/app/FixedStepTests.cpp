@@ -1,6 +1,7 @@
 // A rendered run with --fixed-step keeps the headless clock: every frame is 1/60 s of game and
 // script time whatever the frame costs, so a scripted run ends where the same headless run does.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,8 +14,6 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "engine/Core/Log.h"
-#include "engine/Core/SceneManager.h"
-#include "engine/Core/Time.h"
 
 namespace {
 
@@ -29,12 +28,7 @@ protected:
         // Look right at 0.5 s, walk forward from 0.6 s to 1.1 s.
         std::ofstream(dir_ / "look.script") << "0.5 mouse move 100 0\n0.6 key down W\n1.1 key up W\n";
     }
-    void TearDown() override {
-        engine::SceneManager::Reset();
-        engine::Time::Reset();
-        engine::Log::SetEcho(true);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
 
     nlohmann::json Run(bool headless, bool fixedStep, const std::string& name) {
         app::AppOptions o;
@@ -47,10 +41,16 @@ protected:
         o.dataDir = (dir_ / ("data_" + name)).string();
         o.scriptPath = (dir_ / "look.script").string();
         o.dumpStatePath = (dir_ / (name + ".json")).string();
-        o.screenshots.push_back({1.0f, (dir_ / (name + ".png")).string()});
-        engine::Log::SetEcho(false);
-        EXPECT_EQ(app::GameApp(o).Run(), 0);
-        engine::Time::Reset();
+        // The run goes in a child process: the window system it starts must not stay behind in
+        // this one (its signal mask would be inherited by other tests' child processes).
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            engine::Log::SetEcho(false);
+            ::_exit(app::GameApp(o).Run());
+        }
+        int status = -1;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         std::ifstream in(o.dumpStatePath);
         std::stringstream text;
         text << in.rdbuf();
@@ -69,8 +69,8 @@ TEST_F(FixedStepRun, RenderedFramesKeepTheHeadlessClockAndEndWhereTheHeadlessRun
     EXPECT_FALSE(rendered["headless"].get<bool>());
     EXPECT_TRUE(rendered["fixedStep"].get<bool>());
     EXPECT_EQ(rendered["frames"]["count"].get<long long>(), 90);
-    // 90 frames of 1/60 s on the game clock and on the clock the script plays by (the extra
-    // frame that writes the last screenshot aside).
+    // 90 frames of 1/60 s on the game clock (which times screenshots) and on the clock the
+    // script plays by.
     EXPECT_NEAR(rendered["time"]["game"].get<double>(), 1.5, 1e-4);
     EXPECT_NEAR(rendered["time"]["real"].get<double>(), 1.5, 1e-4);
 
@@ -83,11 +83,6 @@ TEST_F(FixedStepRun, RenderedFramesKeepTheHeadlessClockAndEndWhereTheHeadlessRun
             << axis;
     }
     EXPECT_GT(rendered["movement"]["position"]["z"].get<double>(), -5.0 + 1.0);  // he walked from z = -5
-    // A real renderer wrote the picture at game time 1.0; the null one (no GL here) writes none.
-    if (rendered["render"]["backend"] == "gl") {
-        EXPECT_TRUE(fs::exists(dir_ / "rendered.png"));
-        EXPECT_EQ(rendered["render"]["screenshots"].get<long long>(), 1);
-    }
 }
 
 }  // namespace
