@@ -61,6 +61,7 @@ std::string HelpText() {
     return "Usage: harbor [options]\n"
            "\n"
            "  --headless            run without window and sound, at a fixed 1/60 s frame time\n"
+           "  --fixed-step          advance every rendered frame by 1/60 s, like --headless\n"
            "  --seconds S           stop after S seconds\n"
            "  --frames N            stop after N frames\n"
            "  --seed N              seed of the game's random numbers (default 1)\n"
@@ -103,6 +104,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--fixed-step") {
+            o.fixedStep = true;
         } else if (a == "--seconds") {
             double s = 0;
             if (!value(i, v)) return false;

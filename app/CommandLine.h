@@ -15,6 +15,8 @@ struct ScreenshotRequest {
 
 struct AppOptions {
     bool headless = false;
+    // Rendered frames advance the game by the headless fixed frame time, not by the wall clock.
+    bool fixedStep = false;
     bool help = false;
     std::optional<double> seconds;
     std::optional<long long> frames;

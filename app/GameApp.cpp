@@ -110,6 +110,7 @@ void GameApp::Impl::AddFrameFigures(engine::DumpValue& root) const {
     t["unscaled"] = engine::Time::UnscaledTime();
     t["real"] = engine::Time::RealtimeSinceStartup();
     t["timeScale"] = engine::Time::TimeScale();
+    root["fixedStep"] = options.headless || options.fixedStep;
     root["seed"] = options.seed;
     auto& touch = root["touch"];
     touch["fingers"] = engine::EventSystem::Current().FingerCount();
@@ -180,8 +181,10 @@ int GameApp::Impl::Run() {
     auto last = Clock::now();
     bool ranExec = options.exec.empty();
     while (true) {
+        // Headless and fixed-step runs advance by the same fixed frame time, as fast as the
+        // machine goes: scripts, screenshots and the game then meet at the same moments.
         float dt = HeadlessFrameTime;
-        if (!options.headless) {
+        if (!options.headless && !options.fixedStep) {
             int cap = engine::Application::TargetFrameRate();
             if (cap > 0) {
                 auto frameBudget = std::chrono::duration<double>(1.0 / cap);

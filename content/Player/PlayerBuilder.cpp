@@ -9,6 +9,7 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/Template.h"
 #include "engine/Physics/CharacterController.h"
+#include "engine/Physics/LayerMask.h"
 #include "engine/Rendering/Camera.h"
 #include "game/CameraSystem/CameraManager.h"
 #include "game/CameraSystem/CameraRecoilModifier.h"
@@ -83,6 +84,9 @@ engine::Object* BuildPlayer(engine::Scene& scene, engine::Vec3 position, float y
     capsule->height = CapsuleHeight;
     capsule->radius = CapsuleRadius;
     capsule->center = engine::Vec3(0.0f, CapsuleHeight * 0.5f, 0.0f);
+    // People block him but are no ground: landing on a head he slides off, and a fall ends in
+    // the street.
+    capsule->groundLayers = engine::LayerMask::AllLayers & ~L::Mask({L::Character});
 
     engine::Object* feet = scene.CreateObject("GroundCheck", &player->GetTransform());
     engine::Object* head = scene.CreateObject("CameraParent", &player->GetTransform());
@@ -98,6 +102,9 @@ engine::Object* BuildPlayer(engine::Scene& scene, engine::Vec3 position, float y
     state->recoveryConfig = game::RecoveryConfig{};
     state->ragdollPrefaba = &DeathRagdollTemplate();
     state->arrestedNpcPrefab = &ArrestedFigureTemplate();
+    // The WASTED and BUSTED camera keeps clear of buildings, cars and street furniture; people
+    // walking past may cross it.
+    state->deathCameraCollisionMask = L::Environment | L::Mask({L::Default, L::Vehicle, L::Props, L::PropsAfterHit});
     // respawnPoint stays unset: the state takes the scene's "HospitalRespawnPoint" (a parent of
     // every hospital door) when it wakes up.
     player->AddComponent<game::CharacterImpulseMotor>();

@@ -37,12 +37,20 @@ struct Mover {
     Vec3 groundNormal{0.0f, 1.0f, 0.0f};
     bool blocked = false;  // a side move ran into something not walkable
     float feetY = 0.0f;    // height of the feet when this sub-move started
+    unsigned groundLayers = ~0u;
 
     bool Walkable(const Vec3& n) const { return n.y > 0.0f && n.y >= cosSlope - 1e-4f; }
+    // Whether the collider may be stood on at all (characters, for one, may not).
+    bool OnGroundLayer(const Collider* c) const {
+        if (!c) return true;
+        const int layer = c->GetObject().Layer();
+        return layer < 0 || layer > 31 || (groundLayers >> layer & 1u) != 0;
+    }
 
     // Whether a contact below is ground to stand on. A rounded bottom touching an edge reports a
     // slanted normal; what it stands on is the face beyond the edge, so look just past it.
     bool GroundAt(const CastResult& c, const Vec3& capsuleCenter, Vec3& normal) {
+        if (!OnGroundLayer(c.collider)) return false;
         if (Walkable(c.normal)) {
             normal = c.normal;
             return true;
@@ -51,7 +59,7 @@ struct Mover {
         Vec3 away = SafeNormalize(Horizontal(c.point - capsuleCenter));
         RaycastHit hit;
         if (world.RayFirst(c.point + away * 0.01f + Vec3(0.0f, 0.02f, 0.0f), Vec3Down(), 0.04f, filter, hit) &&
-            Walkable(hit.normal)) {
+            Walkable(hit.normal) && OnGroundLayer(hit.collider.Get())) {
             normal = hit.normal;
             return true;
         }
@@ -117,7 +125,7 @@ struct Mover {
             pos += dir * travel;
             Record(c, dir, len);
             Vec3 leftover = dir * (len - travel);
-            if (Walkable(c.normal)) {
+            if (Walkable(c.normal) && OnGroundLayer(c.collider)) {
                 remaining = ProjectOnPlane(leftover, c.normal);
             } else {
                 flags |= c.normal.y < -0.5f ? CollisionFlags::Above : CollisionFlags::Sides;
@@ -159,8 +167,10 @@ struct Mover {
         pos.y -= travel;
         flags |= CollisionFlags::Below;
         Record(c, Vec3Down(), total);
-        // The rest of the fall turns into a slide down the slope.
+        // The rest of the fall turns into a slide down the slope; off something that is no
+        // ground, it pushes the capsule sideways, away from the contact, however flat the top.
         Vec3 slide = ProjectOnPlane(Vec3(0.0f, -(down - travel), 0.0f), c.normal);
+        if (!OnGroundLayer(c.collider)) slide = OffTheTop(c, pos + centerOffset) * (down - travel);
         for (int i = 0; i < MaxSlides && glm::length(slide) > TinyMove; ++i) {
             float len = glm::length(slide);
             Vec3 dir = slide / len;
@@ -180,6 +190,13 @@ struct Mover {
             if (slide.y > 0.0f) slide.y = 0.0f;
         }
         return pos;
+    }
+
+    // The horizontal way off a contact below: away from it, else along its normal, else along x.
+    static Vec3 OffTheTop(const CastResult& c, const Vec3& capsuleCenter) {
+        Vec3 away = SafeNormalize(Horizontal(capsuleCenter - c.point));
+        if (away == Vec3(0.0f)) away = SafeNormalize(Horizontal(c.normal));
+        return away == Vec3(0.0f) ? Vec3(1.0f, 0.0f, 0.0f) : away;
     }
 
     // Pushes the capsule out of what it overlaps: kinematic bodies and other capsules moved into
@@ -290,6 +307,7 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
                 std::cos(slope * Deg2Rad),
                 step + skin,
                 {}};
+    mover.groundLayers = static_cast<unsigned>(groundLayers);
     mover.filter.exclude = this;
     mover.filter.excludeHierarchy = &t;
 

@@ -9,12 +9,17 @@
 // collider that triggers see; it never pushes a dynamic body out of the way unless
 // `pushDynamicBodies` is set. Hits of a move are reported through ColliderHit after the move.
 //
+// Only colliders on `groundLayers` are ground: what else the capsule meets blocks it like a
+// wall, and when it lands on top of such a collider (a character's head) it slides off it
+// instead of standing there, so the grounded flag (and a fall) waits for real ground.
+//
 // Tuning fields are plain and clamped where read: height >= 2 * radius, radius in [0.01, 50],
 // skinWidth in [0.001, radius / 2], stepOffset in [0, height], slopeLimit in [0, 90] degrees.
 #include <vector>
 
 #include "engine/Core/Event.h"
 #include "engine/Physics/Collider.h"
+#include "engine/Physics/LayerMask.h"
 
 namespace engine {
 
@@ -45,6 +50,7 @@ public:
     float slopeLimit = 45.0f;
     float skinWidth = 0.08f;
     float minMoveDistance = 0.0f;   // moves shorter than this are skipped
+    int groundLayers = LayerMask::AllLayers;  // layers the capsule can stand on
     bool pushDynamicBodies = false;
     float pushStrength = 1.0f;      // share of the controller's speed handed to a pushed body
 

@@ -13,4 +13,10 @@ namespace game {
 engine::Vec3 ResolveCameraCollision(const engine::Vec3& pivot, const engine::Vec3& desired, float radius,
                                     float buffer, int layerMask, const engine::Object* followed);
 
+// The same cast, but on a hit the camera stays on the line from the pivot: where the sphere
+// touched, pulled `buffer` metres further back towards the pivot. The whole sphere is then clear
+// of what was hit, also in corners, which the death and arrest camera needs near buildings.
+engine::Vec3 KeepCameraOnClearLine(const engine::Vec3& pivot, const engine::Vec3& desired, float radius,
+                                   float buffer, int layerMask, const engine::Object* followed);
+
 }  // namespace game

@@ -70,6 +70,8 @@ void CameraManager::OnEnable() {
         dumpProvider_ = engine::StateDump::AddProvider("camera", [this](engine::DumpValue& root) {
             auto& d = root["camera"];
             d["mode"] = IsFirstPerson() ? "FirstPerson" : (CurrentMode() ? "Vehicle" : "None");
+            // Off while a death or arrest sequence moves the camera itself.
+            d["enabled"] = Enabled();
             if (FpsCameraMode* fps = FirstPersonMode()) {
                 d["yaw"] = fps->Yaw();
                 d["pitch"] = fps->Pitch();
@@ -85,17 +87,20 @@ void CameraManager::OnEnable() {
     }
 }
 
-void CameraManager::OnDisable() {
+// The dump figures stay while the rig is switched off, so they show where the sequence camera is.
+void CameraManager::OnDestroy() {
     if (dumpProvider_) engine::StateDump::RemoveProvider(dumpProvider_);
     dumpProvider_ = 0;
-}
-
-void CameraManager::OnDestroy() {
     if (instance_.Get() == this) instance_.Reset();
 }
 
 void CameraManager::RegisterController(FirstPersonController& controller) {
-    currentController_ = &controller;
+    // A new player (a scene loaded during a death or arrest, whose sequence had switched the
+    // rig off) always gets a working rig; re-registering the same one changes nothing here.
+    if (currentController_.Get() != &controller) {
+        currentController_ = &controller;
+        SetEnabled(true);
+    }
     RefreshReferences();
     SetFirstPerson();
 }

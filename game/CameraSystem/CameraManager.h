@@ -42,7 +42,8 @@ public:
     FirstPersonController* CurrentController() const { return currentController_.Get(); }
     bool IsFirstPerson() const;
 
-    // Remembers the controller, refreshes the references and switches to first person.
+    // Remembers the controller, refreshes the references and switches to first person. A
+    // controller other than the registered one switches the rig on.
     void RegisterController(FirstPersonController& controller);
     // Follows the vehicle with the behind-the-car mode and makes it current.
     void EnterVehicle(engine::Object& vehicle);
@@ -72,7 +73,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
     void OnDestroy() override;
 

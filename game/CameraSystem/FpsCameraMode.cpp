@@ -87,10 +87,9 @@ engine::Vec2 FpsCameraMode::ReadLookInput(const FirstPersonController& c, float 
     // Only the rate may be scaled by the frame time, or the mouse would turn the view faster at
     // low frame rates.
     const engine::Vec2 axes(engine::Input::GetAxis("Mouse X"), engine::Input::GetAxis("Mouse Y"));
-    const engine::Vec2 mouse = engine::Input::MouseDelta() * engine::InputState::MouseAxisScale;
-    const engine::Vec2 stick = axes - mouse;
-    return mouse * (LookAxisScale * sens / MouseLookReferenceRate) +
-           stick * (LookAxisScale * sens * deltaTime);
+    const engine::Vec2 counts = engine::Input::MouseDelta();
+    const engine::Vec2 stick = axes - counts * engine::InputState::MouseAxisScale;
+    return counts * (MouseDegreesPerCount * sens) + stick * (LookAxisScale * sens * deltaTime);
 }
 
 void FpsCameraMode::Tick(float deltaTime) {

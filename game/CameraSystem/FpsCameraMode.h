@@ -5,9 +5,9 @@
 // direction, a pitch-up tilt while sliding and the walking, sprinting and sliding field of view.
 //
 // Look units: touch deltas are pixels already scaled by the widget and turn
-// sensitivity x 0.02 degrees per unit; mouse deltas are per frame, so they are scaled by a
-// constant (independent of the frame rate); stick look is a rate and is scaled by the frame
-// time. The pitch stays within [min(minPitch, maxPitch), max(minPitch, maxPitch)]; positive
+// sensitivity x 0.02 degrees per unit; mouse deltas are counts moved this frame and turn
+// sensitivity x 0.002 degrees per count (0.1 degrees at the default 50), whatever the frame
+// rate; stick look is a rate and is scaled by the frame time. The pitch stays within [min(minPitch, maxPitch), max(minPitch, maxPitch)]; positive
 // pitch looks down.
 #include "engine/Core/Math.h"
 #include "engine/Core/Object.h"
@@ -20,9 +20,12 @@ class FirstPersonController;
 
 class FpsCameraMode : public CameraModeBase {
 public:
-    // Mouse look is calibrated to feel as the frame-time formula did at this frame rate.
+    // Mouse look in the vehicle camera is calibrated to feel as a frame-time formula did at this
+    // frame rate.
     static constexpr float MouseLookReferenceRate = 60.0f;
     static constexpr float TouchLookScale = 0.02f;
+    // Degrees per mouse count per unit of sensitivity: 100 counts turn 10 degrees at 50.
+    static constexpr float MouseDegreesPerCount = 0.002f;
     static constexpr float LookAxisScale = 10.0f;
 
     // Takes the controller and, when unset, its camera and head pivot.

@@ -102,6 +102,9 @@ void FirstPersonController::RegisterDebugHooks() {
             float yaw = engine::QuatToEuler(GetTransform().Rotation()).y;
             m["yaw"] = yaw;
             m["grounded"] = isGrounded_;
+            // The capsule's own flag, which fall damage reads: people's heads are no ground.
+            engine::CharacterController* cc = characterController_.Get();
+            m["capsuleGrounded"] = cc && cc->IsActiveAndEnabled() && cc->IsGrounded();
             m["sprinting"] = isSprinting_;
             m["crouching"] = isCrouching_;
             m["sliding"] = isSliding_;

@@ -22,6 +22,7 @@
 #include "engine/Rendering/ParticleSystem.h"
 #include "engine/Rendering/TrailRenderer.h"
 #include "engine/Rendering/WorldLabel.h"
+#include "game/CameraSystem/CameraCollision.h"
 #include "game/CameraSystem/CameraManager.h"
 #include "game/Core/Physics/RagdollController.h"
 #include "game/Interaction/PlayerInteractor.h"
@@ -249,9 +250,9 @@ void PlayerState::SpawnDeathRagdoll() {
         if (c && c != ragdoll && IsBehaviour(*c)) c->SetEnabled(false);
     }
     ragdoll->EnableRagdoll(lastDamage_);
+    // The body lies until the recovery removes it: it is what the camera watches, and what the
+    // player sees under "WASTED" while the choice is open.
     cutsceneTarget_ = &ragdoll->CameraTarget().GetObject();
-    const float lifetime = FiniteOr(ragdollLifetime, 8.0f);
-    if (lifetime > 0.0f) engine::Destroy(copy, lifetime);
 }
 
 void PlayerState::SpawnArrestedFigure() {
@@ -342,6 +343,17 @@ engine::Routine PlayerState::DeathCameraRoutine(engine::Ref<engine::Camera> came
     auto base = [&](const engine::Transform& t) {
         return t.Position() + t.Right() * offset.x + t.Forward() * offset.z + up * offset.y;
     };
+    // Out of walls: the camera keeps a clear line from the point it looks at (above the body),
+    // ignoring the body itself.
+    const int mask = deathCameraCollisionMask;
+    const float radius = engine::Clamp(FiniteOr(deathCameraCollisionRadius, 0.25f), 0.0f, 2.0f);
+    const float buffer = engine::Clamp(FiniteOr(deathCameraCollisionBuffer, 0.1f), 0.0f, 2.0f);
+    engine::Ref<engine::Object> body;
+    if (target) body = &target->GetTransform().Root()->GetObject();
+    auto clear = [&](const engine::Transform& t, const Vec3& wanted) {
+        return KeepCameraOnClearLine(t.Position() + up, wanted, radius, buffer, mask,
+                                     body ? body.Get() : &t.GetObject());
+    };
 
     if (!target) {
         FinishCutscene(serial);
@@ -368,8 +380,9 @@ engine::Routine PlayerState::DeathCameraRoutine(engine::Ref<engine::Camera> came
         t += engine::Time::DeltaTime();
         const float a = duration <= 0.0f ? 1.0f : engine::Clamp01(t / duration);
         const engine::Transform& tt = target->GetTransform();
-        const Vec3 goal = base(tt) + up * (craneUp * a);
-        cam.SetPosition(engine::Lerp(startPosition, goal, a));
+        const Vec3 goal = clear(tt, base(tt) + up * (craneUp * a));
+        const Vec3 position = clear(tt, engine::Lerp(startPosition, goal, a));
+        cam.SetPosition(position);
         cam.SetRotation(engine::Slerp(startRotation, engine::LookRotation(tt.Position() + up - goal, up), a));
         co_await engine::NextFrame{};
     }
@@ -382,8 +395,8 @@ engine::Routine PlayerState::DeathCameraRoutine(engine::Ref<engine::Camera> came
         craneT += dt;
         const float crane = craneUp * (delay <= 0.0f ? 1.0f : engine::Clamp01(craneT / delay));
         const engine::Transform& tt = target->GetTransform();
-        const Vec3 goal = base(tt) + up * crane;
-        const Vec3 position = cam.Position() + (goal - cam.Position()) * engine::Clamp01(dt * followSpeed);
+        const Vec3 goal = clear(tt, base(tt) + up * crane);
+        const Vec3 position = clear(tt, cam.Position() + (goal - cam.Position()) * engine::Clamp01(dt * followSpeed));
         cam.SetPosition(position);
         cam.SetRotation(engine::Slerp(cam.Rotation(), engine::LookRotation(tt.Position() + up - position, up),
                                       engine::Clamp01(dt * lookSpeed)));

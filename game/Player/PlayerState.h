@@ -80,7 +80,7 @@ public:
     // The death ragdoll template (its root or a child carries a RagdollController).
     const engine::Template* ragdollPrefaba = nullptr;
     engine::Vec3 ragdollSpawnOffset{0.0f};
-    float ragdollLifetime = 8.0f;  // 0: the copy stays until the recovery
+    // The body (or the handcuffed figure) lies until the recovery removes it.
     // The figure shown handcuffed after an arrest.
     const engine::Template* arrestedNpcPrefab = nullptr;
     std::string arrestAnimatorBool = "IsArrested";
@@ -89,6 +89,11 @@ public:
     float deathCraneUp = 2.5f;  // metres the camera rises over the body
     float deathFollowPosSpeed = 4.0f;
     float deathLookSpeed = 8.0f;
+    // The sequence camera stays out of what these layers hold: a sphere of this radius cast from
+    // above the body towards the camera's place stops this far short of a hit.
+    int deathCameraCollisionMask = ~0;
+    float deathCameraCollisionRadius = 0.25f;
+    float deathCameraCollisionBuffer = 0.1f;
 
     // Events.
     engine::Event<const DamageInfo&, float, float> Damaged;  // (info, amount lost, maxHealth)

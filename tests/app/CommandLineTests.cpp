@@ -91,13 +91,14 @@ TEST(CommandLineTest, LargestSeedAndRepeatedExecsInOrder) {
 TEST(CommandLineTest, ReadsEveryOption) {
     AppOptions o;
     std::string error;
-    ASSERT_TRUE(ParseCommandLine({"--headless", "--seconds", "2.5", "--frames", "10", "--seed", "42", "--scene",
+    ASSERT_TRUE(ParseCommandLine({"--headless", "--fixed-step", "--seconds", "2.5", "--frames", "10", "--seed", "42", "--scene",
                                   "World", "--data-dir", "/tmp/d", "--script", "a.script", "--exec",
                                   "money 5; wanted 2", "--dump-state", "s.json", "--screenshot", "1:a.png",
                                   "--screenshot", "2.5:b.png", "--size", "1920x1080"},
                                  o, error))
         << error;
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.fixedStep);
     EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
     EXPECT_EQ(*o.frames, 10);
     EXPECT_EQ(o.seed, 42u);
@@ -115,7 +116,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
 
 TEST(CommandLineTest, HelpListsTheOptions) {
     std::string help = app::HelpText();
-    for (const char* opt : {"--headless", "--seconds", "--frames", "--seed", "--scene", "--data-dir", "--script",
+    for (const char* opt : {"--headless", "--fixed-step", "--seconds", "--frames", "--seed", "--scene", "--data-dir", "--script",
                             "--exec", "--dump-state", "--screenshot", "--help"}) {
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
     }

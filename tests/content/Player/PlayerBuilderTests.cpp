@@ -119,8 +119,8 @@ TEST_F(PlayerBuilderTest, ScriptedWalkAndTurnEndWhereTheDumpSays) {
     const double z0 = Number(start["movement"], "position", "z");
     ASSERT_NEAR(z0, -5.0, 0.01);
 
-    // Three seconds forward, then 108 pixels to the right: 108 x 0.1 x 10 x 50 / 60 = 90 degrees.
-    Play("0.5 key down W\n3.5 key up W\n4.0 mouse move 108 0\n", 6.0f);
+    // Three seconds forward, then 900 counts to the right: 0.1 degrees each at sensitivity 50.
+    Play("0.5 key down W\n3.5 key up W\n4.0 mouse move 900 0\n", 6.0f);
     engine::DumpValue end = engine::StateDump::Collect();
     EXPECT_NEAR(Number(end["movement"], "position", "z"), z0 + 9.0, 0.1);
     EXPECT_NEAR(Number(end["movement"], "position", "x"), 0.0, 0.01);
@@ -131,7 +131,7 @@ TEST_F(PlayerBuilderTest, ScriptedWalkAndTurnEndWhereTheDumpSays) {
     // Facing the door now means turning back left; it opens with E.
     auto* door = GetScene().FindObjectOfType<game::DoorInteractable>();
     ASSERT_NE(door, nullptr);
-    Play("0.0 mouse move -108 0\n1.0 key down W\n3.3 key up W\n", 3.8f);
+    Play("0.0 mouse move -900 0\n1.0 key down W\n3.3 key up W\n", 3.8f);
     engine::Object* label = GetScene().FindObject("Prompt");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(GetScene().FindObjectOfType<game::PlayerInteractor>()->CurrentPrompt(), "Open Door");
@@ -141,6 +141,40 @@ TEST_F(PlayerBuilderTest, ScriptedWalkAndTurnEndWhereTheDumpSays) {
     EXPECT_EQ(label->GetComponent<engine::Text>()->text, "[E] Close Door");
     Play("", 1.0f);  // it swings away, out of the line of sight
     EXPECT_EQ(label->GetComponent<engine::Text>()->text, "");
+}
+
+// Dropped from 7.5 m onto a pedestrian's head (5.8 m below him), the player slides off and the
+// fall counts down to the street: 7.5 m hurts, where the 5.8 m to the head would not have.
+TEST_F(PlayerBuilderTest, APedestriansHeadIsNoGroundAndTheFallCountsTheStreet) {
+    using L = content::GameLayers;
+    engine::Object* ground = Create("Ground");
+    ground->SetLayer(L::Ground);
+    ground->GetTransform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<engine::BoxCollider>(engine::Vec3(50, 1, 50));
+    engine::Object* pedestrian = Create("Pedestrian");
+    pedestrian->SetLayer(L::Character);
+    auto* body = pedestrian->AddComponent<engine::CharacterController>();
+    body->height = 1.7f;
+    body->radius = 0.3f;
+    body->center = engine::Vec3(0, 0.85f, 0);
+    Step();
+
+    engine::Object* player = content::BuildPlayer(GetScene(), {0.1f, 7.5f, 0.05f}, 0.0f);
+    auto* state = player->GetComponent<game::PlayerState>();
+    auto* capsule = player->GetComponent<engine::CharacterController>();
+    bool stoodOnTheHead = false;
+    for (int i = 0; i < 180; ++i) {
+        Step();
+        const float y = player->GetTransform().Position().y;
+        if (y > 1.0f && (capsule->IsGrounded() || player->GetComponent<game::FirstPersonController>()->IsGrounded()))
+            stoodOnTheHead = true;
+    }
+    EXPECT_FALSE(stoodOnTheHead);
+    EXPECT_LT(player->GetTransform().Position().y, 0.15f);
+    EXPECT_TRUE(capsule->IsGrounded());
+    // 10 at 6 m rising to 100 at 24 m: 17.5 for 7.5 m, part of it taken by the armor.
+    const float lost = state->MaxHealth() + state->MaxArmor() - state->Health() - state->Armor();
+    EXPECT_NEAR(lost, 17.5f, 1.0f);
 }
 
 }  // namespace

@@ -232,3 +232,66 @@ TEST_F(CharacterTest, CrouchingChangesTheCapsuleAtTheNextMove) {
 }
 
 }  // namespace
+
+// A capsule whose ground layers leave out the characters' layer, dropped onto a character's
+// head: it is never grounded up there, slides off and lands on the ground beside it. With every
+// layer as ground (the default) it stands on the head.
+struct HeadCase {
+    const char* name;
+    Vec3 dropOffset;  // from the character's axis, at 4 m above the ground
+    bool headIsGround;
+};
+
+class LandingOnAHead : public CharacterTest, public ::testing::WithParamInterface<HeadCase> {};
+
+TEST_P(LandingOnAHead, SlidesOffUnlessCharactersAreGround) {
+    constexpr int CharacterLayer = 9;
+    Ground();
+    CharacterController* npc = Walker({0, 0.05f, 0});
+    npc->GetObject().SetLayer(CharacterLayer);
+    Walk(*npc, Vec3(0.0f), 10);
+    CharacterController* cc = Walker(Vec3(0, 4, 0) + GetParam().dropOffset);
+    cc->GetObject().SetLayer(8);
+    if (!GetParam().headIsGround) cc->groundLayers = LayerMask::AllLayers & ~(1 << CharacterLayer);
+
+    bool groundedHigh = false;
+    float vy = 0.0f;
+    for (int i = 0; i < 100; ++i) {  // two seconds of a game controller's gravity
+        if (cc->IsGrounded() && vy < 0.0f) vy = -2.0f;
+        vy -= 9.81f * Dt;
+        cc->Move(Vec3(0, vy, 0) * Dt);
+        Steps(1);
+        if (cc->IsGrounded() && cc->GetTransform().Position().y > 0.5f) groundedHigh = true;
+    }
+    const Vec3 p = cc->GetTransform().Position();
+    EXPECT_TRUE(cc->IsGrounded());
+    if (GetParam().headIsGround) {
+        EXPECT_NEAR(p.y, 1.8f, 0.15f);
+        return;
+    }
+    EXPECT_FALSE(groundedHigh);
+    EXPECT_LT(p.y, 0.15f);
+    EXPECT_GT(glm::length(Horizontal(p - npc->GetTransform().Position())), 0.8f - 0.05f);
+    EXPECT_LT(npc->GetTransform().Position().y, 0.15f);  // the character was not pushed into the ground either
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, LandingOnAHead,
+                         ::testing::Values(HeadCase{"OffCentre", {0.15f, 0, 0.1f}, false},
+                                           HeadCase{"DeadCentre", {0, 0, 0}, false},
+                                           HeadCase{"HeadsAreGround", {0.15f, 0, 0.1f}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CharacterTest, ACharacterThatIsNoGroundStillBlocksAWalk) {
+    Ground();
+    CharacterController* npc = Walker({0, 0.05f, 2});
+    npc->GetObject().SetLayer(9);
+    Walk(*npc, Vec3(0.0f), 10);
+    CharacterController* cc = Walker({0, 0.05f, 0});
+    cc->groundLayers = LayerMask::AllLayers & ~(1 << 9);
+    Walk(*cc, Vec3(0, 0, 3), 60);
+    const Vec3 p = cc->GetTransform().Position();
+    EXPECT_LT(p.z, 2.0f - 0.8f + 1e-3f);
+    EXPECT_GT(p.z, 2.0f - 0.8f - 0.15f);
+    EXPECT_LT(p.y, 0.15f);
+    EXPECT_TRUE(cc->IsGrounded());
+}

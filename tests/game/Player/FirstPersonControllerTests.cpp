@@ -284,30 +284,48 @@ TEST_F(MovementTest, WalkingIntoAParkedCarSlidesAlongItWithoutPushingIt) {
 
 // ---- Look and camera ----
 
-TEST_F(MovementTest, MouseLookDoesNotDependOnTheFrameRate) {
+// The same 100 mouse counts spread over half a second at 20, 60 and 144 frames per second turn
+// the player by the same angle: about 0.1 degrees per count at the default sensitivity, in
+// proportion to it otherwise.
+struct MouseLookCase {
+    float sensitivity;
+    float minDegrees, maxDegrees;  // per 100 counts
+};
+
+class MouseLookTable : public MovementTest, public ::testing::WithParamInterface<MouseLookCase> {};
+
+TEST_P(MouseLookTable, TurnsByCountsWhateverTheFrameRate) {
     Ground();
-    float yaws[2];
-    const float rates[2] = {30.0f, 120.0f};
-    for (int r = 0; r < 2; ++r) {
-        if (r == 1) {
+    const float rates[] = {20.0f, 60.0f, 144.0f};
+    std::vector<float> yaws;
+    for (float rate : rates) {
+        if (controller) {
             engine::Destroy(&controller->GetObject());
             Frame();
         }
-        MakePlayer({0, 0.05f, 0});
+        MakePlayer({0, 0.05f, 0}, 0.0f,
+                   [&](game::FirstPersonController& c) { c.mouseSensitivity = GetParam().sensitivity; });
         Frame();
-        const float dt = 1.0f / rates[r];
-        const int frames = static_cast<int>(rates[r] / 2);  // half a second
+        const float dt = 1.0f / rate;
+        const int frames = static_cast<int>(rate / 2);
         for (int i = 0; i < frames; ++i) {
-            Mouse(100.0f / frames, 0.0f);
+            Mouse(100.0f / static_cast<float>(frames), 0.0f);
             Frame(1, dt);
         }
-        Frame(30, dt);
-        yaws[r] = Fps()->TargetYaw();
+        Frame(static_cast<int>(rate), dt);  // the smoothing settles
+        yaws.push_back(engine::QuatToEuler(controller->GetTransform().Rotation()).y);
+        EXPECT_NEAR(Fps()->Yaw(), Fps()->TargetYaw(), 0.01f);
     }
-    // 100 pixels x 0.1 x 10 x sensitivity 50 / 60.
-    EXPECT_NEAR(yaws[0], 100.0f * 0.1f * 10.0f * 50.0f / 60.0f, 0.01f);
+    EXPECT_GE(yaws[0], GetParam().minDegrees);
+    EXPECT_LE(yaws[0], GetParam().maxDegrees);
     EXPECT_NEAR(yaws[1], yaws[0], 0.01f);
+    EXPECT_NEAR(yaws[2], yaws[0], 0.01f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sensitivities, MouseLookTable,
+                         ::testing::Values(MouseLookCase{50.0f, 9.0f, 11.0f},    // the default
+                                           MouseLookCase{100.0f, 19.5f, 20.5f},  // twice as fast
+                                           MouseLookCase{10.0f, 1.9f, 2.1f}));
 
 TEST_F(MovementTest, TouchLookTurnsBySensitivityAndPitchStaysInItsRange) {
     Ground();
@@ -343,13 +361,13 @@ TEST_F(MovementTest, CameraFollowsTheControllersLookAndGait) {
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(rig->ActiveCamera(), camera);
     EXPECT_TRUE(rig->IsFirstPerson());
-    Mouse(20, -10);
+    Mouse(200, -100);
     Frame();
     Seconds(0.5f);
     game::FpsCameraMode* fps = Fps();
     const engine::Transform& cam = camera->GetTransform();
-    EXPECT_NEAR(fps->Yaw(), 30.0f + 20 * 0.1f * 10 * 50 / 60.0f, 0.05f);
-    EXPECT_NEAR(fps->Pitch(), 10 * 0.1f * 10 * 50 / 60.0f, 0.05f);
+    EXPECT_NEAR(fps->Yaw(), 30.0f + 200 * 0.1f, 0.05f);  // 0.1 degrees per count at 50
+    EXPECT_NEAR(fps->Pitch(), 100 * 0.1f, 0.05f);
     // The camera looks where the controller looks, from the eye height above the player.
     EXPECT_LT(engine::QuatAngle(cam.Rotation(), engine::Euler(fps->Pitch(), fps->Yaw(), 0)), 0.05f);
     EXPECT_LT(engine::QuatAngle(controller->GetTransform().Rotation(), engine::Euler(0, fps->Yaw(), 0)), 0.05f);
@@ -390,7 +408,7 @@ TEST_F(MovementTest, TeleportsRespawnFacingsAndExplicitSwitchesAreKept) {
 
     // A respawn faces the player and levels the camera, then switches to first person again
     // although it is current: both are kept.
-    Mouse(0, -30);
+    Mouse(0, -300);
     Frame();
     Seconds(0.3f);
     ASSERT_GT(Fps()->Pitch(), 20.0f);

@@ -9,12 +9,14 @@
 #include "engine/Core/Console.h"
 #include "engine/Core/Template.h"
 #include "engine/Input/Input.h"
+#include "engine/Input/InputFrame.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CharacterController.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Rendering/Camera.h"
 #include "engine/UI/Button.h"
 #include "game/CameraSystem/CameraManager.h"
+#include "game/CameraSystem/FpsCameraMode.h"
 #include "game/Core/Physics/RagdollController.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/IPlayerVehicle.h"
@@ -483,7 +485,7 @@ TEST_F(RecoveryTest, ARespawnRootWithThreeChildrenPicksAmongThemEachTime) {
 // ---------------------------------------------------------------------------------------------
 // The bodies and the camera
 
-TEST_F(RecoveryTest, TheRagdollCopyIsThrownWatchedAndRemovedAfterEightSecondsWhileTheChoiceIsOpen) {
+TEST_F(RecoveryTest, TheRagdollCopyIsThrownWatchedAndLiesUntilTheRecovery) {
     MakePlayer();
     Kill();
     RagdollController* ragdoll = state->SpawnedRagdoll();
@@ -494,31 +496,64 @@ TEST_F(RecoveryTest, TheRagdollCopyIsThrownWatchedAndRemovedAfterEightSecondsWhi
     EXPECT_FALSE(copy->GetComponent<Marker>()->Enabled());
     EXPECT_EQ(state->CutsceneTarget(), copy);
 
+    // "WASTED" stays up with the choice for as long as the player takes; so does the body.
     engine::Ref<engine::Object> ref(copy);
-    StepSeconds(ChoiceAfter + 0.1f);
+    StepSeconds(30.0f);
     ASSERT_TRUE(state->IsWaitingForRecoveryChoice());
     EXPECT_TRUE(ref);
-    StepSeconds(8.0f - ChoiceAfter - 0.3f);
-    EXPECT_TRUE(ref);
-    StepSeconds(0.4f);
-    EXPECT_FALSE(ref);
-    EXPECT_TRUE(state->IsRecoveryFlowActive());
+    EXPECT_EQ(OverlayText(), "WASTED");
     EXPECT_TRUE(PanelShown());
     hud->deathRespawnHospitalButton->Press();
     EXPECT_EQ(state->Mode(), PlayerMode::OnFoot);
+    Step();
+    EXPECT_FALSE(ref);
 }
 
 TEST_F(RecoveryTest, ABodyRemovedBeforeTheCameraEndsBringsTheChoiceAtOnce) {
     MakePlayer();
-    state->ragdollLifetime = 1.0f;
     Kill();
     StepSeconds(1.0f);
+    engine::Destroy(&state->SpawnedRagdoll()->GetObject());
     EXPECT_FALSE(state->IsWaitingForRecoveryChoice());
-    StepSeconds(0.1f);
+    Step(2);
     EXPECT_EQ(state->SpawnedRagdoll(), nullptr);
     EXPECT_TRUE(state->IsWaitingForRecoveryChoice());
     EXPECT_TRUE(PanelShown());
 }
+
+// A facade 2 m behind the player: the sequence camera (3.5 m behind and rising) stays on the
+// near side of it in every frame, on the clear line from the body, and still rises.
+class SequenceCameraByAWall : public RecoveryTest, public ::testing::WithParamInterface<Flow> {};
+
+TEST_P(SequenceCameraByAWall, StaysOutOfTheFacade) {
+    MakePlayer();
+    engine::Object* wall = Create("Facade");
+    wall->SetLayer(7);
+    wall->GetTransform().SetPosition({0, 5, -2.5f});
+    wall->AddComponent<engine::BoxCollider>(Vec3(20, 10, 1));
+    Step();
+    if (GetParam() == Flow::Death) {
+        Kill();
+    } else {
+        state->ArrestAt(nullptr);
+    }
+    float highest = 0.0f;
+    for (int frame = 0; frame < 60 * 5 && !state->IsWaitingForRecoveryChoice(); ++frame) {
+        Step();
+        const Vec3 p = camera->GetTransform().Position();
+        ASSERT_GT(p.z, -2.0f + 0.1f) << "frame " << frame;
+        highest = std::max(highest, p.y);
+    }
+    EXPECT_TRUE(state->IsWaitingForRecoveryChoice());
+    EXPECT_GT(highest, 2.0f);
+    // It still looks at the body.
+    const engine::Transform& target = state->CutsceneTarget()->GetTransform();
+    const Vec3 toBody = target.Position() + Vec3(0, 1, 0) - camera->GetTransform().Position();
+    EXPECT_GT(glm::dot(camera->GetTransform().Forward(), glm::normalize(toBody)), 0.95f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, SequenceCameraByAWall, ::testing::Values(Flow::Death, Flow::Arrest),
+                         [](const auto& info) { return info.param == Flow::Death ? "Wasted" : "Busted"; });
 
 TEST_F(RecoveryTest, ATemplateWithoutRagdollControllerLogsAndTheCameraCirclesThePlayer) {
     MakePlayer();
@@ -702,6 +737,56 @@ TEST_F(RecoveryTest, ThePointerStaysFreeWhileTheFlowIsActive) {
     controller->SetCursorVisibility(false);
     EXPECT_TRUE(engine::Input::CursorLocked());
 }
+
+// ---------------------------------------------------------------------------------------------
+// A scene loaded during the sequence (the console's `scene World`, the menu's Play): the new
+// player's mouse turns him, although the sequence had switched the persistent rig off.
+
+class ReloadDuringSequence : public RecoveryTest, public ::testing::WithParamInterface<Flow> {
+protected:
+    void MouseFrame(float dx) {
+        engine::InputFrame f;
+        engine::InputState& s = engine::Input::State();
+        s.BeginFrame(f);
+        f.MouseMove(dx, 0.0f);
+        s.Apply(f);
+        s.EndFrame();
+        Step();
+    }
+};
+
+TEST_P(ReloadDuringSequence, TheNewPlayersMouseLookWorks) {
+    MakePlayer({.hud = false});
+    if (GetParam() == Flow::Death) {
+        Kill();
+    } else {
+        state->ArrestAt(nullptr);
+    }
+    StepSeconds(1.0f);
+    CameraManager* rig = CameraManager::Instance();
+    ASSERT_NE(rig, nullptr);
+    ASSERT_FALSE(rig->Enabled());
+
+    engine::SceneManager::Register("Test.Reload", [](engine::Scene&) {});
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Test.Reload"));
+    Step();
+    MakePlayer({.hud = false});
+    ASSERT_EQ(CameraManager::Instance(), rig);
+    EXPECT_TRUE(rig->Enabled());
+    EXPECT_TRUE(rig->IsFirstPerson());
+    EXPECT_EQ(rig->ActiveCamera(), camera);
+
+    for (int i = 0; i < 40; ++i) MouseFrame(i < 10 ? 10.0f : 0.0f);
+    EXPECT_NEAR(Yaw(player->GetTransform()), 10.0f, 1.0f);
+    EXPECT_NEAR(rig->FirstPersonMode()->Yaw(), 10.0f, 1.0f);
+    // The rig writes the new camera: at the eye, turned with the player.
+    EXPECT_LT(glm::distance(camera->GetTransform().Position(), player->GetTransform().Position() + Vec3(0, 1.6f, 0)),
+              0.05f);
+    EXPECT_NEAR(Yaw(camera->GetTransform()), 10.0f, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, ReloadDuringSequence, ::testing::Values(Flow::Death, Flow::Arrest),
+                         [](const auto& info) { return info.param == Flow::Death ? "Wasted" : "Busted"; });
 
 // ---------------------------------------------------------------------------------------------
 // Console
