@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/QueuedInput.h"
 #include "app/ConsoleOverlay.h"
 #include "content/Scenes/CityScenes.h"
 #include "engine/Core/Console.h"
@@ -42,7 +43,7 @@ protected:
     }
 
     // Input for the next frame; keys stay held until released.
-    void Add(std::function<void(engine::InputFrame&)> e) { pending_.push_back(std::move(e)); }
+    void Add(std::function<void(engine::InputFrame&)> e) { input_.Add(std::move(e)); }
     void Down(Key k) { Add([k](engine::InputFrame& f) { f.KeyDown(k); }); }
     void Up(Key k) { Add([k](engine::InputFrame& f) { f.KeyUp(k); }); }
     void Press(Key k) {
@@ -60,13 +61,7 @@ protected:
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
-            engine::InputFrame f;
-            engine::InputState& s = engine::Input::State();
-            s.BeginFrame(f);
-            for (auto& e : pending_) e(f);
-            pending_.clear();
-            s.Apply(f);
-            s.EndFrame();
+            input_.DeliverFrame();
             Step(1);
         }
     }
@@ -77,7 +72,7 @@ protected:
     game::PlayerWeaponController* weapons = nullptr;
 
 private:
-    std::vector<std::function<void(engine::InputFrame&)>> pending_;
+    testing_support::QueuedFrameInput input_;
 };
 
 TEST_F(ConsoleOverlayTest, TypingIntoTheOpenConsoleMovesNothingAndClosingGivesTheKeysBack) {

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "support/QueuedInput.h"
 #include "support/SceneFixture.h"
 #include "engine/Input/Input.h"
 #include "engine/Input/InputFrame.h"
@@ -90,18 +91,12 @@ protected:
     }
 
     // --- input: held keys stay held until released; events go into the next frame ---
-    void Press(engine::Key k) { pending_.push_back([k](engine::InputFrame& f) { f.KeyDown(k); }); }
-    void Release(engine::Key k) { pending_.push_back([k](engine::InputFrame& f) { f.KeyUp(k); }); }
-    void Mouse(float dx, float dy) { pending_.push_back([dx, dy](engine::InputFrame& f) { f.MouseMove(dx, dy); }); }
+    void Press(engine::Key k) { input_.Add([k](engine::InputFrame& f) { f.KeyDown(k); }); }
+    void Release(engine::Key k) { input_.Add([k](engine::InputFrame& f) { f.KeyUp(k); }); }
+    void Mouse(float dx, float dy) { input_.Add([dx, dy](engine::InputFrame& f) { f.MouseMove(dx, dy); }); }
     void Frame(int frames = 1, float dt = FrameTime) {
         for (int i = 0; i < frames; ++i) {
-            engine::InputFrame f;
-            engine::InputState& s = engine::Input::State();
-            s.BeginFrame(f);
-            for (auto& e : pending_) e(f);
-            pending_.clear();
-            s.Apply(f);
-            s.EndFrame();
+            input_.DeliverFrame();
             Step(1, dt);
         }
     }
@@ -115,7 +110,7 @@ protected:
     engine::Camera* camera = nullptr;
 
 private:
-    std::vector<std::function<void(engine::InputFrame&)>> pending_;
+    testing_support::QueuedFrameInput input_;
     std::filesystem::path settingsFile_;
 };
 

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "support/QueuedInput.h"
 #include "support/SceneFixture.h"
 #include "engine/Core/Template.h"
 #include "engine/Input/Input.h"
@@ -136,20 +137,14 @@ protected:
     void Settle() { Step(1); }
 
     // --- input: held buttons stay held until released; events go into the next frame ---
-    void Press(engine::Key k) { pending_.push_back([k](engine::InputFrame& f) { f.KeyDown(k); }); }
-    void Release(engine::Key k) { pending_.push_back([k](engine::InputFrame& f) { f.KeyUp(k); }); }
-    void MouseDown(engine::MouseButton b) { pending_.push_back([b](engine::InputFrame& f) { f.MouseDown(b); }); }
-    void MouseUp(engine::MouseButton b) { pending_.push_back([b](engine::InputFrame& f) { f.MouseUp(b); }); }
-    void Wheel(float dy) { pending_.push_back([dy](engine::InputFrame& f) { f.Wheel(0, dy); }); }
+    void Press(engine::Key k) { input_.Add([k](engine::InputFrame& f) { f.KeyDown(k); }); }
+    void Release(engine::Key k) { input_.Add([k](engine::InputFrame& f) { f.KeyUp(k); }); }
+    void MouseDown(engine::MouseButton b) { input_.Add([b](engine::InputFrame& f) { f.MouseDown(b); }); }
+    void MouseUp(engine::MouseButton b) { input_.Add([b](engine::InputFrame& f) { f.MouseUp(b); }); }
+    void Wheel(float dy) { input_.Add([dy](engine::InputFrame& f) { f.Wheel(0, dy); }); }
     void Frame(int frames = 1, float dt = FrameTime) {
         for (int i = 0; i < frames; ++i) {
-            engine::InputFrame f;
-            engine::InputState& s = engine::Input::State();
-            s.BeginFrame(f);
-            for (auto& e : pending_) e(f);
-            pending_.clear();
-            s.Apply(f);
-            s.EndFrame();
+            input_.DeliverFrame();
             Step(1, dt);
         }
     }
@@ -171,7 +166,7 @@ protected:
     std::vector<std::pair<int, int>> ammoCalls;
 
 private:
-    std::vector<std::function<void(engine::InputFrame&)>> pending_;
+    testing_support::QueuedFrameInput input_;
     std::filesystem::path settingsFile_;
     engine::EventHandle stimulusHandle_ = 0;
     engine::EventHandle crimeHandle_ = 0;
