@@ -9,6 +9,10 @@
 #include "engine/Physics/HingeJoint.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Physics/SphereCollider.h"
+#include "game/Core/Damage/RagdollDamageRelay.h"
+#include "game/Core/Physics/ImpulseRouter.h"
+#include "game/Core/Physics/RagdollController.h"
+#include "game/NPC/Pedestrians/NpcRagdollController.h"
 
 namespace content {
 
@@ -111,6 +115,19 @@ void AddRagdollParts(HumanoidRig& rig, float bulk) {
              20.0f);
         Hinge(bone(left ? B::LeftLeg : B::RightLeg), thigh[side], -5.0f, 140.0f);
     }
+}
+
+void AddNpcRagdoll(Object& npc, Component* damageTarget) {
+    Object* model = npc.FindChild("Model");
+    if (!model) return;
+    auto* ragdoll = model->AddComponent<game::RagdollController>();
+    ragdoll->impulseMultiplier = NpcRagdollImpulseMultiplier;
+    for (Rigidbody* body : model->GetComponentsInChildren<Rigidbody>(true)) {
+        auto* relay = body->GetObject().AddComponent<game::RagdollDamageRelay>();
+        relay->SetTarget(damageTarget);
+    }
+    npc.AddComponent<game::NpcRagdollController>();
+    npc.AddComponent<game::ImpulseRouter>();
 }
 
 }  // namespace content

@@ -7,6 +7,11 @@
 
 #include "engine/Animation/HumanoidRig.h"
 
+namespace engine {
+class Component;
+class Object;
+}  // namespace engine
+
 namespace content {
 
 inline constexpr std::array<engine::HumanoidBone, 11> RagdollBones = {
@@ -17,5 +22,15 @@ inline constexpr std::array<engine::HumanoidBone, 11> RagdollBones = {
 };
 
 void AddRagdollParts(engine::HumanoidRig& rig, float bulk);
+
+// Makes an NPC built with ragdoll parts fall limp: a ragdoll controller on its "Model" (the
+// body), a damage relay to `damageTarget` on every part, the NPC ragdoll controller (limp on
+// heavy hits and death, get-up) and an impulse router on the root. Call it while the NPC is
+// inactive, after its health and brain are on it, so every look-up finds them when it wakes.
+void AddNpcRagdoll(engine::Object& npc, engine::Component* damageTarget);
+
+// Every push on a limp NPC is this many times its force: one push moves the whole body through
+// the hips, which carry about a fifth of its mass.
+inline constexpr float NpcRagdollImpulseMultiplier = 3.0f;
 
 }  // namespace content
