@@ -12,6 +12,7 @@
 #include "game/Core/Damage/RagdollDamageRelay.h"
 #include "game/Core/Physics/ImpulseRouter.h"
 #include "game/Core/Physics/RagdollController.h"
+#include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/NpcRagdollController.h"
 
 namespace content {
@@ -117,15 +118,16 @@ void AddRagdollParts(HumanoidRig& rig, float bulk) {
     }
 }
 
-void AddNpcRagdoll(Object& npc, Component* damageTarget) {
+void AddNpcRagdoll(Object& npc, game::NpcHealth& health) {
     Object* model = npc.FindChild("Model");
     if (!model) return;
     auto* ragdoll = model->AddComponent<game::RagdollController>();
     ragdoll->impulseMultiplier = NpcRagdollImpulseMultiplier;
     for (Rigidbody* body : model->GetComponentsInChildren<Rigidbody>(true)) {
         auto* relay = body->GetObject().AddComponent<game::RagdollDamageRelay>();
-        relay->SetTarget(damageTarget);
+        relay->SetTarget(&health);
     }
+    health.ragdollImpulseThreshold = NpcKnockDownImpulse;
     npc.AddComponent<game::NpcRagdollController>();
     npc.AddComponent<game::ImpulseRouter>();
 }

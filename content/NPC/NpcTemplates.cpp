@@ -231,7 +231,7 @@ engine::Object* BuildNpc(engine::Scene& scene, const KindSpec& kind) {
         brain->aimOrigin = eye;
     }
 
-    AddNpcRagdoll(*root, npcHealth);
+    AddNpcRagdoll(*root, *npcHealth);
 
     engine::Object* bar = scene.CreateObject("HealthBar", &root->GetTransform());
     bar->SetLayer(root->Layer());

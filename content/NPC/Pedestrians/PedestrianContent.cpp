@@ -51,7 +51,7 @@ engine::Object* BuildPedestrian(engine::Scene& scene, std::uint32_t seed) {
     o->AddComponent<game::PedestrianController>();
     if (engine::Object* model = o->FindChild("Model")) model->AddComponent<game::PedestrianAnimator>();
     else o->AddComponent<game::PedestrianAnimator>();
-    AddNpcRagdoll(*o, health);
+    AddNpcRagdoll(*o, *health);
     o->SetActive(true);
     return o;
 }

@@ -98,7 +98,8 @@ ExplosionReport ExplosionSystem::Explode(const ExplosionParams& parameters, cons
     engine::Ref<engine::Object> sourceRef(source);
     for (const auto& ref : found) {
         engine::Collider* collider = ref.Get();
-        if (!collider || collider->IsTrigger()) continue;
+        // Skip what an earlier hit of this blast switched off (a body gone limp, taken apart).
+        if (!collider || collider->IsTrigger() || !collider->IsActiveAndEnabled()) continue;
         engine::Object& object = collider->GetObject();
         if (object.IsDestroyRequested()) continue;
 
