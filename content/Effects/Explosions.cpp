@@ -1,6 +1,7 @@
 #include "content/Effects/Explosions.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/NPC/NpcTemplates.h"
 #include "content/World/GameLayers.h"
@@ -162,7 +163,7 @@ std::string ExplodeCommand(const std::vector<std::string>& args) {
         auto r = ParseConsoleFloat(args[0], MinExplodeRadius, MaxExplodeRadius);
         if (!r) {
             return Console::RefuseArguments(
-                "explode", Str("'{}' is not a radius from {:g} to {:g} m", args[0], MinExplodeRadius, MaxExplodeRadius));
+                "explode", Str("'{}' is not a radius from {} to {} m", args[0], MinExplodeRadius, MaxExplodeRadius));
         }
         radius = *r;
     }
@@ -179,8 +180,9 @@ std::string ExplodeCommand(const std::vector<std::string>& args) {
         origin = hit.point + Vec3(0.0f, 0.5f, 0.0f);
     }
     const game::ExplosionReport r = game::ExplosionSystem::Explode(StreetExplosion(radius), origin, nullptr, nullptr);
-    return Str("explosion of radius {:g} m at ({:.1f}, {:.1f}, {:.1f}): {} damaged, {} bodies and {} characters pushed",
-               radius, origin.x, origin.y, origin.z, r.damaged, r.bodiesPushed, r.charactersPushed);
+    auto tenth = [](float v) { return std::round(v * 10.0f) / 10.0f; };
+    return Str("explosion of radius {} m at ({}, {}, {}): {} damaged, {} bodies and {} characters pushed", radius,
+               tenth(origin.x), tenth(origin.y), tenth(origin.z), r.damaged, r.bodiesPushed, r.charactersPushed);
 }
 
 void DumpExplosions(DumpValue& root) {
@@ -283,8 +285,8 @@ void RegisterExplosionContent() {
     if (shown) game::ExplosionSystem::Exploded().Unsubscribe(shown);
     shown = game::ExplosionSystem::Exploded().Subscribe([](const game::ExplosionReport& r) { ShowExplosion(r); });
     Console::Register("explode",
-                      Str("explode [radius]: set off a blast {:g} m in front of the player (radius {:g} to {:g} m, "
-                          "{:g} by default)",
+                      Str("explode [radius]: set off a blast {} m in front of the player (radius {} to {} m, "
+                          "{} by default)",
                           ExplodeDistance, MinExplodeRadius, MaxExplodeRadius, DefaultExplodeRadius),
                       ExplodeCommand);
     static int explosions = 0, ragdolls = 0;
