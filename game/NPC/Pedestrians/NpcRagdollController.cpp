@@ -474,7 +474,7 @@ void NpcRagdollController::StartGetUp() {
     const std::string& trigger = lastFaceUp_ ? getUpFaceUpTrigger : getUpFaceDownTrigger;
     if (!trigger.empty()) anim->SetTrigger(trigger);
     ++getUps_;
-    if (logGetUp) engine::Log::Info(Tag, engine::Str("GetUp faceUp={} trigger={}", lastFaceUp_, trigger));
+    if (logGetUp) engine::Log::Info(Tag, engine::Str("GetUp faceUp={} trigger={}", lastFaceUp_ ? "true" : "false", trigger));
     SetBrainEnabled(false);
     if (engine::NavMeshAgent* a = agent.Get(); a && a->Enabled() && a->IsOnNavMesh()) {
         a->ResetPath();
