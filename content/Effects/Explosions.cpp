@@ -151,9 +151,6 @@ void ShowExplosion(const game::ExplosionReport& r) {
             if (amplitude > 0.0f) shake->Play(amplitude, 0.35f + 0.5f * amplitude / MaxShakeAmplitude, 18.0f);
         }
     }
-    // The street hears it: the crowd runs, officers and gangsters turn towards it.
-    game::StimulusBus::Raise(game::StimulusEvent(game::StimulusType::Explosion, r.origin,
-                                                 std::max(ExplosionStimulusRadius, radius), nullptr, 1.0f));
 }
 
 std::string ExplodeCommand(const std::vector<std::string>& args) {
@@ -180,6 +177,10 @@ std::string ExplodeCommand(const std::vector<std::string>& args) {
         origin = hit.point + Vec3(0.0f, 0.5f, 0.0f);
     }
     const game::ExplosionReport r = game::ExplosionSystem::Explode(StreetExplosion(radius), origin, nullptr, nullptr);
+    // The street hears it: the crowd runs, officers and gangsters turn towards it. (Whatever
+    // explodes raises this itself: a burning car raises its own.)
+    game::StimulusBus::Raise(game::StimulusEvent(game::StimulusType::Explosion, origin,
+                                                 std::max(ExplosionStimulusRadius, radius), nullptr, 1.0f));
     auto tenth = [](float v) { return std::round(v * 10.0f) / 10.0f; };
     return Str("explosion of radius {} m at ({}, {}, {}): {} damaged, {} bodies and {} characters pushed", radius,
                tenth(origin.x), tenth(origin.y), tenth(origin.z), r.damaged, r.bodiesPushed, r.charactersPushed);
