@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/Effects/Explosions.h"
 #include "content/Localization/Translations.h"
 #include "content/NPC/NpcTemplates.h"
 #include "content/Scenes/CityScenes.h"
@@ -21,6 +22,7 @@ void RegisterScenes() {
     RegisterLocalization();
     RegisterCityScenes();
     RegisterNpcContent();
+    RegisterExplosionContent();
     RegisterAudioTestScene();
     RegisterCharacterLineupScene();
     RegisterHUDTestScene();

@@ -9,6 +9,11 @@
 #include "engine/Physics/HingeJoint.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Physics/SphereCollider.h"
+#include "game/Core/Damage/RagdollDamageRelay.h"
+#include "game/Core/Physics/ImpulseRouter.h"
+#include "game/Core/Physics/RagdollController.h"
+#include "game/NPC/NpcHealth.h"
+#include "game/NPC/Pedestrians/NpcRagdollController.h"
 
 namespace content {
 
@@ -111,6 +116,20 @@ void AddRagdollParts(HumanoidRig& rig, float bulk) {
              20.0f);
         Hinge(bone(left ? B::LeftLeg : B::RightLeg), thigh[side], -5.0f, 140.0f);
     }
+}
+
+void AddNpcRagdoll(Object& npc, game::NpcHealth& health) {
+    Object* model = npc.FindChild("Model");
+    if (!model) return;
+    auto* ragdoll = model->AddComponent<game::RagdollController>();
+    ragdoll->impulseMultiplier = NpcRagdollImpulseMultiplier;
+    for (Rigidbody* body : model->GetComponentsInChildren<Rigidbody>(true)) {
+        auto* relay = body->GetObject().AddComponent<game::RagdollDamageRelay>();
+        relay->SetTarget(&health);
+    }
+    health.ragdollImpulseThreshold = NpcKnockDownImpulse;
+    npc.AddComponent<game::NpcRagdollController>();
+    npc.AddComponent<game::ImpulseRouter>();
 }
 
 }  // namespace content

@@ -78,6 +78,7 @@ protected:
     void OnSpawnedEnterIdle() override;
     void OnDespawnedStateReset() override;
     void OnWeaponChanged() override;
+    void OnRecovered() override { OnWeaponChanged(); }
 
 private:
     void OnStimulus(const game::StimulusEvent& e);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "content/Characters/CharacterBuilder.h"
+#include "content/Characters/CharacterRagdoll.h"
 #include "content/NPC/ArmedNpcBrain.h"
 #include "content/NPC/NpcStateDump.h"
 #include "content/NPC/NpcWeapons.h"
@@ -184,7 +185,7 @@ engine::Object* BuildNpc(engine::Scene& scene, const KindSpec& kind) {
     const std::uint32_t seed = ++serial;
     const CharacterLook look = MakeCharacterLook(kind.role, seed * 2654435761u);
     CharacterBuildOptions options;
-    options.ragdoll = false;  // the parts join the body with the NPC ragdoll
+    options.ragdoll = true;
     options.layer = GameLayers::Character;
     options.variation = engine::Random(seed).NextFloat01();
     std::string name = std::string(kind.name) + "_" + std::to_string(seed);
@@ -229,6 +230,8 @@ engine::Object* BuildNpc(engine::Scene& scene, const KindSpec& kind) {
         if (hand) brain->weaponHolder = &hand->GetObject();
         brain->aimOrigin = eye;
     }
+
+    AddNpcRagdoll(*root, *npcHealth);
 
     engine::Object* bar = scene.CreateObject("HealthBar", &root->GetTransform());
     bar->SetLayer(root->Layer());

@@ -16,6 +16,7 @@
 #include "game/CameraSystem/CameraShakeModifier.h"
 #include "game/Core/Physics/RagdollController.h"
 #include "game/Core/Physics/CharacterImpulseMotor.h"
+#include "game/Core/Physics/ImpulseRouter.h"
 #include "game/Interaction/PlayerInteractor.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
@@ -108,6 +109,8 @@ engine::Object* BuildPlayer(engine::Scene& scene, engine::Vec3 position, float y
     // respawnPoint stays unset: the state takes the scene's "HospitalRespawnPoint" (a parent of
     // every hospital door) when it wakes up.
     player->AddComponent<game::CharacterImpulseMotor>();
+    // Blasts and shots push the player through his motor.
+    player->AddComponent<game::ImpulseRouter>();
     auto* controller = player->AddComponent<game::FirstPersonController>();
     controller->groundCheck = feet;
     controller->playerCamera = eye;

@@ -18,6 +18,7 @@
 #include "engine/Rendering/Camera.h"
 #include "game/Core/IAliveState.h"
 #include "game/NPC/INpcRagdoll.h"
+#include "game/NPC/Pedestrians/NpcRagdollController.h"
 #include "game/NPC/NpcDroppedWeapon.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/NpcWeaponInventory.h"
@@ -59,11 +60,21 @@ void NpcCombatControllerBase::Awake() {
             break;
         }
     }
+    if (auto* r = dynamic_cast<NpcRagdollController*>(ragdoll_.Get())) {
+        recoveredHandle_ = r->Recovered.Subscribe([this] { OnRecovered(); });
+    }
     weaponInventory_ = GetComponent<NpcWeaponInventory>();
     if (!weaponView) weaponView = GetComponent<WeaponView>();
     CacheNavDefaults();
     if (!bodyAnimator) bodyAnimator = GetComponentInChildren<engine::Animator>(true);
     FindDefaultTarget();
+}
+
+void NpcCombatControllerBase::OnDestroy() {
+    if (auto* r = dynamic_cast<NpcRagdollController*>(ragdoll_.Get()); r && recoveredHandle_) {
+        r->Recovered.Unsubscribe(recoveredHandle_);
+    }
+    recoveredHandle_ = 0;
 }
 
 void NpcCombatControllerBase::Start() {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/Core/Component.h"
+#include "engine/Core/Event.h"
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
 #include "engine/Navigation/NavMesh.h"
@@ -173,6 +174,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     void LateUpdate() override;
 
 protected:
@@ -181,6 +183,8 @@ protected:
     virtual void OnSpawnedEnterIdle() {}
     virtual void OnDespawnedStateReset() {}
     virtual void OnWeaponChanged() {}
+    // Back on its feet after a knock-down: the upper body takes the pose of its state again.
+    virtual void OnRecovered() {}
 
     void OnSpawnedCommon();
     // Called first by the subclasses' Initialize.
@@ -204,6 +208,7 @@ private:
     engine::Ref<engine::NavMeshAgent> agent_;
     engine::Ref<NpcHealth> npcHealth_;
     engine::Ref<INpcRagdoll> ragdoll_;
+    engine::EventHandle recoveredHandle_ = 0;
     engine::Ref<NpcWeaponInventory> weaponInventory_;
     engine::Ref<engine::Object> target_;
     engine::Ref<IAliveState> targetAliveState_;

@@ -21,6 +21,8 @@
 #include "engine/Rendering/LineRenderer.h"
 #include "engine/Rendering/MeshRenderer.h"
 #include "game/Core/IDamageable.h"
+#include "game/Core/Physics/IImpulseReceiver.h"
+#include "game/Core/Physics/RagdollController.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
@@ -300,9 +302,16 @@ void RangedWeapon::HandleHit(const engine::RaycastHit& hit, const Vec3& directio
         }
     }
 
-    // Push: rigid bodies take the hit force as an impulse at the hit point.
+    // Push: a character takes it through its impulse receiver, a limp body through its ragdoll,
+    // anything else with a rigid body as an impulse at the hit point.
     const float force = data_->HitForce();
-    if (engine::Rigidbody* rb = hit.rigidbody.Get(); rb && force > 0.0f && !rb->IsKinematic()) {
+    ImpulseInfo push{direction, force, hit.point, &GetObject(), DamageType::Bullet};
+    if (IImpulseReceiver* receiver = FindImpulseReceiver(*struck)) {
+        receiver->ApplyImpulse(push);
+    } else if (RagdollController* limp = struck->GetComponentInParent<RagdollController>(true);
+               limp && limp->IsRagdoll()) {
+        limp->ApplyImpulse(push);
+    } else if (engine::Rigidbody* rb = hit.rigidbody.Get(); rb && force > 0.0f && !rb->IsKinematic()) {
         rb->AddForceAtPosition(direction * force, hit.point, engine::ForceMode::Impulse);
     }
 

@@ -5,6 +5,7 @@
 #include "engine/Core/Console.h"
 #include "engine/Physics/Physics.h"
 #include "game/Localization/LocalizationService.h"
+#include "game/Core/Explosion/ExplosionSystem.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
@@ -17,6 +18,7 @@ inline void ResetGameDomainState() {
     game::RangedWeapon::ResetRuntimeState();
     game::StimulusBus::ResetDomainState();
     game::NpcHealth::ResetDomainState();
+    game::ExplosionSystem::ResetDomainState();
     game::LocalizationService::ResetDomainState();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Characters/CharacterBuilder.h"
+#include "content/Characters/CharacterRagdoll.h"
 #include "content/NPC/NpcStateDump.h"
 #include "content/NPC/Pedestrians/PolicePatrols.h"
 #include "content/World/CityBuilder.h"
@@ -32,12 +33,13 @@ constexpr int CivilianLooks = 6;
 
 engine::Object* BuildPedestrian(engine::Scene& scene, std::uint32_t seed) {
     CharacterBuildOptions options;
-    // Pooled crowds stay cheap: no ragdoll bodies until the ragdoll layer asks for them.
-    options.ragdoll = false;
+    options.ragdoll = true;
     options.variation = static_cast<float>(seed % 7) / 7.0f;
     engine::Object* o = BuildCharacter(scene, MakeCharacterLook(CharacterRole::Civilian, seed), options,
                                        "Pedestrian_" + std::to_string(seed));
     if (!o) return nullptr;
+    // Everything is wired before the components wake up, so their look-ups find it all.
+    o->SetActive(false);
     o->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f, engine::CapsuleCollider::Y, engine::Vec3(0, 0.9f, 0));
     auto* agent = o->AddComponent<engine::NavMeshAgent>();
     agent->SetRadius(0.3f);
@@ -45,10 +47,12 @@ engine::Object* BuildPedestrian(engine::Scene& scene, std::uint32_t seed) {
     agent->SetAngularSpeed(360);
     agent->SetAcceleration(6);
     o->AddComponent<game::Health>();
-    o->AddComponent<game::NpcHealth>();
+    auto* health = o->AddComponent<game::NpcHealth>();
     o->AddComponent<game::PedestrianController>();
     if (engine::Object* model = o->FindChild("Model")) model->AddComponent<game::PedestrianAnimator>();
     else o->AddComponent<game::PedestrianAnimator>();
+    AddNpcRagdoll(*o, *health);
+    o->SetActive(true);
     return o;
 }
 

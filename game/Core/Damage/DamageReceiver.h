@@ -1,7 +1,8 @@
 #pragma once
 // A generic damage target beside a Health (vehicles carry one): applies the profile's
 // multiplier and keeps the last hit, stored before health is lowered so death handlers can
-// attribute the kill.
+// attribute the kill. With a ragdoll, the body goes limp at death (pushed by the killing hit) and,
+// when asked, on a hit whose impulse reaches ragdollImpulseThreshold.
 #include <optional>
 
 #include "engine/Core/Component.h"
@@ -12,13 +13,16 @@
 namespace game {
 
 class Health;
+class RagdollController;
 
 class DamageReceiver : public engine::Component, public IDamageable {
 public:
     std::optional<DamageProfile> profile;
+    // The first one on the object or below it when not set.
+    engine::Ref<RagdollController> ragdoll;
     bool ragdollOnDeath = true;
     bool ragdollOnHeavyHit = false;
-    float ragdollImpulseThreshold = 12;
+    float ragdollImpulseThreshold = 12;  // inclusive
 
     void ApplyDamage(const DamageInfo& info) override;
     const DamageInfo& LastDamage() const { return lastDamage_; }

@@ -11,6 +11,8 @@ public:
     // The target is the character's own damage receiver (its NPC health).
     void SetTarget(engine::Component* target);
     void ApplyDamage(const DamageInfo& info) override;
+    // Where hits go (null without a target): blasts damage a character once through all its bones.
+    IDamageable* Target() const { return target_.Get(); }
 
 private:
     engine::Ref<IDamageable> target_;

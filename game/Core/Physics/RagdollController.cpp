@@ -36,7 +36,11 @@ void RagdollController::Gather() {
     cols_.clear();
     for (engine::Rigidbody* b : root.GetComponentsInChildren<engine::Rigidbody>(true))
         bodies_.emplace_back(b);
-    for (engine::Collider* c : root.GetComponentsInChildren<engine::Collider>(true)) cols_.emplace_back(c);
+    // Character capsules are the animated body's, switched with the animator and never by the
+    // collider pass: a body that gets up must find its capsule on again.
+    for (engine::Collider* c : root.GetComponentsInChildren<engine::Collider>(true)) {
+        if (!c->IsCharacterCapsule()) cols_.emplace_back(c);
+    }
     engine::Rigidbody* rootBody = root.GetComponent<engine::Rigidbody>();
     if (!rootBody && !bodies_.empty()) rootBody = bodies_.front().Get();
     rootBody_ = rootBody;
@@ -94,7 +98,6 @@ void RagdollController::Switch(bool active, const Push* push) {
         }
         body->SetKinematic(animated);
     }
-    // After the capsule switch above, so a capsule gathered here ends in the colliders' state.
     if (disableCollidersWhenAnimated) {
         for (auto& ref : cols_) {
             if (engine::Collider* c = ref.Get()) c->SetEnabled(active);

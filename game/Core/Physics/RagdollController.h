@@ -6,7 +6,8 @@
 // never gets up by itself: limp lasts until DisableRagdoll.
 //
 // Bodies and colliders are gathered once, at creation, from everything under RagdollRoot
-// (inactive objects included). Pushes are impulses in newton-seconds; a push of minImpulse or
+// (inactive objects included); character capsules are not among the colliders, so the capsule
+// is on exactly while animated. Pushes are impulses in newton-seconds; a push of minImpulse or
 // less is ignored. Invariant: after every switch each gathered body is kinematic exactly while
 // animated, and (with disableCollidersWhenAnimated) each gathered collider is on exactly while
 // limp.

@@ -130,6 +130,7 @@ private:
     bool IsFacingTarget(const engine::Vec3& point) const;
     float FireIntervalFor() const;
     void RefreshUpperBodyPose();
+    void OnRecovered() override { RefreshUpperBodyPose(); }
     PlayerState* TargetPlayerState() const;
     void ResetCommonState();
 

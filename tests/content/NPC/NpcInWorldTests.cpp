@@ -12,6 +12,7 @@
 #include "engine/Navigation/NavMeshAgent.h"
 #include "game/NPC/NpcDroppedWeapon.h"
 #include "game/NPC/NpcHealth.h"
+#include "game/NPC/Pedestrians/NpcRagdollController.h"
 #include "game/NPC/Pedestrians/PedestrianPool.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
@@ -40,8 +41,8 @@ protected:
     }
 };
 
-// Every kind of NPC: killed, it lies where it fell in the dead pose and thinks no more, though
-// a gunshot goes off beside it and the crowd around runs from it.
+// Every kind of NPC: killed, its body falls limp and lies where it fell and it thinks no more,
+// though a gunshot goes off beside it and the crowd around runs from it.
 TEST_F(NpcInWorld, TheDeadLieWhereTheyFellThroughTheNextGunshot) {
     engine::Scene& scene = engine::SceneManager::Active();
     auto* player = scene.FindObjectOfType<PlayerState>();
@@ -63,6 +64,11 @@ TEST_F(NpcInWorld, TheDeadLieWhereTheyFellThroughTheNextGunshot) {
         auto* health = npc->GetComponent<NpcHealth>();
         auto* animator = npc->GetComponentInChildren<engine::Animator>();
         ASSERT_NE(animator, nullptr);
+        auto* ragdoll = npc->GetComponent<game::NpcRagdollController>();
+        ASSERT_NE(ragdoll, nullptr);
+        engine::Object* hips = npc->FindChild("Model/mixamorig:Hips");
+        ASSERT_NE(hips, nullptr);
+        const Vec3 stoodAt = npc->GetTransform().Position();
         health->ApplyDamage(LethalShot(*npc));
         ASSERT_TRUE(health->IsDead());
         Step();
@@ -73,11 +79,16 @@ TEST_F(NpcInWorld, TheDeadLieWhereTheyFellThroughTheNextGunshot) {
         for (int f = 0; f < 120; ++f) {
             Step();
             drift = std::max(drift, glm::length(npc->GetTransform().Position() - fell));
-            ASSERT_TRUE(animator->GetBool("IsDead")) << "frame " << f;
+            ASSERT_TRUE(ragdoll->IsRagdoll()) << "frame " << f;
+            ASSERT_FALSE(ragdoll->IsRecovering()) << "frame " << f;
             ASSERT_EQ(content::NpcBrainStateName(*npc), brainState) << "frame " << f;
             ASSERT_STREQ(content::NpcStateName(*npc), "Dead");
         }
         EXPECT_LT(drift, 1e-3f);
+        // The body lies on the ground by the spot, not standing and not flung away.
+        const Vec3 lies = hips->GetTransform().Position();
+        EXPECT_LT(lies.y - stoodAt.y, 0.45f);
+        EXPECT_LT(glm::length(engine::Horizontal(lies - stoodAt)), 2.0f);
         EXPECT_FALSE(animator->GetBool("IsFleeing"));
         EXPECT_FALSE(animator->GetBool("IsMoving"));
     }

@@ -76,8 +76,10 @@ protected:
         EXPECT_TRUE(behaviour->Enabled());
         ASSERT_EQ(r.Bodies().size(), 2u);
         for (auto& b : r.Bodies()) EXPECT_TRUE(b->IsKinematic());
-        // Every gathered collider is off while animated, the capsule among them.
+        // Every gathered collider is off while animated; the capsule is not among them and is on.
+        ASSERT_EQ(r.Colliders().size(), 2u);
         for (auto& c : r.Colliders()) EXPECT_FALSE(c->Enabled()) << c->GetObject().Name();
+        EXPECT_TRUE(capsule->Enabled());
     }
 
     engine::Object* root = nullptr;
@@ -100,8 +102,8 @@ TEST_F(RagdollTest, CreationGathersTheBodiesAndStartsAnimatedOrLimp) {
     EXPECT_TRUE(limp->IsRagdoll());
     for (auto& b : limp->Bodies()) EXPECT_FALSE(b->IsKinematic());
     EXPECT_FALSE(root->GetComponent<engine::Animator>()->Enabled());
-    // The capsule is gathered with the colliders, whose switch comes last: on while limp.
-    EXPECT_TRUE(capsule->Enabled());
+    // The capsule goes with the animator: off while limp.
+    EXPECT_FALSE(capsule->Enabled());
     EXPECT_FALSE(behaviour->Enabled());
     EXPECT_EQ(hipsBody->Velocity(), Vec3(0.0f));  // starting limp gives no push
 }
@@ -114,7 +116,7 @@ TEST_F(RagdollTest, WithoutBodiesItWarnsAndStillSwitches) {
     EXPECT_TRUE(r->IsRagdoll());
     EXPECT_FALSE(root->GetComponent<engine::Animator>()->Enabled());
     EXPECT_FALSE(behaviour->Enabled());
-    EXPECT_TRUE(capsule->Enabled());  // a collider of the root: on while limp
+    EXPECT_FALSE(capsule->Enabled());  // off while limp, whatever the collider pass does
 }
 
 struct PushCase {
