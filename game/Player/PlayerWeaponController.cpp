@@ -19,6 +19,7 @@
 #include "game/Player/PlayerWeaponInventory.h"
 #include "game/Systems/MobileInputState.h"
 #include "game/UI/HUDController.h"
+#include "game/Weapons/MeleeWeapon.h"
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponBase.h"
 #include "game/Weapons/WeaponView.h"
@@ -85,6 +86,23 @@ void PlayerWeaponController::OnEnable() {
                 if (d) owned.Append(d->displayName);
             }
         }
+        // The player's last blow with a melee weapon (kept across weapon switches).
+        auto& m = root["melee"];
+        const MeleeBlowRecord& blow = MeleeWeapon::LastPlayerBlow();
+        m["armed"] = c->CurrentMelee() != nullptr;
+        const MeleeWeapon* melee = dynamic_cast<const MeleeWeapon*>(c->CurrentMelee());
+        m["nextAttackTime"] = melee ? melee->NextAttackTime() : 0.0f;
+        m["blows"] = MeleeWeapon::PlayerBlowCount();
+        auto& last = m["lastBlow"];
+        last["time"] = blow.time;
+        last["struck"] = blow.struck;
+        last["target"] = blow.target;
+        last["damaged"] = blow.damaged;
+        last["damage"] = blow.damage;
+        last["handledBySurface"] = blow.handledBySurface;
+        last["point"].Append(blow.point.x);
+        last["point"].Append(blow.point.y);
+        last["point"].Append(blow.point.z);
     });
 }
 
