@@ -11,6 +11,7 @@
 #include "content/NPC/ArmedNpcBrain.h"
 #include "content/NPC/NpcWeapons.h"
 #include "content/World/GameLayers.h"
+#include "content/World/Surfaces.h"
 #include "engine/Core/Console.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Object.h"
@@ -206,6 +207,8 @@ engine::Object* BuildNpc(engine::Scene& scene, const KindSpec& kind) {
     auto* npcHealth = root->AddComponent<game::NpcHealth>();
     npcHealth->profile = kind.damage;
     npcHealth->damageStimulusRadius = 12.0f;
+    MarkSurface(*root, ImpactMaterial::Flesh);
+    AddBloodDrops(*root);
 
     if (kind.brain != BrainKind::None) {
         root->AddComponent<game::NpcWeaponInventory>();

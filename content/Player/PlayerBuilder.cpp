@@ -4,6 +4,7 @@
 
 #include "content/Characters/CharacterBuilder.h"
 #include "content/World/GameLayers.h"
+#include "content/World/Surfaces.h"
 #include "engine/Audio/AudioListener.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
@@ -98,6 +99,8 @@ engine::Object* BuildPlayer(engine::Scene& scene, engine::Vec3 position, float y
     state->recoveryConfig = game::RecoveryConfig{};
     state->ragdollPrefaba = &DeathRagdollTemplate();
     state->arrestedNpcPrefab = &ArrestedFigureTemplate();
+    MarkSurface(*player, ImpactMaterial::Flesh);
+    AddBloodDrops(*player);
     // respawnPoint stays unset: the state takes the scene's "HospitalRespawnPoint" (a parent of
     // every hospital door) when it wakes up.
     player->AddComponent<game::CharacterImpulseMotor>();
