@@ -20,6 +20,7 @@
 #include "game/Systems/MobileInputState.h"
 #include "game/UI/HUDController.h"
 #include "game/Weapons/MeleeWeapon.h"
+#include "game/Weapons/WeaponEffectPools.h"
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponBase.h"
 #include "game/Weapons/WeaponView.h"
@@ -79,6 +80,8 @@ void PlayerWeaponController::OnEnable() {
         const RangedWeapon* ranged = c->CurrentRanged();
         w["reloading"] = ranged ? ranged->IsReloading() : false;
         w["switching"] = c->IsSwitching();
+        w["liveShells"] = WeaponEffectPools::TotalActiveShells();
+        w["pooledEffects"] = WeaponEffectPools::TotalPooled();
         w["index"] = c->CurrentIndex();
         auto& owned = w["owned"];
         if (inv) {
