@@ -5,6 +5,7 @@
 
 #include "engine/Core/Object.h"
 #include "engine/Core/Random.h"
+#include "engine/Core/StateDump.h"
 #include "engine/Core/Template.h"
 #include "engine/Core/Time.h"
 #include "engine/Physics/Physics.h"
@@ -22,6 +23,8 @@ namespace {
 struct Registry {
     std::vector<engine::Ref<engine::Object>> marks;
     int bursts = 0;
+    int enabledSpawners = 0;
+    int dumpProvider = 0;
 };
 
 Registry& R() {
@@ -41,7 +44,14 @@ int BloodDropSpawner::LiveMarks() {
 
 int BloodDropSpawner::TotalBursts() { return R().bursts; }
 
-void BloodDropSpawner::ResetDomainState() { R() = Registry{}; }
+void BloodDropSpawner::ResetDomainState() {
+    // The dump provider stays with the spawners that are still enabled.
+    const int enabled = R().enabledSpawners;
+    const int provider = R().dumpProvider;
+    R() = Registry{};
+    R().enabledSpawners = enabled;
+    R().dumpProvider = provider;
+}
 
 void BloodDropSpawner::Awake() {
     if (!npcHealth) npcHealth = GetComponentInParent<NpcHealth>(true);
@@ -49,6 +59,14 @@ void BloodDropSpawner::Awake() {
 }
 
 void BloodDropSpawner::OnEnable() {
+    // While anyone can bleed, the blood figures go into the impacts section of the state dump.
+    if (R().enabledSpawners++ == 0) {
+        R().dumpProvider = engine::StateDump::AddProvider("blood", [](engine::DumpValue& root) {
+            auto& d = root["impacts"];
+            d["bloodMarks"] = LiveMarks();
+            d["bloodBursts"] = TotalBursts();
+        });
+    }
     if (NpcHealth* h = npcHealth.Get()) {
         npcHandle_ = h->Damaged.Subscribe([this](const DamageInfo& info, float amount, float) { OnDamaged(info, amount); });
     }
@@ -61,6 +79,11 @@ void BloodDropSpawner::OnDisable() {
     if (NpcHealth* h = npcHealth.Get(); h && npcHandle_) h->Damaged.Unsubscribe(npcHandle_);
     if (PlayerState* p = playerState.Get(); p && playerHandle_) p->Damaged.Unsubscribe(playerHandle_);
     npcHandle_ = playerHandle_ = 0;
+    if (--R().enabledSpawners <= 0) {
+        R().enabledSpawners = 0;
+        if (R().dumpProvider) engine::StateDump::RemoveProvider(R().dumpProvider);
+        R().dumpProvider = 0;
+    }
 }
 
 int BloodDropSpawner::DropCount(float amount) const {

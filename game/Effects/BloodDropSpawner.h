@@ -6,7 +6,7 @@
 // a quad decal of a random blood material, or, without materials, as a random drop object.
 // Nothing while the player has blood turned off, and at most one burst per spawnCooldown.
 // Marks and drops go after lifetime seconds. The live marks of every spawner are counted for
-// the state dump.
+// the state dump ("impacts.bloodMarks", "impacts.bloodBursts", while any spawner is enabled).
 #include <memory>
 #include <vector>
 

@@ -13,7 +13,6 @@
 #include "engine/Core/Template.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Physics.h"
-#include "game/Effects/BloodDropSpawner.h"
 #include "game/Interaction/DecalUtility.h"
 #include "game/Systems/ViolenceSettings.h"
 #include "game/World/Surface.h"
@@ -157,8 +156,6 @@ void ImpactSystem::OnEnable() {
         hits = engine::DumpValue::Object{};
         for (const auto& [id, count] : hitsBySurface_) hits[id] = count;
         d["decals"] = LiveDecals();
-        d["bloodMarks"] = BloodDropSpawner::LiveMarks();
-        d["bloodBursts"] = BloodDropSpawner::TotalBursts();
         d["bloodDisabled"] = ViolenceSettings::DisableBlood();
     });
     consoleBlood_ = engine::Console::Register("blood", "blood [on|off]: show or turn off blood effects",

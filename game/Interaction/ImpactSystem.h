@@ -9,7 +9,8 @@
 // One per scene; weapons find the first one at bind time. The live count of a template always
 // equals its effects in the world: each effect gives its place back exactly once, whether it
 // is pooled, destroyed because its owner went inactive, or destroyed while alive. The system
-// reports itself in the state dump ("impacts") and owns the `blood on|off` console command.
+// reports itself in the state dump ("impacts"; the blood marks add their own figures there) and
+// owns the `blood on|off` console command.
 #include <deque>
 #include <map>
 #include <string>

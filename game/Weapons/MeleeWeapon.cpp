@@ -88,9 +88,10 @@ void MeleeWeapon::Bind(WeaponDataPtr data, engine::Camera* camera, engine::Trans
     if (!audio) {
         audio = GetObject().AddComponent<engine::AudioSource>();
         audio->SetPlayOnAwake(false);
-        audio->SetSpatialBlend(0.0f);
     }
     audioSource_ = audio;
+    // The player's swings sound in his ears; an NPC's from where he stands, as his shots do.
+    audio->SetSpatialBlend(OwnerIsPlayer() ? 0.0f : 1.0f);
     if (!impactSystem_) impactSystem_ = GetScene().FindObjectOfType<ImpactSystem>();
 
     if (!swingTransform) swingTransform = visual ? &visual->GetObject() : &GetObject();

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "engine/Core/StateDump.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Platform/SettingsStore.h"
 #include "engine/Rendering/Decal.h"
@@ -91,6 +92,8 @@ TEST_F(BloodDropSpawnerTest, AHitLeavesMarksOnTheGroundAroundIt) {
         EXPECT_NEAR(d->GetTransform().Forward().y, -1.0f, 1e-4f);  // facing down into it
     }
     EXPECT_EQ(BloodDropSpawner::LiveMarks(), 4);
+    const engine::DumpValue dump = engine::StateDump::Collect();
+    EXPECT_EQ(*dump.AsObject()->at("impacts").AsObject()->at("bloodMarks").AsNumber(), 4.0);
 }
 
 TEST_F(BloodDropSpawnerTest, SmallHitsHitsWithinTheCooldownAndBloodOffLeaveNothing) {

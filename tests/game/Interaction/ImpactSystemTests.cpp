@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/Core/Log.h"
+#include "engine/Core/StateDump.h"
 #include "engine/Core/Template.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/Physics.h"
@@ -159,6 +160,20 @@ TEST_F(ImpactSystemTest, ABulletHoleLiesOnTheWallFacingIntoItAndTheOldestGoesPas
     EXPECT_EQ(t.Parent(), &hit.collider->GetTransform());
     EXPECT_NEAR(t.Position().z, 5.0f - 0.005f, 1e-3f);  // just off the face
     EXPECT_NEAR(t.Forward().z, 1.0f, 1e-4f);            // looking into the wall
+}
+
+TEST_F(ImpactSystemTest, TheStateDumpCountsHitsBySurfaceAndLiveEffectsByTemplate) {
+    const engine::RaycastHit hit = HitWall(Data());
+    system_->HandleHit(hit, true, true);
+    system_->HandleHit(hit, true, true);
+    const engine::DumpValue dump = engine::StateDump::Collect();
+    const engine::DumpValue::Object* impacts = dump.AsObject()->at("impacts").AsObject();
+    ASSERT_NE(impacts, nullptr);
+    EXPECT_EQ(*impacts->at("hitsBySurface").AsObject()->at("Concrete").AsNumber(), 2.0);
+    EXPECT_EQ(*impacts->at("liveByEffect").AsObject()->at("ImpactTests.Puff").AsNumber(), 2.0);
+    EXPECT_EQ(*impacts->at("liveEffects").AsNumber(), 2.0);
+    EXPECT_EQ(*impacts->at("decals").AsNumber(), 2.0);
+    EXPECT_FALSE(*impacts->at("bloodDisabled").AsBool());
 }
 
 }  // namespace
