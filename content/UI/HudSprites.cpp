@@ -43,6 +43,11 @@ float Polygon(Vec2 p, const std::vector<Vec2>& v) {
 
 float Union(float a, float b) { return std::min(a, b); }
 float SmoothStep01(float t) { return t * t * (3.0f - 2.0f * t); }
+
+// The shape grown by k about the picture's centre, then moved by `offset` (distances stay true).
+Sdf Scaled(Sdf shape, float k, Vec2 offset = Vec2(0.0f)) {
+    return [shape = std::move(shape), k, offset](Vec2 p) { return shape((p - offset) / k) * k; };
+}
 float Subtract(float a, float b) { return std::max(a, -b); }
 
 std::vector<Vec2> StarPoints(int points, float outer, float inner, Vec2 centre = Vec2(0.0f)) {
@@ -171,21 +176,24 @@ HudSprites MakeSprites() {
 
     const Color skin{0.93f, 0.76f, 0.6f, 1.0f};
     const Color knuckle{0.8f, 0.6f, 0.46f, 1.0f};
+    // The fist fills the picture's height; it is drawn small and grown to fit.
+    const float FistScale = 1.25f;
+    const Vec2 FistOffset{0.0f, 0.2f};
     s.fists = Paint("HUD fists", 256, 128,
-                    {{[](Vec2 p) {
+                    {{Scaled([](Vec2 p) {
                           // A clenched fist: the palm block, four knuckles on top, the thumb across.
                           float palm = Box(p, {0.0f, -0.1f}, {0.62f, 0.42f}, 0.18f);
                           for (int i = 0; i < 4; ++i) palm = Union(palm, Circle(p, {-0.45f + 0.3f * i, 0.3f}, 0.19f));
                           float wrist = Box(p, {0.0f, -0.75f}, {0.36f, 0.22f}, 0.06f);
                           return Union(palm, wrist);
-                      },
+                      }, FistScale, FistOffset),
                       skin, Outline, 0.07f},
-                     {[](Vec2 p) { return Box(p, {-0.05f, -0.05f}, {0.5f, 0.1f}, 0.1f); }, knuckle},
-                     {[](Vec2 p) {
+                     {Scaled([](Vec2 p) { return Box(p, {-0.05f, -0.05f}, {0.5f, 0.1f}, 0.1f); }, FistScale, FistOffset), knuckle},
+                     {Scaled([](Vec2 p) {
                           float lines = 1e9f;
                           for (int i = 0; i < 3; ++i) lines = Union(lines, Box(p, {-0.3f + 0.3f * i, 0.32f}, {0.015f, 0.14f}));
                           return lines;
-                      },
+                      }, FistScale, FistOffset),
                       Outline}});
 
     const Color wood{0.72f, 0.5f, 0.28f, 1.0f};

@@ -9,6 +9,7 @@
 #include "engine/Core/Math.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Random.h"
+#include "engine/Core/Scene.h"
 #include "engine/Core/StateDump.h"
 #include "engine/Core/Template.h"
 #include "engine/Physics/Collider.h"
@@ -18,6 +19,20 @@
 #include "game/World/Surface.h"
 
 namespace game {
+
+namespace {
+
+engine::Ref<ImpactSystem>& Current() {
+    static engine::Ref<ImpactSystem> current;
+    return current;
+}
+
+}  // namespace
+
+ImpactSystem* ImpactSystem::Find(engine::Scene& scene) {
+    if (ImpactSystem* s = Current().Get(); s && &s->GetScene() == &scene) return s;
+    return scene.FindObjectOfType<ImpactSystem>();
+}
 
 ImpactSystem::Key ImpactSystem::KeyOf(const engine::Template* tmpl) {
     return tmpl ? static_cast<Key>(tmpl->Id()) : 0;
@@ -140,6 +155,7 @@ int ImpactSystem::LiveDecals() {
 }
 
 void ImpactSystem::OnEnable() {
+    Current() = this;
     dumpProvider_ = engine::StateDump::AddProvider("impacts", [this](engine::DumpValue& root) {
         auto& d = root["impacts"];
         auto& live = d["liveByEffect"];
@@ -174,6 +190,7 @@ void ImpactSystem::OnEnable() {
 }
 
 void ImpactSystem::OnDisable() {
+    if (Current().Get() == this) Current().Reset();
     if (dumpProvider_) engine::StateDump::RemoveProvider(dumpProvider_);
     if (consoleBlood_) engine::Console::Unregister(consoleBlood_);
     dumpProvider_ = consoleBlood_ = 0;

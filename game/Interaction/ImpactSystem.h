@@ -22,6 +22,7 @@
 
 namespace engine {
 class Object;
+class Scene;
 class Template;
 struct RaycastHit;
 }  // namespace engine
@@ -37,6 +38,10 @@ public:
     int maxPoolSizePerPrefab = 32;   // below 1: nothing is pooled
     float decalLifetime = 20.0f;     // seconds a bullet hole stays; 0 or less: until pushed out
     int maxDecals = 64;              // bullet holes at once; the oldest goes first
+
+    // The enabled impact system of the scene, else the first one in it (null without one). Weapons
+    // ask once when they are bound; the answer is kept so spawning crowds never scan the scene.
+    static ImpactSystem* Find(engine::Scene& scene);
 
     // True when the struck collider belongs to a Surface with data (even one without effects).
     bool HandleHit(const engine::RaycastHit& hit, bool spawnDecal, bool spawnVFX);

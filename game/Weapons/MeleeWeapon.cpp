@@ -92,7 +92,7 @@ void MeleeWeapon::Bind(WeaponDataPtr data, engine::Camera* camera, engine::Trans
     audioSource_ = audio;
     // The player's swings sound in his ears; an NPC's from where he stands, as his shots do.
     audio->SetSpatialBlend(OwnerIsPlayer() ? 0.0f : 1.0f);
-    if (!impactSystem_) impactSystem_ = GetScene().FindObjectOfType<ImpactSystem>();
+    if (!impactSystem_) impactSystem_ = ImpactSystem::Find(GetScene());
 
     if (!swingTransform) swingTransform = visual ? &visual->GetObject() : &GetObject();
     // The rest pose is taken once, here: a swing cut short by the next attack must not become

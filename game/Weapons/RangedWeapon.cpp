@@ -111,7 +111,7 @@ void RangedWeapon::Bind(WeaponDataPtr data, engine::Camera* camera, WeaponRuntim
 
     if (!recoil_) recoil_ = GetComponentInParent<WeaponRecoil>(true);
     if (!weaponAim_) weaponAim_ = GetComponentInParent<WeaponAIM>(true);
-    if (!impactSystem_) impactSystem_ = GetScene().FindObjectOfType<ImpactSystem>();
+    if (!impactSystem_) impactSystem_ = ImpactSystem::Find(GetScene());
     // Only the player's weapon reads the first-person controller (crouch spread): an NPC's aim
     // camera may be the player's own.
     fpsController_.Reset();
