@@ -185,6 +185,20 @@ TEST_F(MeleeWeaponTest, FastAttacksNeverWalkTheSwingAwayFromTheBoundRestPose) {
     EXPECT_LT(glm::distance(f.swing->GetTransform().LocalPosition(), rest), 1e-5f);
 }
 
+TEST_F(MeleeWeaponTest, WithoutAnyCameraTheSwingPlaysButNothingIsStruck) {
+    Fighter f = MakeFighter(Bat(1.6f));
+    HitRecorder* target = Person("Target", 1.0f);
+    engine::Destroy(f.camera);  // no aim camera, and no main camera either
+    Settle();
+    const Vec3 rest = f.swing->GetTransform().LocalPosition();
+    f.melee->OnPrimary(true);
+    Frame(6);
+    EXPECT_GT(glm::distance(f.swing->GetTransform().LocalPosition(), rest), 0.01f);
+    Seconds(0.3f);
+    EXPECT_TRUE(target->hits.empty());
+    EXPECT_GT(f.melee->NextAttackTime(), 0.0f);
+}
+
 TEST(SwingCurveTest, TheDefaultPeaksAtFortyFivePercentAndComesBack) {
     const game::SwingCurve c = game::SwingCurve::Default();
     EXPECT_FLOAT_EQ(c.Evaluate(0.0f), 0.0f);
