@@ -99,8 +99,6 @@ engine::Object* BuildPlayer(engine::Scene& scene, engine::Vec3 position, float y
     state->recoveryConfig = game::RecoveryConfig{};
     state->ragdollPrefaba = &DeathRagdollTemplate();
     state->arrestedNpcPrefab = &ArrestedFigureTemplate();
-    MarkSurface(*player, ImpactMaterial::Flesh);
-    AddBloodDrops(*player);
     // respawnPoint stays unset: the state takes the scene's "HospitalRespawnPoint" (a parent of
     // every hospital door) when it wakes up.
     player->AddComponent<game::CharacterImpulseMotor>();
@@ -111,6 +109,9 @@ engine::Object* BuildPlayer(engine::Scene& scene, engine::Vec3 position, float y
     controller->groundMask = L::Environment | L::Mask({L::Default, L::Vehicle, L::Props, L::PropsAfterHit});
     controller->vehicleMask = L::Mask({L::Vehicle});
     auto* interactor = player->AddComponent<game::PlayerInteractor>();
+    // Flesh to the impact system; he bleeds on the ground when hurt.
+    MarkSurface(*player, ImpactMaterial::Flesh);
+    AddBloodDrops(*player);
     interactor->interactMask = engine::LayerMask::AllLayers & ~L::Mask({L::Player, L::IgnoreRaycast});
 
     player->SetActive(true);

@@ -28,9 +28,6 @@ public:
     DumpValue(double d) : v_(d) {}
     DumpValue(const char* s) : v_(std::string(s)) {}
     DumpValue(std::string s) : v_(std::move(s)) {}
-    // An empty (or filled) object or array, for members that must be present even when empty.
-    DumpValue(Object o) : v_(std::move(o)) {}
-    DumpValue(Array a) : v_(std::move(a)) {}
 
     // Turns this value into an object (if it is not one) and returns the member.
     DumpValue& operator[](const std::string& key);

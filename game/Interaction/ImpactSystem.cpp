@@ -158,19 +158,16 @@ void ImpactSystem::OnEnable() {
     Current() = this;
     dumpProvider_ = engine::StateDump::AddProvider("impacts", [this](engine::DumpValue& root) {
         auto& d = root["impacts"];
-        auto& live = d["liveByEffect"];
-        live = engine::DumpValue::Object{};
+        // The maps' members appear once there is something to count.
         for (const auto& [key, count] : impactActiveCounts_) {
             auto name = templateNames_.find(key);
-            live[name != templateNames_.end() ? name->second : std::to_string(key)] = count;
+            d["liveByEffect"][name != templateNames_.end() ? name->second : std::to_string(key)] = count;
         }
         d["liveEffects"] = TotalActive();
         int pooled = 0;
         for (const auto& [key, stack] : impactPool_) pooled += PooledCount(key);
         d["pooledEffects"] = pooled;
-        auto& hits = d["hitsBySurface"];
-        hits = engine::DumpValue::Object{};
-        for (const auto& [id, count] : hitsBySurface_) hits[id] = count;
+        for (const auto& [id, count] : hitsBySurface_) d["hitsBySurface"][id] = count;
         d["decals"] = LiveDecals();
         d["bloodDisabled"] = ViolenceSettings::DisableBlood();
     });
