@@ -42,7 +42,8 @@ const engine::Template& ModelTemplate(WeaponType type, WeaponModelKind kind, boo
         engine::Object* o = BuildWeaponModel(scene, model, kind);
         o->AddComponent<game::WeaponVisual>();
         if (ranged) {
-            o->AddComponent<game::RangedWeapon>();
+            // A shot that strikes someone sends the people around him running.
+            o->AddComponent<game::RangedWeapon>()->directHitStimulusRadius = 10.0f;
         } else {
             auto* melee = o->AddComponent<game::MeleeWeapon>();
             // A punch or a swing that lands on someone alarms the street around him.

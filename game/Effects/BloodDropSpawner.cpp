@@ -87,13 +87,16 @@ void BloodDropSpawner::OnDisable() {
 }
 
 int BloodDropSpawner::DropCount(float amount) const {
-    const float lo = Finite(minDamage, 2.0f);
-    const float hi = Finite(maxDamage, 25.0f);
-    const float t = hi == lo ? 0.0f : engine::Clamp01((Finite(amount, 0.0f) - lo) / (hi - lo));
-    const int a = std::min(minDrops, maxDrops);
-    const int b = std::max(minDrops, maxDrops);
+    const float low = Finite(minDamage, 2.0f);
+    const float high = Finite(maxDamage, 25.0f);
+    const float t = high == low ? 0.0f : engine::Clamp01((Finite(amount, 0.0f) - low) / (high - low));
+    // Each drop costs a ray or two: content gets at most MaxDropsPerHit.
+    const int lo = std::clamp(minDrops, 0, MaxDropsPerHit);
+    const int hi = std::clamp(maxDrops, 0, MaxDropsPerHit);
+    const int a = std::min(lo, hi);
+    const int b = std::max(lo, hi);
     // Halves go to the even neighbour (the default rounding mode), so 3.5 gives 4 and 2.5 gives 2.
-    const float raw = static_cast<float>(minDrops) + t * static_cast<float>(maxDrops - minDrops);
+    const float raw = static_cast<float>(lo) + t * static_cast<float>(hi - lo);
     const int n = static_cast<int>(std::nearbyint(raw));
     return std::clamp(n, a, b);
 }

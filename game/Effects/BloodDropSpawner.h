@@ -30,6 +30,8 @@ class PlayerState;
 
 class BloodDropSpawner : public engine::Component {
 public:
+    static constexpr int MaxDropsPerHit = 32;
+
     engine::Ref<NpcHealth> npcHealth;
     engine::Ref<PlayerState> playerState;
     std::vector<std::shared_ptr<engine::Material>> decalMaterials;

@@ -142,7 +142,7 @@ void ImpactSystem::AddDecal(engine::Object* decal) {
     if (!decal) return;
     std::erase_if(decals_, [](const engine::Ref<engine::Object>& r) { return !r || r->IsDestroyRequested(); });
     decals_.emplace_back(decal);
-    const size_t cap = static_cast<size_t>(std::max(maxDecals, 1));
+    const size_t cap = static_cast<size_t>(std::clamp(maxDecals, 1, MaxDecalsCap));
     while (decals_.size() > cap) {
         if (engine::Object* oldest = decals_.front().Get()) engine::Destroy(oldest);
         decals_.pop_front();

@@ -32,12 +32,13 @@ namespace game {
 class ImpactSystem : public engine::Component {
 public:
     using Key = ImpactPooledEffect::Key;
+    static constexpr int MaxDecalsCap = 1024;
 
     float impactLifetime = 1.0f;     // seconds, at least 0.01
     int maxActivePerPrefab = 24;     // 0 or less: no cap
     int maxPoolSizePerPrefab = 32;   // below 1: nothing is pooled
     float decalLifetime = 20.0f;     // seconds a bullet hole stays; 0 or less: until pushed out
-    int maxDecals = 64;              // bullet holes at once; the oldest goes first
+    int maxDecals = 64;              // bullet holes at once (1..1024); the oldest goes first
 
     // The enabled impact system of the scene, else the first one in it (null without one). Weapons
     // ask once when they are bound; the answer is kept so spawning crowds never scan the scene.
