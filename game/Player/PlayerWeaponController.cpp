@@ -21,6 +21,7 @@
 #include "game/UI/HUDController.h"
 #include "game/Weapons/MeleeWeapon.h"
 #include "game/Weapons/WeaponEffectPools.h"
+#include "game/Weapons/WeaponSwing.h"
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponBase.h"
 #include "game/Weapons/WeaponView.h"
@@ -81,6 +82,8 @@ void PlayerWeaponController::OnEnable() {
         w["reloading"] = ranged ? ranged->IsReloading() : false;
         w["switching"] = c->IsSwitching();
         w["liveShells"] = WeaponEffectPools::TotalActiveShells();
+        const WeaponSwing* sway = c->GetComponentInChildren<WeaponSwing>(true);
+        w["swayWeight"] = sway ? sway->Weight() : 0.0f;
         w["pooledEffects"] = WeaponEffectPools::TotalPooled();
         w["index"] = c->CurrentIndex();
         auto& owned = w["owned"];
