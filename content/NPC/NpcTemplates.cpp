@@ -14,6 +14,7 @@
 #include "content/NPC/NpcStateDump.h"
 #include "content/NPC/NpcWeapons.h"
 #include "content/World/GameLayers.h"
+#include "content/World/Surfaces.h"
 #include "engine/Core/Console.h"
 #include "engine/Core/ConsoleArgs.h"
 #include "engine/Core/Log.h"
@@ -211,6 +212,8 @@ engine::Object* BuildNpc(engine::Scene& scene, const KindSpec& kind) {
     auto* npcHealth = root->AddComponent<game::NpcHealth>();
     npcHealth->profile = kind.damage;
     npcHealth->damageStimulusRadius = 12.0f;
+    MarkSurface(*root, ImpactMaterial::Flesh);
+    AddBloodDrops(*root);
 
     if (kind.brain != BrainKind::None) {
         root->AddComponent<game::NpcWeaponInventory>();

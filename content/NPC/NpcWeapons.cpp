@@ -11,7 +11,7 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/Template.h"
 #include "game/NPC/NpcDroppedWeapon.h"
-#include "game/NPC/NpcMeleeWeapon.h"
+#include "game/Weapons/MeleeWeapon.h"
 #include "game/Weapons/WeaponVisual.h"
 
 namespace content {
@@ -38,14 +38,18 @@ WeaponModel ModelOf(WeaponType type) {
     return WeaponModel::Fists;
 }
 
-// The world model in an NPC's hand with the NPC melee weapon on it.
+// The world model in an NPC's hand with the melee weapon on it. An NPC aims his blow at the
+// target's chest, so a narrower sweep than the player's keeps walls beside it out of reach;
+// a punch alarms the street around it.
 const engine::Template& MeleeHandTemplate(WeaponType type) {
     const WeaponModel model = ModelOf(type);
     return engine::TemplateRegistry::Register(
         std::string("Npc.Weapon.") + WeaponModelName(model), [model](engine::Scene& scene) {
             engine::Object* o = BuildWeaponModel(scene, model, WeaponModelKind::World);
             o->AddComponent<game::WeaponVisual>();
-            o->AddComponent<game::NpcMeleeWeapon>();
+            auto* melee = o->AddComponent<game::MeleeWeapon>();
+            melee->hitRadius = 0.35f;
+            melee->directHitStimulusRadius = 8.0f;
             return o;
         });
 }

@@ -3,7 +3,7 @@
 // shared definition dealing 0.6 of its damage, with two NPC parts filled in that the shared
 // ones leave empty: the pickup
 // a dead NPC leaves behind (a weapon lying on the ground; never for the bare hands) and, for
-// the bare hands and the bat, a hand model that carries the NPC melee weapon. Built once on
+// the bare hands and the bat, a hand model that carries the melee weapon. Built once on
 // first use and shared for the whole run.
 #include "game/Weapons/WeaponData.h"
 

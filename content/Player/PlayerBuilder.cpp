@@ -4,6 +4,7 @@
 
 #include "content/Characters/CharacterBuilder.h"
 #include "content/World/GameLayers.h"
+#include "content/World/Surfaces.h"
 #include "engine/Audio/AudioListener.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
@@ -118,6 +119,9 @@ engine::Object* BuildPlayer(engine::Scene& scene, engine::Vec3 position, float y
     controller->groundMask = L::Environment | L::Mask({L::Default, L::Vehicle, L::Props, L::PropsAfterHit});
     controller->vehicleMask = L::Mask({L::Vehicle});
     auto* interactor = player->AddComponent<game::PlayerInteractor>();
+    // Flesh to the impact system; he bleeds on the ground when hurt.
+    MarkSurface(*player, ImpactMaterial::Flesh);
+    AddBloodDrops(*player);
     interactor->interactMask = engine::LayerMask::AllLayers & ~L::Mask({L::Player, L::IgnoreRaycast});
 
     player->SetActive(true);

@@ -14,6 +14,7 @@
 #include "content/World/CityLayout.h"
 #include "content/World/GameLayers.h"
 #include "content/World/NavAreas.h"
+#include "content/World/Surfaces.h"
 #include "engine/Core/Object.h"
 #include "game/World/OutOfWorldRecovery.h"
 #include "engine/Core/Scene.h"
@@ -66,6 +67,7 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     co_yield 0.03f;
     CityBuilder builder(scene, layout);
     while (builder.Step()) co_yield 0.03f + 0.95f * builder.Progress();
+    AddImpactSystem(scene);  // before anyone's weapon is bound
     SpawnPlayer(scene, *layout);
     // Pedestrians fill the zones around the player once he stands in the streets.
     AddPedestrians(scene);

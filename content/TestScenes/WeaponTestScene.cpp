@@ -8,6 +8,7 @@
 #include "content/Weapons/PlayerWeapons.h"
 #include "content/Weapons/WeaponDefinitions.h"
 #include "content/World/GameLayers.h"
+#include "content/World/Surfaces.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
@@ -109,11 +110,16 @@ engine::Object* BuildWeaponTestScene(engine::Scene& scene) {
 
     const Color concrete{0.55f, 0.55f, 0.52f, 1.0f};
     const Color brick{0.60f, 0.33f, 0.26f, 1.0f};
-    Solid(scene, "Ground", {0, -0.5f, 10}, {60, 1, 60}, L::Ground, Color{0.36f, 0.42f, 0.33f, 1.0f});
-    Solid(scene, "BackWall", {0, 2.5f, 25}, {30, 5, 0.6f}, L::World, brick);
-    Solid(scene, "SideWallL", {-12, 1.5f, 12}, {0.5f, 3, 26}, L::World, brick);
-    Solid(scene, "SideWallR", {12, 1.5f, 12}, {0.5f, 3, 26}, L::World, brick);
-    Solid(scene, "Cover", {-4, 0.6f, 8}, {3, 1.2f, 0.4f}, L::World, concrete);
+    // Shots and blows show what each thing is made of.
+    AddImpactSystem(scene);
+    MarkSurface(*Solid(scene, "Ground", {0, -0.5f, 10}, {60, 1, 60}, L::Ground, Color{0.36f, 0.42f, 0.33f, 1.0f}),
+                ImpactMaterial::Asphalt);
+    for (engine::Object* wall : {Solid(scene, "BackWall", {0, 2.5f, 25}, {30, 5, 0.6f}, L::World, brick),
+                                 Solid(scene, "SideWallL", {-12, 1.5f, 12}, {0.5f, 3, 26}, L::World, brick),
+                                 Solid(scene, "SideWallR", {12, 1.5f, 12}, {0.5f, 3, 26}, L::World, brick),
+                                 Solid(scene, "Cover", {-4, 0.6f, 8}, {3, 1.2f, 0.4f}, L::World, concrete)}) {
+        MarkSurface(*wall, ImpactMaterial::Concrete);
+    }
 
     // Crates to push about.
     for (int i = 0; i < 6; ++i) {
@@ -122,6 +128,7 @@ engine::Object* BuildWeaponTestScene(engine::Scene& scene) {
             Solid(scene, "Crate", {x, 0.4f, 14}, {0.8f, 0.8f, 0.8f}, L::Default, Color{0.62f, 0.45f, 0.25f, 1.0f});
         crate->GetTransform().SetRotation(engine::Euler(0, 15.0f * static_cast<float>(i), 0));
         crate->AddComponent<engine::Rigidbody>()->SetMass(4.0f);
+        MarkSurface(*crate, ImpactMaterial::Wood);
     }
     // Targets with health.
     for (int i = 0; i < 3; ++i) {
@@ -130,6 +137,7 @@ engine::Object* BuildWeaponTestScene(engine::Scene& scene) {
         t->AddComponent<game::Health>();
         t->AddComponent<game::DamageReceiver>();
         t->AddComponent<Target>();
+        MarkSurface(*t, ImpactMaterial::Metal);
     }
 
     engine::Object* player = BuildPlayer(scene, {0, 0.05f, 0}, 0.0f);

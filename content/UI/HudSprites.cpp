@@ -42,6 +42,12 @@ float Polygon(Vec2 p, const std::vector<Vec2>& v) {
 }
 
 float Union(float a, float b) { return std::min(a, b); }
+float SmoothStep01(float t) { return t * t * (3.0f - 2.0f * t); }
+
+// The shape grown by k about the picture's centre, then moved by `offset` (distances stay true).
+Sdf Scaled(Sdf shape, float k, Vec2 offset = Vec2(0.0f)) {
+    return [shape = std::move(shape), k, offset](Vec2 p) { return shape((p - offset) / k) * k; };
+}
 float Subtract(float a, float b) { return std::max(a, -b); }
 
 std::vector<Vec2> StarPoints(int points, float outer, float inner, Vec2 centre = Vec2(0.0f)) {
@@ -167,6 +173,81 @@ HudSprites MakeSprites() {
                        },
                        Color{0.82f, 0.83f, 0.86f, 1.0f}, Outline, 0.07f},
                       {[](Vec2 p) { return Box(p, {0.5f, 0.48f}, {1.05f, 0.035f}); }, Color{0.55f, 0.56f, 0.6f, 1.0f}}});
+
+    const Color skin{0.93f, 0.76f, 0.6f, 1.0f};
+    const Color knuckle{0.8f, 0.6f, 0.46f, 1.0f};
+    // The fist fills the picture's height; it is drawn small and grown to fit.
+    const float FistScale = 1.25f;
+    const Vec2 FistOffset{0.0f, 0.2f};
+    s.fists = Paint("HUD fists", 256, 128,
+                    {{Scaled([](Vec2 p) {
+                          // A clenched fist: the palm block, four knuckles on top, the thumb across.
+                          float palm = Box(p, {0.0f, -0.1f}, {0.62f, 0.42f}, 0.18f);
+                          for (int i = 0; i < 4; ++i) palm = Union(palm, Circle(p, {-0.45f + 0.3f * i, 0.3f}, 0.19f));
+                          float wrist = Box(p, {0.0f, -0.75f}, {0.36f, 0.22f}, 0.06f);
+                          return Union(palm, wrist);
+                      }, FistScale, FistOffset),
+                      skin, Outline, 0.07f},
+                     {Scaled([](Vec2 p) { return Box(p, {-0.05f, -0.05f}, {0.5f, 0.1f}, 0.1f); }, FistScale, FistOffset), knuckle},
+                     {Scaled([](Vec2 p) {
+                          float lines = 1e9f;
+                          for (int i = 0; i < 3; ++i) lines = Union(lines, Box(p, {-0.3f + 0.3f * i, 0.32f}, {0.015f, 0.14f}));
+                          return lines;
+                      }, FistScale, FistOffset),
+                      Outline}});
+
+    const Color wood{0.72f, 0.5f, 0.28f, 1.0f};
+    s.bat = Paint("HUD bat", 256, 128,
+                  {{[](Vec2 p) {
+                        // Lying diagonally: a thin handle with a knob widening to the barrel.
+                        const Vec2 a{-1.55f, -0.55f}, b{1.55f, 0.55f};
+                        const Vec2 ab = b - a;
+                        const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                        const float r = 0.07f + 0.16f * SmoothStep01(std::clamp((t - 0.25f) / 0.6f, 0.0f, 1.0f));
+                        float body = glm::length(p - (a + ab * t)) - r;
+                        return Union(body, Circle(p, a, 0.12f));
+                    },
+                    wood, Outline, 0.06f},
+                   {[](Vec2 p) {
+                        const Vec2 a{-1.45f, -0.52f}, b{-0.7f, -0.25f};
+                        const Vec2 ab = b - a;
+                        const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                        return glm::length(p - (a + ab * t)) - 0.06f;
+                    },
+                    Color{0.15f, 0.12f, 0.1f, 1.0f}}});
+
+    const Color steel{0.78f, 0.8f, 0.84f, 1.0f};
+    const Color stock{0.55f, 0.34f, 0.18f, 1.0f};
+    s.shotgun = Paint("HUD shotgun", 256, 128,
+                      {{[](Vec2 p) {
+                            float barrel = Box(p, {0.45f, 0.18f}, {1.45f, 0.08f}, 0.03f);
+                            float pump = Box(p, {0.75f, 0.02f}, {0.42f, 0.08f}, 0.04f);
+                            float body = Box(p, {-0.45f, 0.05f}, {0.35f, 0.16f}, 0.04f);
+                            return Union(Union(barrel, pump), body);
+                        },
+                        steel, Outline, 0.06f},
+                       {[](Vec2 p) {
+                            return Union(Polygon(p, {{-0.8f, 0.15f}, {-0.8f, -0.1f}, {-1.85f, -0.55f}, {-1.85f, -0.05f}}),
+                                         Box(p, {0.75f, 0.02f}, {0.38f, 0.06f}, 0.03f));
+                        },
+                        stock, Outline, 0.05f}});
+
+    s.tommyGun = Paint("HUD tommy gun", 256, 128,
+                       {{[](Vec2 p) {
+                             float barrel = Box(p, {0.7f, 0.25f}, {1.0f, 0.07f}, 0.03f);
+                             float body = Box(p, {-0.1f, 0.22f}, {0.55f, 0.15f}, 0.04f);
+                             float drum = Circle(p, {0.05f, -0.18f}, 0.33f);
+                             return Union(Union(barrel, body), drum);
+                         },
+                         steel, Outline, 0.06f},
+                        {[](Vec2 p) {
+                             float stockShape = Polygon(p, {{-0.6f, 0.3f}, {-0.6f, 0.05f}, {-1.8f, -0.35f}, {-1.8f, 0.1f}});
+                             float grip = Polygon(p, {{0.75f, 0.18f}, {0.95f, 0.18f}, {0.9f, -0.35f}, {0.72f, -0.35f}});
+                             float rear = Polygon(p, {{-0.45f, 0.1f}, {-0.25f, 0.1f}, {-0.35f, -0.45f}, {-0.55f, -0.42f}});
+                             return Union(Union(stockShape, grip), rear);
+                         },
+                         stock, Outline, 0.05f},
+                        {[](Vec2 p) { return Circle(p, {0.05f, -0.18f}, 0.12f); }, Color{0.45f, 0.46f, 0.5f, 1.0f}}});
     return s;
 }
 

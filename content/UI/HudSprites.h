@@ -1,6 +1,6 @@
 #pragma once
 // The HUD's pictures, drawn at run time (the game ships no image files): bar icons, wanted
-// stars, faction icons, the vehicle icon and a pistol icon. Each is painted once from signed
+// stars, faction icons, the vehicle icon and an icon for each weapon. Each is painted once from signed
 // distance shapes with a dark outline, so it stays readable over a bright street, and shared.
 #include <memory>
 
@@ -18,7 +18,12 @@ struct HudSprites {
     std::shared_ptr<engine::Sprite> copBadge;      // the Police faction
     std::shared_ptr<engine::Sprite> gangSkull;     // the Gang faction
     std::shared_ptr<engine::Sprite> car;           // vehicle health
-    std::shared_ptr<engine::Sprite> pistol;        // a weapon icon
+    // The weapon icons, 2:1 pictures of each weapon seen from the side.
+    std::shared_ptr<engine::Sprite> fists;
+    std::shared_ptr<engine::Sprite> bat;
+    std::shared_ptr<engine::Sprite> pistol;
+    std::shared_ptr<engine::Sprite> shotgun;
+    std::shared_ptr<engine::Sprite> tommyGun;
 };
 
 // Painted on first use.

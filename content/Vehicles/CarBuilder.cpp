@@ -7,6 +7,7 @@
 
 #include "content/Characters/CharacterBuilder.h"
 #include "content/Characters/ModelParts.h"
+#include "content/World/Surfaces.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
 #include "engine/Rendering/Material.h"
@@ -131,6 +132,7 @@ const char* CarModelName(CarModel model) {
 Object* BuildCar(Scene& scene, CarModel model, const Color& paintColor, Transform* parent) {
     const CarSpec& s = GetCarSpec(model);
     Object* root = scene.CreateObject(std::string("Car_") + CarModelName(model), parent);
+    MarkSurface(*root, ImpactMaterial::Metal);  // shots and blows strike sheet metal
     auto paint = Material::Create(ShaderKind::Lit, paintColor, "Paint");
     paint->SetFloat("_Smoothness", 0.55f);
     auto glass = FlatMaterial(Glass, ShaderKind::Lit, 0.9f);

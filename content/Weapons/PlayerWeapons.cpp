@@ -11,6 +11,7 @@
 #include "game/Player/PlayerWeaponInventory.h"
 #include "game/Weapons/WeaponAIM.h"
 #include "game/Weapons/WeaponRecoil.h"
+#include "game/Weapons/WeaponSwing.h"
 #include "game/Weapons/WeaponView.h"
 
 namespace content {
@@ -53,7 +54,11 @@ bool EquipPlayerWeapons(Object& player) {
     Object* rig = Child(camera->GetObject(), "WeaponRig");
     Object* aimMarker = Child(*rig, "WeaponHolderAIM", AimPosition);
     Object* hip = Child(*rig, "WeaponHolder", HipPosition);
-    Object* pivot = Child(*hip, "WeaponSwitch");
+    // The sway bobs the weapon between the aim pose (the holder) and the switch dip (the pivot).
+    Object* sway = Child(*hip, "WeaponSway");
+    auto* swing = sway->AddComponent<game::WeaponSwing>();
+    swing->fpc = player.GetComponent<game::FirstPersonController>();
+    Object* pivot = Child(*sway, "WeaponSwitch");
     Object* hand = Child(*pivot, "RightHandHolder");
     Object* pistolHolder = Child(*pivot, "PistolHolder", {0.0f, 0.02f, 0.04f});
     Object* rifleHolder = Child(*pivot, "RifleHolder", {-0.02f, 0.0f, 0.02f});

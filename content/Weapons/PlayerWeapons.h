@@ -1,6 +1,7 @@
 #pragma once
 // Arms the first-person player: a weapon rig under the player's camera (the aim pose marker, the
-// hip holder that aiming moves, the switch pivot that dips during a switch and the hand holders
+// hip holder that aiming moves, the sway that bobs it while walking, the switch pivot that
+// dips during a switch and the hand holders
 // for fists, pistol, rifles and bat), the inventory with the fists, the weapon view and the
 // weapon controller with the five weapons for the console's `give`.
 namespace engine {

@@ -10,6 +10,8 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/Template.h"
 #include "engine/Physics/LayerMask.h"
+#include "content/UI/HudSprites.h"
+#include "game/Weapons/MeleeWeapon.h"
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponVisual.h"
 
@@ -39,7 +41,14 @@ const engine::Template& ModelTemplate(WeaponType type, WeaponModelKind kind, boo
     return engine::TemplateRegistry::Register(name, [model, kind, ranged](engine::Scene& scene) {
         engine::Object* o = BuildWeaponModel(scene, model, kind);
         o->AddComponent<game::WeaponVisual>();
-        if (ranged) o->AddComponent<game::RangedWeapon>();
+        if (ranged) {
+            // A shot that strikes someone sends the people around him running.
+            o->AddComponent<game::RangedWeapon>()->directHitStimulusRadius = 10.0f;
+        } else {
+            auto* melee = o->AddComponent<game::MeleeWeapon>();
+            // A punch or a swing that lands on someone alarms the street around him.
+            melee->directHitStimulusRadius = 8.0f;
+        }
         return o;
     });
 }
@@ -74,6 +83,7 @@ std::shared_ptr<WeaponData> Common(WeaponType type, const char* displayName, boo
         d->startingReserve = 0;
         d->maxReserve = 0;
         d->fireSfx = GetWeaponSounds().swing;
+        d->impactSfx = type == WeaponType::Bat ? GetWeaponSounds().batHit : GetWeaponSounds().punch;
         d->recoilCamUp = 0.0f;
         d->recoilCamSide = 0.0f;
     }
@@ -83,7 +93,10 @@ std::shared_ptr<WeaponData> Common(WeaponType type, const char* displayName, boo
 std::vector<game::WeaponDataPtr> Build() {
     const WeaponSounds& sfx = GetWeaponSounds();
 
+    const HudSprites& icons = GetHudSprites();
+
     auto fists = Common(WeaponType::Fist, "Fists", false);
+    fists->hudIcon = icons.fists;
     fists->upperBodyPose = game::UpperBodyPose::Fists;
     fists->upperBodyAttack = game::UpperBodyAttackType::Fists;
     fists->damage = 8.0f;
@@ -92,6 +105,7 @@ std::vector<game::WeaponDataPtr> Build() {
     fists->hitForce = 4.0f;
 
     auto bat = Common(WeaponType::Bat, "Bat", false);
+    bat->hudIcon = icons.bat;
     bat->upperBodyPose = game::UpperBodyPose::Bat;
     bat->upperBodyAttack = game::UpperBodyAttackType::Bat;
     bat->damage = 24.0f;
@@ -100,6 +114,7 @@ std::vector<game::WeaponDataPtr> Build() {
     bat->hitForce = 10.0f;
 
     auto pistol = Common(WeaponType::Pistol, "Pistol", true);
+    pistol->hudIcon = icons.pistol;
     pistol->upperBodyPose = game::UpperBodyPose::Pistol;
     pistol->fireMode = game::FireMode::Semi;
     pistol->damage = 25.0f;
@@ -121,6 +136,7 @@ std::vector<game::WeaponDataPtr> Build() {
     pistol->recoilSnappiness = 24.0f;
 
     auto shotgun = Common(WeaponType::Shotgun, "Shotgun", true);
+    shotgun->hudIcon = icons.shotgun;
     shotgun->upperBodyPose = game::UpperBodyPose::Tommy;
     shotgun->fireMode = game::FireMode::Semi;
     shotgun->damage = 11.0f;
@@ -145,6 +161,7 @@ std::vector<game::WeaponDataPtr> Build() {
     shotgun->tracerColor = {1.0f, 0.9f, 0.7f, 0.35f};
 
     auto tommy = Common(WeaponType::TommyGun, "Tommy Gun", true);
+    tommy->hudIcon = icons.tommyGun;
     tommy->upperBodyPose = game::UpperBodyPose::Tommy;
     tommy->fireMode = game::FireMode::Auto;
     tommy->damage = 14.0f;

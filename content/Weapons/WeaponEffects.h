@@ -22,6 +22,7 @@ struct WeaponSounds {
     engine::AudioClipPtr pistolShot, shotgunShot, tommyShot;
     engine::AudioClipPtr dryFire, pistolReload, shotgunReload, tommyReload;
     engine::AudioClipPtr impact, swing, weaponSwitch;
+    engine::AudioClipPtr punch, batHit;  // a blow landing
 };
 const WeaponSounds& GetWeaponSounds();
 

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "content/World/CityGeneration.h"
 #include "content/World/CityMeshes.h"
 #include "content/World/GameLayers.h"
 #include "content/World/NavAreas.h"
+#include "content/World/Surfaces.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
@@ -169,32 +172,83 @@ struct CityBuilder::Impl {
         city->layout = layout;
         Object* ground = Child("Ground", root, GameLayers::Ground);
         AddRenderer(ground, MakeGroundMesh(City()));
-        // The land under everything, then the raised blocks and the edge sidewalk.
+        // The land under everything (the roads' asphalt), then the raised blocks and the edge
+        // sidewalk (concrete).
         AddBox(ground, {0, -1.0f, 0}, {1800, 2.0f, 1800});
+        MarkSurface(*ground, ImpactMaterial::Asphalt);
+        Object* sidewalks = Child("Sidewalks", ground, GameLayers::Ground);
+        MarkSurface(*sidewalks, ImpactMaterial::Concrete);
         const float top = CityLayout::CurbHeight;
         for (const CityBlock& blk : City().blocks) {
             Vec2 c = blk.outer.Center();
-            AddBox(ground, {c.x, top * 0.5f, c.y}, {blk.outer.Width(), top, blk.outer.Depth()});
+            AddBox(sidewalks, {c.x, top * 0.5f, c.y}, {blk.outer.Width(), top, blk.outer.Depth()});
         }
         for (const Surface& s : City().surfaces) {
             if (s.block < 0 && s.kind == SurfaceKind::Sidewalk) {
                 Vec2 c = s.rect.Center();
-                AddBox(ground, {c.x, top * 0.5f, c.y}, {s.rect.Width(), top, s.rect.Depth()});
+                AddBox(sidewalks, {c.x, top * 0.5f, c.y}, {s.rect.Width(), top, s.rect.Depth()});
             }
         }
         Object* markings = Child("Markings", root, GameLayers::Ground);
         AddRenderer(markings, MakeMarkingsMesh(City()));
     }
 
+    // Fences are metal, the shops' counters wood, everything else solid is concrete.
+    static ImpactMaterial MaterialOf(SolidKind kind) {
+        switch (kind) {
+            case SolidKind::Fence: return ImpactMaterial::Metal;
+            case SolidKind::Furniture:
+            case SolidKind::Tree: return ImpactMaterial::Wood;
+            default: return ImpactMaterial::Concrete;
+        }
+    }
+    static ImpactMaterial MaterialOf(PropKind kind) {
+        switch (kind) {
+            case PropKind::Bench:
+            case PropKind::Tree: return ImpactMaterial::Wood;
+            case PropKind::Planter: return ImpactMaterial::Concrete;
+            default: return ImpactMaterial::Metal;
+        }
+    }
+
     void AddSolids(Object* parent, int block) {
         if (!options.colliders) return;
         Object* colliders = Child("Colliders", parent, GameLayers::World);
+        MarkSurface(*colliders, ImpactMaterial::Concrete);
+        std::map<ImpactMaterial, Object*> byMaterial;  // the concrete ones sit on "Colliders" itself
         for (const SolidBox& s : City().solids) {
             Vec2 c{s.center.x, s.center.z};
             bool inside = false;
             for (const CityBlock& blk : City().blocks) inside = inside || blk.outer.Contains(c);
             bool mine = block >= 0 ? City().blocks[static_cast<size_t>(block)].outer.Contains(c) : !inside;
-            if (mine) AddBox(colliders, s.center, s.size);
+            if (!mine) continue;
+            const ImpactMaterial m = MaterialOf(s.kind);
+            Object*& holder = byMaterial[m];
+            if (!holder) {
+                holder = m == ImpactMaterial::Concrete ? colliders : Child(SurfaceFor(m)->id, colliders, GameLayers::World);
+                MarkSurface(*holder, m);
+            }
+            AddBox(holder, s.center, s.size);
+        }
+        if (block >= 0) AddShopWindows(colliders, block);
+    }
+
+    // Thin glass panes just in front of the shop windows, so shots there strike glass.
+    void AddShopWindows(Object* colliders, int block) {
+        Object* glass = nullptr;
+        const float y0 = CityLayout::CurbHeight;
+        for (const Building& b : City().buildings) {
+            if (b.block != block) continue;
+            for (const Vec2& span : ShopWindowSpans(b)) {
+                if (!glass) {
+                    glass = Child("Glass", colliders, GameLayers::World);
+                    MarkSurface(*glass, ImpactMaterial::Glass);
+                }
+                const RectXZ pane = detail::FacadeRect(b.footprint, b.street, span.x, span.y, -0.05f, 0.0f);
+                const Vec2 c = pane.Center();
+                const float h = ShopWindowTop - ShopWindowBottom;
+                AddBox(glass, {c.x, y0 + ShopWindowBottom + h * 0.5f, c.y}, {pane.Width(), h, pane.Depth()});
+            }
         }
     }
 
@@ -207,6 +261,7 @@ struct CityBuilder::Impl {
             AddRenderer(o, PropMesh(p.kind));
             Vec3 size = PropSize(p.kind);
             AddBox(o, {0, size.y * 0.5f, 0}, size);
+            MarkSurface(*o, MaterialOf(p.kind));
         }
     }
 

@@ -136,6 +136,29 @@ Color SignColor(BuildingKind kind) {
     }
 }
 
+}  // namespace
+
+std::vector<Vec2> ShopWindowSpans(const Building& b) {
+    std::vector<Vec2> spans;
+    if (!b.shopfront) return spans;
+    const float len = detail::FacadeLength(b.footprint, b.street);
+    const float a = 0.5f, e = len - 0.5f;
+    if (b.hasRoom) {
+        const Side side = b.street;
+        const float doorU = (side == Side::South || side == Side::North) ? b.room.doorCenter.x - b.footprint.minX
+                                                                         : b.room.doorCenter.y - b.footprint.minZ;
+        const float doorHalf = b.room.doorWidth * 0.5f + 0.3f;
+        if (doorU - doorHalf > a + 0.5f) spans.emplace_back(a, doorU - doorHalf);
+        if (doorU + doorHalf < e - 0.5f) spans.emplace_back(doorU + doorHalf, e);
+    } else {
+        spans.emplace_back(a, len * 0.5f - 1.0f);
+        spans.emplace_back(len * 0.5f + 1.0f, e);
+    }
+    return spans;
+}
+
+namespace {
+
 void AddFacades(MeshBuilder& mb, const CityLayout& city, int index) {
     const Building& b = city.buildings[static_cast<size_t>(index)];
     const WindowPattern& w = b.windows;
@@ -153,18 +176,10 @@ void AddFacades(MeshBuilder& mb, const CityLayout& city, int index) {
             doorU = (side == Side::South || side == Side::North) ? b.room.doorCenter.x - b.footprint.minX
                                                                  : b.room.doorCenter.y - b.footprint.minZ;
         }
-        const float doorHalf = b.hasRoom ? b.room.doorWidth * 0.5f + 0.3f : 1.0f;
         // Ground floor on the street: a shop window, or a closed door without a room.
         if (street) {
-            if (b.shopfront) {
-                float a = 0.5f, e = len - 0.5f;
-                if (b.hasRoom) {
-                    if (doorU - doorHalf > a + 0.5f) mb.OnFace(b.footprint, side, a, doorU - doorHalf, y0 + 0.5f, y0 + 2.6f, out, w.glass);
-                    if (doorU + doorHalf < e - 0.5f) mb.OnFace(b.footprint, side, doorU + doorHalf, e, y0 + 0.5f, y0 + 2.6f, out, w.glass);
-                } else {
-                    mb.OnFace(b.footprint, side, a, len * 0.5f - 1.0f, y0 + 0.5f, y0 + 2.6f, out, w.glass);
-                    mb.OnFace(b.footprint, side, len * 0.5f + 1.0f, e, y0 + 0.5f, y0 + 2.6f, out, w.glass);
-                }
+            for (const Vec2& span : ShopWindowSpans(b)) {
+                mb.OnFace(b.footprint, side, span.x, span.y, y0 + ShopWindowBottom, y0 + ShopWindowTop, out, w.glass);
             }
             if (!b.hasRoom && len >= 4.0f) {
                 mb.OnFace(b.footprint, side, len * 0.5f - 0.7f, len * 0.5f + 0.7f, y0, y0 + 2.3f, out, doorColor);

@@ -20,6 +20,9 @@
 #include "game/Player/PlayerWeaponInventory.h"
 #include "game/Systems/MobileInputState.h"
 #include "game/UI/HUDController.h"
+#include "game/Weapons/MeleeWeapon.h"
+#include "game/Weapons/WeaponEffectPools.h"
+#include "game/Weapons/WeaponSwing.h"
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponBase.h"
 #include "game/Weapons/WeaponView.h"
@@ -82,6 +85,10 @@ void PlayerWeaponController::OnEnable() {
         const RangedWeapon* ranged = c->CurrentRanged();
         w["reloading"] = ranged ? ranged->IsReloading() : false;
         w["switching"] = c->IsSwitching();
+        w["liveShells"] = WeaponEffectPools::TotalActiveShells();
+        const WeaponSwing* sway = c->GetComponentInChildren<WeaponSwing>(true);
+        w["swayWeight"] = sway ? sway->Weight() : 0.0f;
+        w["pooledEffects"] = WeaponEffectPools::TotalPooled();
         w["index"] = c->CurrentIndex();
         auto& owned = w["owned"];
         if (inv) {
@@ -89,6 +96,23 @@ void PlayerWeaponController::OnEnable() {
                 if (d) owned.Append(d->displayName);
             }
         }
+        // The player's last blow with a melee weapon (kept across weapon switches).
+        auto& m = root["melee"];
+        const MeleeBlowRecord& blow = MeleeWeapon::LastPlayerBlow();
+        m["armed"] = c->CurrentMelee() != nullptr;
+        const MeleeWeapon* melee = dynamic_cast<const MeleeWeapon*>(c->CurrentMelee());
+        m["nextAttackTime"] = melee ? melee->NextAttackTime() : 0.0f;
+        m["blows"] = MeleeWeapon::PlayerBlowCount();
+        auto& last = m["lastBlow"];
+        last["time"] = blow.time;
+        last["struck"] = blow.struck;
+        last["target"] = blow.target;
+        last["damaged"] = blow.damaged;
+        last["damage"] = blow.damage;
+        last["handledBySurface"] = blow.handledBySurface;
+        last["point"].Append(blow.point.x);
+        last["point"].Append(blow.point.y);
+        last["point"].Append(blow.point.z);
     });
 }
 

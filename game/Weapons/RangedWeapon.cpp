@@ -23,6 +23,8 @@
 #include "game/Core/IDamageable.h"
 #include "game/Core/Physics/IImpulseReceiver.h"
 #include "game/Core/Physics/RagdollController.h"
+#include "game/Interaction/ImpactSystem.h"
+#include "game/NPC/Pedestrians/PedestrianController.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
@@ -66,11 +68,6 @@ const std::shared_ptr<engine::Material>& FallbackShellMaterial() {
 }
 
 }  // namespace
-
-engine::Event<const WeaponCrimeReport&>& RangedWeapon::CrimeCommitted() {
-    static engine::Event<const WeaponCrimeReport&> e;
-    return e;
-}
 
 void RangedWeapon::ResetRuntimeState() {
     WeaponEffectPools::ResetRuntimeState();
@@ -116,6 +113,7 @@ void RangedWeapon::Bind(WeaponDataPtr data, engine::Camera* camera, WeaponRuntim
 
     if (!recoil_) recoil_ = GetComponentInParent<WeaponRecoil>(true);
     if (!weaponAim_) weaponAim_ = GetComponentInParent<WeaponAIM>(true);
+    if (!impactSystem_) impactSystem_ = ImpactSystem::Find(GetScene());
     // Only the player's weapon reads the first-person controller (crouch spread): an NPC's aim
     // camera may be the player's own.
     fpsController_.Reset();
@@ -130,11 +128,6 @@ void RangedWeapon::Bind(WeaponDataPtr data, engine::Camera* camera, WeaponRuntim
 bool RangedWeapon::OwnerIsPlayer() const {
     engine::Object* root = ownerRoot_.Get();
     return root && root->GetComponent<PlayerState>() != nullptr;
-}
-
-engine::Camera* RangedWeapon::AimCamera() const {
-    if (engine::Camera* c = ownerCamera_.Get()) return c;
-    return engine::Camera::Main();
 }
 
 engine::AudioSource* RangedWeapon::Audio() const { return audioSource_.Get(); }
@@ -278,9 +271,9 @@ void RangedWeapon::HandleHit(const engine::RaycastHit& hit, const Vec3& directio
     engine::Object* struck = hit.object.Get();
     if (!collider || !struck) return;
 
-    // Surfaces with their own impact effects take over here once the impact system exists; until
-    // then every hit plays the weapon's own effect and sound.
-    const bool handledBySurface = false;
+    // A surface with its own effects (and bullet holes) plays them instead of the weapon's.
+    ImpactSystem* impacts = impactSystem_.Get();
+    const bool handledBySurface = impacts && impacts->HandleHit(hit, true, true);
     RaiseImpactStimulus(hit.point);
     if (!handledBySurface) {
         if (const engine::Template* fx = data_->impactPrefab) {
@@ -324,8 +317,8 @@ void RangedWeapon::HandleHit(const engine::RaycastHit& hit, const Vec3& directio
         info.source = &GetObject();
         info.impulse = force;
         target->ApplyDamage(info);
-        // Pedestrians also get an attack stimulus here once their controller exists; vehicles
-        // report VehicleHit once they can be told apart.
+        RaiseDirectHitStimulus(hit);
+        // Vehicles report VehicleHit once they can be told apart.
         engine::Transform* root = collider->GetTransform().Root();
         Report(WeaponCrime::GunshotHit, root ? &root->GetObject() : struck, hit.point);
     }
@@ -376,20 +369,6 @@ void RangedWeapon::OnDisable() {
 // ---------------------------------------------------------------------------------------------
 // Crimes and stimuli
 
-engine::Object& RangedWeapon::OffenderObject() {
-    engine::Object* root = ownerRoot_.Get();
-    return root ? *root : GetObject();
-}
-
-void RangedWeapon::Report(WeaponCrime crime, engine::Object* victim, const Vec3& position) {
-    WeaponCrimeReport r;
-    r.crime = crime;
-    r.offender = &OffenderObject();
-    r.victim = victim;
-    r.position = position;
-    CrimeCommitted().Raise(r);
-}
-
 void RangedWeapon::RaiseGunshotStimulus() {
     const float now = engine::Time::GameTime();
     if (now < nextGunshotStimulusTime_) return;
@@ -406,6 +385,22 @@ void RangedWeapon::RaiseImpactStimulus(const Vec3& point) {
     nextImpactStimulusTime_ = now + std::max(Finite(impactStimulusCooldown, 0.05f), 0.0f);
     StimulusBus::Raise(StimulusEvent(StimulusType::Impact, point, std::max(Finite(impactStimulusRadius, 10.0f), 0.0f),
                                      &GetTransform(), 1.0f));
+}
+
+void RangedWeapon::RaiseDirectHitStimulus(const engine::RaycastHit& hit) {
+    engine::Collider* collider = hit.collider.Get();
+    if (!collider) return;
+    PedestrianController* pedestrian = collider->GetComponentInParent<PedestrianController>(true);
+    if (!pedestrian) return;
+    const float now = engine::Time::GameTime();
+    if (now < nextDirectHitStimulusTime_) return;
+    nextDirectHitStimulusTime_ = now + std::max(Finite(directHitStimulusCooldown, 0.05f), 0.0f);
+    const float radius = std::max(Finite(directHitStimulusRadius, 0.0f), 0.0f);
+    if (logDirectHitStimulus) {
+        engine::Log::Info("RangedWeapon", engine::Str("DirectHitStimulus pos=({}, {}, {}) radius={} target={}", hit.point.x,
+                                                      hit.point.y, hit.point.z, radius, pedestrian->Name()));
+    }
+    StimulusBus::Raise(StimulusEvent(StimulusType::Attack, hit.point, radius, &GetTransform(), 1.0f));
 }
 
 // ---------------------------------------------------------------------------------------------

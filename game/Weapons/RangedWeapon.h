@@ -30,21 +30,11 @@ struct RaycastHit;
 namespace game {
 
 class FirstPersonController;
+class ImpactSystem;
 class PlayerState;
 class WeaponAIM;
 class WeaponRecoil;
 class WeaponVisual;
-
-// What a shot did that the law may care about: every shot is a Gunshot; a shot that damages a
-// character is a GunshotHit, one that damages a vehicle a VehicleHit.
-enum class WeaponCrime { Gunshot, GunshotHit, VehicleHit };
-
-struct WeaponCrimeReport {
-    WeaponCrime crime = WeaponCrime::Gunshot;
-    engine::Ref<engine::Object> offender;  // the owner root's object, else the weapon's
-    engine::Ref<engine::Object> victim;    // none for a Gunshot
-    engine::Vec3 position{0.0f};
-};
 
 class RangedWeapon : public WeaponBase {
 public:
@@ -54,9 +44,6 @@ public:
     static constexpr WeaponEffectPools::Key TracerEffectPoolKey = WeaponEffectPools::TracerEffectPoolKey;
     static constexpr float PlayerStateSearchInterval = 0.5f;
     static constexpr float ImpactEffectLifetime = 2.0f;
-
-    // Every crime a ranged weapon commits, as it happens. The wanted system listens here.
-    static engine::Event<const WeaponCrimeReport&>& CrimeCommitted();
 
     // --- tuning ---
     engine::Ref<WeaponVisual> visual;
@@ -111,11 +98,9 @@ private:
     void HandleHit(const engine::RaycastHit& hit, const engine::Vec3& direction);
     engine::Routine ReloadRoutine();
     void NotifyAmmo();
-    engine::Camera* AimCamera() const;
-    engine::Object& OffenderObject();
-    void Report(WeaponCrime crime, engine::Object* victim, const engine::Vec3& position);
     void RaiseGunshotStimulus();
     void RaiseImpactStimulus(const engine::Vec3& point);
+    void RaiseDirectHitStimulus(const engine::RaycastHit& hit);
     void SpawnMuzzleFlash();
     void SpawnTracer(const engine::Vec3& from, const engine::Vec3& to);
     void EjectShell();
@@ -133,6 +118,7 @@ private:
     engine::Ref<WeaponRecoil> recoil_;
     engine::Ref<WeaponAIM> weaponAim_;
     engine::Ref<FirstPersonController> fpsController_;
+    engine::Ref<ImpactSystem> impactSystem_;
     int ammoInMag_ = 0;
     float nextFireTime_ = 0.0f;
     float lastFireTime_ = -999.0f;

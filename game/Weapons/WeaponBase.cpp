@@ -5,6 +5,11 @@
 
 namespace game {
 
+engine::Event<const WeaponCrimeReport&>& WeaponBase::CrimeCommitted() {
+    static engine::Event<const WeaponCrimeReport&> e;
+    return e;
+}
+
 engine::Transform* WeaponBase::OwnerRoot() const {
     engine::Object* o = ownerRoot_.Get();
     return o ? &o->GetTransform() : nullptr;
@@ -16,6 +21,25 @@ void WeaponBase::Bind(WeaponDataPtr data, engine::Camera* camera, engine::Transf
     ownerCamera_ = camera;
     if (!owner) owner = camera ? camera->GetTransform().Root() : GetTransform().Root();
     ownerRoot_ = owner ? &owner->GetObject() : nullptr;
+}
+
+engine::Camera* WeaponBase::AimCamera() const {
+    if (engine::Camera* c = ownerCamera_.Get()) return c;
+    return engine::Camera::Main();
+}
+
+engine::Object& WeaponBase::OffenderObject() const {
+    engine::Object* root = ownerRoot_.Get();
+    return root ? *root : GetObject();
+}
+
+void WeaponBase::Report(WeaponCrime crime, engine::Object* victim, const engine::Vec3& position) const {
+    WeaponCrimeReport r;
+    r.crime = crime;
+    r.offender = &OffenderObject();
+    r.victim = victim;
+    r.position = position;
+    CrimeCommitted().Raise(r);
 }
 
 }  // namespace game

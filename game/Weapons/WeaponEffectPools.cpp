@@ -74,6 +74,20 @@ int WeaponEffectPools::ActiveShells(Key key) {
     return it == P().activeShells.end() ? 0 : it->second;
 }
 
+int WeaponEffectPools::TotalActiveShells() {
+    int n = 0;
+    for (const auto& [key, count] : P().activeShells) n += count;
+    return n;
+}
+
+int WeaponEffectPools::TotalPooled() {
+    int n = 0;
+    for (const Pool* pool : {&P().shells, &P().smoke, &P().timed}) {
+        for (const auto& [key, stack] : *pool) n += static_cast<int>(stack.size());
+    }
+    return n;
+}
+
 void WeaponEffectPools::AddActiveShell(Key key) { ++P().activeShells[key]; }
 
 void WeaponEffectPools::RemoveActiveShell(Key key) {

@@ -40,6 +40,9 @@ public:
 
     // Live shells of a key (never negative; an entry goes away at 0).
     static int ActiveShells(Key key);
+    // Live shells of every key, and objects waiting in each kind of pool (for the state dump).
+    static int TotalActiveShells();
+    static int TotalPooled();
     static void AddActiveShell(Key key);
     static void RemoveActiveShell(Key key);
 

@@ -8,6 +8,7 @@
 #include "content/NPC/NpcStateDump.h"
 #include "content/NPC/Pedestrians/PolicePatrols.h"
 #include "content/World/CityBuilder.h"
+#include "content/World/Surfaces.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/StateDump.h"
@@ -48,6 +49,8 @@ engine::Object* BuildPedestrian(engine::Scene& scene, std::uint32_t seed) {
     agent->SetAcceleration(6);
     o->AddComponent<game::Health>();
     auto* health = o->AddComponent<game::NpcHealth>();
+    MarkSurface(*o, ImpactMaterial::Flesh);
+    AddBloodDrops(*o);
     o->AddComponent<game::PedestrianController>();
     if (engine::Object* model = o->FindChild("Model")) model->AddComponent<game::PedestrianAnimator>();
     else o->AddComponent<game::PedestrianAnimator>();

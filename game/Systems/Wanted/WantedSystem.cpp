@@ -41,6 +41,7 @@ CrimeType FromWeaponCrime(WeaponCrime c) {
         case WeaponCrime::Gunshot: return CrimeType::Gunshot;
         case WeaponCrime::GunshotHit: return CrimeType::GunshotHit;
         case WeaponCrime::VehicleHit: return CrimeType::VehicleHit;
+        case WeaponCrime::MeleeHitCopVisible: return CrimeType::MeleeHitCopVisible;
     }
     return CrimeType::Gunshot;
 }

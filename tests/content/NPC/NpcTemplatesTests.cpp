@@ -14,6 +14,7 @@
 #include "engine/Physics/CharacterController.h"
 #include "engine/Physics/Physics.h"
 #include "game/Core/Damage/Health.h"
+#include "game/Effects/BloodDropSpawner.h"
 #include "game/NPC/Cops/CopController.h"
 #include "game/NPC/Cops/CopProfile.h"
 #include "game/NPC/NpcHealth.h"
@@ -21,6 +22,7 @@
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponView.h"
+#include "game/World/Surface.h"
 
 using namespace content;
 using engine::Vec3;
@@ -49,6 +51,11 @@ TEST_F(NpcTemplatesTest, EveryKindBuildsAStandingCharacterAndTheArmedOnesHoldThe
         EXPECT_NE(o->GetComponent<engine::NavMeshAgent>(), nullptr) << kind.name;
         ASSERT_NE(o->GetComponent<game::NpcHealth>(), nullptr) << kind.name;
         EXPECT_GT(o->GetComponent<game::Health>()->MaxHealth(), 0.0f);
+        // Flesh to the impact system, and blood on the ground when hurt.
+        ASSERT_NE(o->GetComponent<game::Surface>(), nullptr) << kind.name;
+        EXPECT_EQ(o->GetComponent<game::Surface>()->data->id, "Flesh") << kind.name;
+        ASSERT_NE(o->GetComponent<game::BloodDropSpawner>(), nullptr) << kind.name;
+        EXPECT_EQ(o->GetComponent<game::BloodDropSpawner>()->npcHealth.Get(), o->GetComponent<game::NpcHealth>());
         EXPECT_NEAR(engine::Angle(o->GetTransform().Forward(), {1, 0, 0}), 0.0f, 0.1f) << kind.name;
 
         auto* brain = o->GetComponent<game::NpcCombatControllerBase>();

@@ -19,12 +19,14 @@
 #include "engine/Rendering/Camera.h"
 #include "engine/UI/Text.h"
 #include "game/CameraSystem/CameraManager.h"
+#include "game/Effects/BloodDropSpawner.h"
 #include "game/CameraSystem/CameraRecoilModifier.h"
 #include "game/CameraSystem/CameraShakeModifier.h"
 #include "game/Interaction/DoorInteractable.h"
 #include "game/Interaction/PlayerInteractor.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
+#include "game/World/Surface.h"
 
 namespace {
 
@@ -78,6 +80,10 @@ TEST_F(PlayerBuilderTest, BuildsAWiredPlayerAndTheCameraRig) {
     engine::Object* player = content::BuildPlayer(GetScene(), {2, 0.1f, 3}, 90.0f);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->Name(), "Player");
+    ASSERT_NE(player->GetComponent<game::Surface>(), nullptr);
+    EXPECT_EQ(player->GetComponent<game::Surface>()->data->id, "Flesh");
+    ASSERT_NE(player->GetComponent<game::BloodDropSpawner>(), nullptr);
+    EXPECT_EQ(player->GetComponent<game::BloodDropSpawner>()->playerState.Get(), player->GetComponent<game::PlayerState>());
     EXPECT_EQ(player->Layer(), content::GameLayers::Player);
     auto* controller = player->GetComponent<game::FirstPersonController>();
     ASSERT_NE(controller, nullptr);

@@ -1,6 +1,7 @@
 #include "../../game/Weapons/WeaponTestSupport.h"
 #include "content/Player/PlayerBuilder.h"
 #include "content/Weapons/PlayerWeapons.h"
+#include "content/NPC/NpcWeapons.h"
 #include "content/Weapons/WeaponDefinitions.h"
 #include "content/World/GameLayers.h"
 #include "engine/Core/Console.h"
@@ -8,6 +9,7 @@
 #include "engine/Rendering/LineRenderer.h"
 #include "game/Player/PlayerWeaponController.h"
 #include "game/Player/PlayerWeaponInventory.h"
+#include "game/Weapons/MeleeWeapon.h"
 #include "game/Weapons/ShellPooled.h"
 #include "game/Weapons/WeaponAIM.h"
 #include "game/Weapons/WeaponRecoil.h"
@@ -71,8 +73,16 @@ TEST_F(WeaponDefinitionsTest, TheFiveWeaponsAreWhatTheyShouldBe) {
             EXPECT_NE(visual->MuzzlePoint(), nullptr) << name;
             EXPECT_NE(visual->GetAnimator(), nullptr) << name;
             EXPECT_EQ(o->GetComponent<RangedWeapon>() != nullptr, c.ranged) << name;
+            EXPECT_EQ(o->GetComponent<MeleeWeapon>() != nullptr, !c.ranged) << name;
             engine::Destroy(o);
         }
+        EXPECT_NE(d->hudIcon, nullptr) << name;
+        // What an NPC holds swings or fires the same way.
+        const WeaponDataPtr& npc = content::NpcWeaponDefinition(c.type);
+        engine::Object* held = engine::Instantiate(*npc->GetViewPrefab(false));
+        EXPECT_EQ(held->GetComponent<RangedWeapon>() != nullptr, c.ranged) << name;
+        EXPECT_EQ(held->GetComponent<MeleeWeapon>() != nullptr, !c.ranged) << name;
+        engine::Destroy(held);
     }
     EXPECT_FLOAT_EQ(content::WeaponDefinition(WeaponType::Pistol)->hitForce, 12.0f);
     EXPECT_GT(content::WeaponDefinition(WeaponType::Shotgun)->PelletCount(), 1);
@@ -125,6 +135,35 @@ TEST_F(WeaponDefinitionsTest, AnArmedPlayerCanBeGivenEachGunAndFireAndReloadIt) 
         EXPECT_EQ(gun->AmmoReserve(), d->StartingReserve() - 1) << name;
     }
     EXPECT_EQ(inventory->Count(), 4);
+}
+
+TEST_F(WeaponDefinitionsTest, ThePlayersFistsAndBatHurtWhoeverStandsInFront) {
+    Wall("Ground", {0, -0.5f, 0}, {50, 1, 50})->SetLayer(content::GameLayers::Ground);
+    engine::Object* victim = Wall("Victim", {0, 0.9f, 1.3f}, {0.6f, 1.8f, 0.6f});
+    victim->SetLayer(content::GameLayers::Character);
+    auto* hits = victim->AddComponent<testing_support::HitRecorder>();
+    engine::Object* player = content::BuildPlayer(GetScene(), {0, 0.05f, 0}, 0.0f);
+    ASSERT_TRUE(content::EquipPlayerWeapons(*player));
+    auto* controller = player->GetComponent<PlayerWeaponController>();
+    Seconds(0.5f);
+
+    for (WeaponType type : {WeaponType::Fist, WeaponType::Bat}) {
+        const WeaponDataPtr& d = content::WeaponDefinition(type);
+        const char* name = WeaponTypeName(type);
+        if (type != WeaponType::Fist) engine::Console::Execute(std::string("give ") + name);
+        Seconds(0.5f);
+        ASSERT_NE(dynamic_cast<MeleeWeapon*>(controller->CurrentMelee()), nullptr) << name;
+        hits->hits.clear();
+        crimes.clear();
+        MouseDown(engine::MouseButton::Left);
+        Seconds(0.3f);
+        MouseUp(engine::MouseButton::Left);
+        Frame();
+        ASSERT_EQ(hits->hits.size(), 1u) << name;
+        EXPECT_EQ(hits->hits[0].type, DamageType::Melee) << name;
+        EXPECT_FLOAT_EQ(hits->hits[0].amount, d->Damage()) << name;
+        EXPECT_EQ(CountCrimes(WeaponCrime::MeleeHitCopVisible), 1) << name;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // city is built once for the whole suite (the navmesh is the slow part).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,6 +11,8 @@
 #include "content/World/CityBuilder.h"
 #include "content/World/CityLayout.h"
 #include "content/World/GameLayers.h"
+#include "content/World/CityGeneration.h"
+#include "content/World/CityMeshes.h"
 #include "content/World/NavAreas.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
@@ -23,6 +26,7 @@
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Vehicles/Traffic/TrafficNode.h"
 #include "game/Vehicles/Traffic/TrafficPath.h"
+#include "game/World/Surface.h"
 
 namespace {
 
@@ -142,6 +146,54 @@ TEST_F(CityWorld, NoColliderStandsOnTheCarriageway) {
     ASSERT_TRUE(engine::Physics::Raycast({blk.outer.minX + 2, 10, blk.outer.minZ + 2}, {0, -1, 0}, hit, 20,
                                          GameLayers::Mask({GameLayers::Ground})));
     EXPECT_NEAR(hit.point.y, CityLayout::CurbHeight, 0.01f);
+}
+
+// What a shot strikes is made of the right stuff: roads of asphalt, curbs and buildings of
+// concrete, shop windows of glass, benches of wood, lamps of metal.
+TEST_F(CityWorld, ShotsStrikeTheMaterialOfWhatTheyHit) {
+    auto idAlong = [](Vec3 from, Vec3 dir, int mask = engine::LayerMask::AllLayers) -> std::string {
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(from, dir, hit, 400.0f, mask)) return "miss";
+        const game::Surface* s = hit.collider->GetComponentInParent<game::Surface>(true);
+        return s && s->data ? s->data->id : "none";
+    };
+    const Vec3 down{0, -1, 0};
+    for (const content::Surface& s : City().surfaces) {
+        if (!content::IsCarriageway(s.kind)) continue;
+        const engine::Vec2 c = s.rect.Center();
+        EXPECT_EQ(idAlong({c.x, 5, c.y}, down, GameLayers::Mask({GameLayers::Ground})), "Asphalt");
+        break;
+    }
+    const content::CityBlock& blk = City().blocks.front();
+    EXPECT_EQ(idAlong({blk.outer.minX + 2, 10, blk.outer.minZ + 2}, down, GameLayers::Mask({GameLayers::Ground})),
+              "Concrete");
+    const content::Building& b = City().buildings.front();
+    EXPECT_EQ(idAlong({b.footprint.Center().x, 200, b.footprint.Center().y}, down), "Concrete");
+
+    int windows = 0;
+    for (const content::Building& shop : City().buildings) {
+        const auto spans = content::ShopWindowSpans(shop);
+        if (spans.empty()) continue;
+        const float u = (spans.front().x + spans.front().y) * 0.5f;
+        const engine::Vec2 out = content::detail::FacadePoint(shop.footprint, shop.street, u, -1.0f);
+        const engine::Vec2 in = content::detail::FacadePoint(shop.footprint, shop.street, u, 1.0f);
+        const float y = CityLayout::CurbHeight + 1.5f;
+        const Vec3 dir = glm::normalize(Vec3(in.x - out.x, 0, in.y - out.y));
+        EXPECT_EQ(idAlong({out.x, y, out.y}, dir, GameLayers::Mask({GameLayers::World})), "Glass") << shop.name;
+        if (++windows == 5) break;
+    }
+    EXPECT_EQ(windows, 5);
+
+    std::map<content::PropKind, std::string> seen;
+    for (const content::Prop& p : City().props) {
+        if (seen.count(p.kind)) continue;
+        const Vec3 size = content::PropSize(p.kind);
+        seen[p.kind] = idAlong(p.position + Vec3(0, size.y + 1.0f, 0), down,
+                               GameLayers::Mask({GameLayers::Props, GameLayers::World}));
+    }
+    EXPECT_EQ(seen[content::PropKind::Bench], "Wood");
+    EXPECT_EQ(seen[content::PropKind::Lamp], "Metal");
+    EXPECT_EQ(seen[content::PropKind::Hydrant], "Metal");
 }
 
 TEST_F(CityWorld, TrafficAndPedestrianObjectsCarryTheNetwork) {

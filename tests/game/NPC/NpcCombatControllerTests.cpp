@@ -194,11 +194,13 @@ TEST_F(NpcCombatControllerTest, OutOfRoundsTheNpcFallsBackAndOnlyALoadedGunCount
             const Vec3 point = npc.brain->GetTargetPoint(&target.root->GetTransform());
             EXPECT_FALSE(npc.brain->TryMeleeAttack(2.0f, 1.6f, point));
             EXPECT_TRUE(npc.brain->TryMeleeAttack(0.9f, 1.6f, point));
+            StepSeconds(0.15f);  // the blow lands after the wind-up
             ASSERT_EQ(target.hits->hits.size(), 1u);
             EXPECT_EQ(target.hits->hits[0].type, DamageType::Melee);
             EXPECT_FLOAT_EQ(target.hits->hits[0].amount, 8.0f);
             EXPECT_TRUE(npc.animator->IsTriggerSet("UpperBodyAttack_Fists"));
             EXPECT_TRUE(npc.brain->TryMeleeAttack(0.9f, 1.6f, point));
+            StepSeconds(0.15f);
             EXPECT_EQ(target.hits->hits.size(), 1u);  // the swing interval holds the next blow back
         }
         engine::Destroy(npc.root);

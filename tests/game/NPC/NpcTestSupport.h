@@ -1,7 +1,7 @@
 #pragma once
 // A headless scene for NPC tests: an armed NPC (capsule, health, NPC health, inventory, weapon
 // view, a small brain over the combat controller), targets that record the hits they take,
-// walls, and weapons whose view templates carry a plain gun, the NPC melee weapon or a drop.
+// walls, and weapons whose view templates carry a plain gun, the melee weapon or a drop.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,7 +21,7 @@
 #include "game/NPC/NpcCombatControllerBase.h"
 #include "game/NPC/NpcDroppedWeapon.h"
 #include "game/NPC/NpcHealth.h"
-#include "game/NPC/NpcMeleeWeapon.h"
+#include "game/Weapons/MeleeWeapon.h"
 #include "game/NPC/NpcWeaponInventory.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
@@ -96,7 +96,7 @@ protected:
     static const engine::Template& FistsTemplate() {
         return engine::TemplateRegistry::Register("NpcTests.Fists", [](engine::Scene& scene) {
             engine::Object* o = scene.CreateObject("Fists");
-            o->AddComponent<game::NpcMeleeWeapon>();
+            o->AddComponent<game::MeleeWeapon>();
             return o;
         });
     }

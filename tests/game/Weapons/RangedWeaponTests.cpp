@@ -5,8 +5,12 @@
 #include "WeaponTestSupport.h"
 #include "engine/Core/Time.h"
 #include "engine/Rendering/LineRenderer.h"
+#include "engine/Rendering/Material.h"
 #include "engine/Rendering/ParticleSystem.h"
+#include "game/Interaction/ImpactSystem.h"
+#include "game/NPC/Pedestrians/PedestrianController.h"
 #include "game/Weapons/ShellPooled.h"
+#include "game/World/Surface.h"
 #include "game/Weapons/TimedPooledEffect.h"
 #include "game/Weapons/WeaponAIM.h"
 #include "game/Weapons/WeaponEffectPools.h"
@@ -473,6 +477,89 @@ TEST_F(WeaponEffectsTest, NoShellIsMadeFartherThanTheSpawnDistanceFromTheViewer)
     s.gun->TryFire();
     EXPECT_EQ(WeaponEffectPools::ActiveShells(WeaponEffectPools::KeyOf(shell)), 0);
     EXPECT_TRUE(GetScene().FindObjectsOfType<ShellPooled>().empty());
+}
+
+TEST_F(WeaponEffectsTest, AShellThrownBeyondTheCullDistanceGoesAtItsNextTestLongBeforeItsLifetime) {
+    engine::Object* viewer = Create("Viewer");
+    engine::Object* o = engine::Instantiate(*shell, {0, 0, 1}, engine::QuatIdentity());
+    o->GetComponent<engine::Rigidbody>()->SetUseGravity(false);
+    auto* life = o->AddComponent<ShellPooled>();
+    const WeaponEffectPools::Key key = WeaponEffectPools::KeyOf(shell);
+    life->SetKey(key);
+    life->MarkCounted();
+    life->ConfigureLifetime(15.0f, true, key, 3.0f, 0.5f, &viewer->GetTransform());
+    Seconds(0.6f);
+    EXPECT_TRUE(o->ActiveInHierarchy());
+    EXPECT_EQ(WeaponEffectPools::ActiveShells(key), 1);
+
+    o->GetTransform().SetPosition({0, 0, 4});  // kicked away from the viewer
+    Seconds(0.55f);
+    EXPECT_FALSE(o->ActiveInHierarchy());
+    EXPECT_TRUE(life->IsReleased());
+    EXPECT_EQ(WeaponEffectPools::ActiveShells(key), 0);
+    EXPECT_EQ(WeaponEffectPools::PooledShells(key), 1);
+}
+
+// Shots into surfaces that know their own effects.
+class RangedImpactTest : public RangedWeaponTest {
+protected:
+    void SetUp() override {
+        RangedWeaponTest::SetUp();
+        impacts = Create("ImpactSystem")->AddComponent<ImpactSystem>();
+        puff = &engine::TemplateRegistry::Register("Test.SurfacePuff", [](engine::Scene& s) { return s.CreateObject("SurfacePuff"); });
+        weaponPuff = &engine::TemplateRegistry::Register("Test.WeaponPuff", [](engine::Scene& s) { return s.CreateObject("WeaponPuff"); });
+    }
+    ImpactSystem* impacts = nullptr;
+    const engine::Template* puff = nullptr;
+    const engine::Template* weaponPuff = nullptr;
+};
+
+TEST_F(RangedImpactTest, ASurfaceTakesOverTheImpactAndKeepsABulletHole) {
+    engine::Object* wall = Wall("Wall", {0, 1.6f, 6});
+    auto data = std::make_shared<SurfaceData>();
+    data->impactPrefabs = {puff};
+    data->decalMaterials = {engine::Material::Create(engine::ShaderKind::Lit, engine::Color::Black, "Hole")};
+    wall->AddComponent<Surface>(data);
+    Wall("PlainWall", {3, 1.6f, 6});
+    Shooter s = MakeShooter();
+    auto gun = Gun();
+    gun->impactPrefab = weaponPuff;
+    Bind(s, gun);
+    Settle();
+    s.gun->TryFire();
+    EXPECT_NE(GetScene().FindObject("SurfacePuff"), nullptr);
+    EXPECT_EQ(GetScene().FindObject("WeaponPuff"), nullptr);
+    EXPECT_EQ(impacts->LiveDecals(), 1);
+    EXPECT_EQ(CountStimuli(StimulusType::Impact), 1);
+
+    // A wall without a surface still gets the weapon's own effect and no hole.
+    s.root->GetTransform().SetPosition({3, 0, 0});
+    Seconds(0.2f);
+    s.gun->TryFire();
+    EXPECT_NE(GetScene().FindObject("WeaponPuff"), nullptr);
+    EXPECT_EQ(impacts->LiveDecals(), 1);
+}
+
+TEST_F(RangedImpactTest, ADirectHitOnAPedestrianAlarmsTheStreetAndAWallDoesNot) {
+    Shooter s = MakeShooter();
+    s.gun->directHitStimulusRadius = 12.0f;
+    Bind(s, Gun());
+    engine::Object* ped = Wall("Pedestrian", {0, 1.6f, 5}, {0.6f, 1.8f, 0.6f});
+    ped->AddComponent<PedestrianController>();
+    ped->AddComponent<testing_support::HitRecorder>();
+    Settle();
+    s.gun->TryFire();
+    ASSERT_EQ(CountStimuli(StimulusType::Attack), 1);
+    for (const auto& e : stimuli) {
+        if (e.Type == StimulusType::Attack) {
+            EXPECT_FLOAT_EQ(e.Radius, 12.0f);
+        }
+    }
+    engine::Destroy(ped);
+    Wall("Wall", {0, 1.6f, 8})->AddComponent<testing_support::HitRecorder>();
+    Seconds(0.2f);
+    s.gun->TryFire();
+    EXPECT_EQ(CountStimuli(StimulusType::Attack), 1);
 }
 
 }  // namespace

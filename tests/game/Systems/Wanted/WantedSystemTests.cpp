@@ -199,6 +199,21 @@ TEST_F(WantedTest, WeaponCrimesAreReported) {
     EXPECT_EQ(Level(), WantedLevel::Arrest);
 }
 
+TEST_F(WantedTest, ABlowCountsOnlyWhenAnOfficerSeesIt) {
+    WeaponCrimeReport r;
+    r.crime = WeaponCrime::MeleeHitCopVisible;
+    r.offender = Create("Fists", &player->GetTransform());
+    r.victim = MakeNpc("Victim", NpcFaction::Civilian);
+    WeaponBase::CrimeCommitted().Raise(r);
+    EXPECT_EQ(Level(), WantedLevel::None);  // nobody saw it
+
+    MakeOfficer(Vec3(0, 0, -10), Vec3(0));
+    Step();
+    Step(static_cast<int>(WantedSystem::CopVisibleCrimeCooldown / (1.0f / 60.0f)) + 2);
+    WeaponBase::CrimeCommitted().Raise(r);
+    EXPECT_EQ(Level(), WantedLevel::Arrest);
+}
+
 // ---- factions ----
 
 struct FactionCase {

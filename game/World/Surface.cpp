@@ -1,0 +1,1 @@
+#include "game/World/Surface.h"
