@@ -42,5 +42,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 # The shared libraries the game links (SDL2, OpenAL, Bullet, ...) become the package's
 # dependencies, with the versions this machine's Debian has.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# GL is loaded at run time (libepoxy), so no linked library names it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_STRIP_FILES OFF)  # the crash report reads the functions and lines from the binary
 include(CPack)
