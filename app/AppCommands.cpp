@@ -1,5 +1,6 @@
 #include "app/AppCommands.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,20 @@ std::string Scene(const std::vector<std::string>& a) {
     return "loading " + a[0];
 }
 
+// A write through a null pointer the compiler cannot see coming: a real SIGSEGV, as a bug
+// would give, not a trap instruction or a raised signal.
+std::string Crash(const std::vector<std::string>& a) {
+    if (!a.empty()) return engine::Console::RefuseArguments("crash", "takes no arguments");
+    engine::Log::Error("App", "crashing on purpose (console command 'crash')");
+    static volatile std::uintptr_t address = 0;
+    *reinterpret_cast<volatile int*>(address) = 1;
+    return "still running";
+}
+
 }  // namespace
 
-void RegisterAppCommands() {
+void RegisterAppCommands(bool developer) {
+    if (developer) engine::Console::Register("crash", "crash: crash the game on purpose (developer mode)", Crash);
     engine::Console::Register("timescale", "timescale [0..100]: show or set the game's time scale", TimeScale);
     engine::Console::Register("quit", "quit: leave the game", Quit);
     engine::Console::Register("scene", "scene [name]: show the active scene or load one", Scene);

@@ -71,7 +71,11 @@ std::string HelpText() {
            "  --exec \"CMD; CMD\"     run console commands after the first frame (repeatable, in order)\n"
            "  --dump-state FILE     write a JSON snapshot of the game to FILE on exit\n"
            "  --screenshot T:FILE   write a PNG of the frame at game time T (repeatable)\n"
-           "  --size WxH            window size (default 1280x720)\n"
+           "  --size WxH            window size (default: as last time, else 1280x720)\n"
+           "  --fullscreen          start full screen\n"
+           "  --windowed            start in a window\n"
+           "  --developer           enable developer console commands (crash)\n"
+           "  --version             print the version and build, and exit\n"
            "  --help                show this text\n"
            "\n"
            "In the game the backquote key opens the developer console; 'help' lists its commands.\n";
@@ -102,6 +106,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::
         NumberFault f = NumberFault::None;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--developer") {
+            o.developer = true;
+        } else if (a == "--fullscreen" || a == "--windowed") {
+            bool full = a == "--fullscreen";
+            if (o.fullscreen && *o.fullscreen != full) {
+                error = "--fullscreen and --windowed cannot both be given";
+                return false;
+            }
+            o.fullscreen = full;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--fixed-step") {
@@ -153,6 +168,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::
                 return fail("--size takes WIDTHxHEIGHT between 160x120 and 8192x8192", v, f);
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+            o.sizeGiven = true;
         } else {
             error = "unknown option " + QuoteInput(a) + " (see --help)";
             return false;

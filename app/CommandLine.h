@@ -18,6 +18,11 @@ struct AppOptions {
     // Rendered frames advance the game by the headless fixed frame time, not by the wall clock.
     bool fixedStep = false;
     bool help = false;
+    bool version = false;
+    // Developer-only console commands (`crash`) exist.
+    bool developer = false;
+    // --fullscreen (true) or --windowed (false); unset: as the window was left last time.
+    std::optional<bool> fullscreen;
     std::optional<double> seconds;
     std::optional<long long> frames;
     std::uint64_t seed = 1;
@@ -29,6 +34,7 @@ struct AppOptions {
     std::vector<ScreenshotRequest> screenshots;
     int width = 1280;
     int height = 720;
+    bool sizeGiven = false;  // --size was given: it wins over the remembered window size
 };
 
 // Returns false with `error` set on a bad command line.

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/AppCommands.h"
+#include "app/BuildInfo.h"
 #include "app/ConsoleOverlay.h"
 #include "app/Services.h"
+#include "app/WindowMemory.h"
 #include "content/Scenes.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
@@ -20,8 +22,10 @@
 #include "engine/Input/Input.h"
 #include "engine/Input/ScriptedInputBackend.h"
 #include "engine/Platform/Application.h"
+#include "engine/Platform/CrashHandler.h"
 #include "engine/Platform/DataDirectory.h"
 #include "engine/Platform/FileSystem.h"
+#include "engine/Platform/LogFile.h"
 #include "engine/Platform/SettingsStore.h"
 #include "engine/UI/EventSystem.h"
 
@@ -47,6 +51,8 @@ struct GameApp::Impl {
 
     int Run();
     bool Setup();
+    void StartLog();
+    void EndLog();
     void AddFrameFigures(engine::DumpValue& root) const;
     void FinishScreenshots(int stopSignal);
     bool WriteDump();
@@ -58,6 +64,7 @@ int GameApp::Run() { return impl_->Run(); }
 
 bool GameApp::Impl::Setup() {
     if (!options.dataDir.empty()) engine::DataDirectory::SetOverride(options.dataDir);
+    StartLog();
     engine::Random::Global().Seed(options.seed);
 
     if (!options.scriptPath.empty()) {
@@ -84,15 +91,43 @@ bool GameApp::Impl::Setup() {
     po.headless = options.headless;
     po.width = options.width;
     po.height = options.height;
+    if (!options.headless) {
+        WindowPlacement place = StartPlacement(engine::SettingsStore::Instance(), options);
+        po.width = place.width;
+        po.height = place.height;
+        po.x = place.x;
+        po.y = place.y;
+        po.fullscreen = place.fullscreen;
+    }
     platform = std::make_unique<PlatformServices>(*engine, po, script.get());
     // After the input service, so the console reads the keys before any component does.
     console = &engine->AddService<ConsoleOverlay>();
 
-    RegisterAppCommands();
+    RegisterAppCommands(options.developer);
 
     dumpProvider = engine::StateDump::AddProvider("app", [this](engine::DumpValue& root) { AddFrameFigures(root); });
     engine::SceneManager::LoadSceneNow(first);
     return true;
+}
+
+// The log file of this run (the last three are kept) and, in builds without sanitizers, the crash
+// report that goes into it.
+void GameApp::Impl::StartLog() {
+    static const std::string version = VersionLine();
+    std::string error;
+    if (engine::LogFile::Open(engine::DataDirectory::Path(), &error)) {
+        engine::LogFile::WriteLine("[App] " + version + " started");
+        engine::CrashHandler::SetReportDescriptor(engine::LogFile::Descriptor());
+    } else {
+        engine::Log::Warning("App", "no log file this run: " + error);
+    }
+    engine::CrashHandler::Install(version.c_str());
+}
+
+void GameApp::Impl::EndLog() {
+    engine::CrashHandler::SetReportDescriptor(-1);
+    engine::LogFile::WriteLine(engine::Str("[App] stopped ({})", stopReason));
+    engine::LogFile::Close();
 }
 
 void GameApp::Impl::AddFrameFigures(engine::DumpValue& root) const {
@@ -117,6 +152,18 @@ void GameApp::Impl::AddFrameFigures(engine::DumpValue& root) const {
     touch["ignored"] = engine::EventSystem::Current().IgnoredTouches();
     root["scene"] = engine::SceneManager::Active().Name();
     root["headless"] = options.headless;
+    root["version"] = VersionLine();
+    root["developer"] = options.developer;
+    root["log"]["file"] = engine::LogFile::FilePath().string();
+    root["log"]["crashReports"] = engine::CrashHandler::Available();
+    if (auto w = platform->CurrentWindow()) {
+        auto& win = root["window"];
+        win["width"] = w->width;
+        win["height"] = w->height;
+        win["x"] = w->x.value_or(0);
+        win["y"] = w->y.value_or(0);
+        win["fullscreen"] = w->fullscreen;
+    }
     auto& stop = root["stop"];
     stop["reason"] = stopReason;
     int signal = engine::Application::StopSignal();
@@ -165,7 +212,10 @@ bool GameApp::Impl::WriteDump() {
 int GameApp::Impl::Run() {
     // Before the window is made, so that SDL leaves these signals to the game.
     engine::Application::InstallStopSignalHandlers();
-    if (!Setup()) return 2;
+    if (!Setup()) {
+        EndLog();
+        return 2;
+    }
     // In time order, so a later entry on the command line with an earlier time is not held up.
     std::stable_sort(options.screenshots.begin(), options.screenshots.end(),
                      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.time < b.time; });
@@ -235,12 +285,14 @@ int GameApp::Impl::Run() {
     const int stopSignal = engine::Application::StopSignal();
     if (stopSignal) std::fprintf(stderr, "harbor: stopped by %s\n", engine::Application::SignalName(stopSignal).c_str());
     FinishScreenshots(stopSignal);
+    if (auto w = platform->CurrentWindow()) RememberPlacement(engine::SettingsStore::Instance(), *w);
     settingsSaved = engine::SettingsStore::FlushInstance();
     if (!settingsSaved) std::fprintf(stderr, "harbor: the settings could not be saved (see the warning above)\n");
     bool ok = WriteDump() && settingsSaved && screenshotErrors.empty();
     engine::StateDump::RemoveProvider(dumpProvider);
     platform.reset();
     engine.reset();
+    EndLog();
     if (!ok) return 1;
     return stopSignal ? 128 + stopSignal : 0;
 }

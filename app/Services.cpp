@@ -48,6 +48,9 @@ PlatformServices::PlatformServices(engine::Engine& engine, const PlatformOptions
     ro.headless = options.headless;
     ro.width = options.width;
     ro.height = options.height;
+    ro.x = options.x;
+    ro.y = options.y;
+    ro.fullscreen = options.fullscreen;
     impl_->renderer = &engine.AddService<engine::Renderer>(ro);
     engine.AddService<engine::UiRenderer>(*impl_->renderer);
     if (impl_->sdlInput && impl_->renderer->GetWindow()) {
@@ -63,6 +66,20 @@ PlatformServices::PlatformServices(engine::Engine& engine, const PlatformOptions
 
 PlatformServices::~PlatformServices() {
     if (impl_->input) impl_->input->backends.clear();
+}
+
+std::optional<WindowPlacement> PlatformServices::CurrentWindow() const {
+    engine::Window* w = impl_->renderer->GetWindow();
+    if (!w) return std::nullopt;
+    WindowPlacement p;
+    engine::PixelSize size = w->Size();
+    engine::ScreenPoint at = w->Position();
+    p.width = size.width;
+    p.height = size.height;
+    p.x = at.x;
+    p.y = at.y;
+    p.fullscreen = w->IsFullscreen();
+    return p;
 }
 
 bool PlatformServices::CanTakeScreenshots() const { return impl_->renderer->HasGpu(); }

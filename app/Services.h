@@ -2,6 +2,7 @@
 // The process services the app hooks into the engine's frame: input polling (SDL when there is a
 // window, the script player when one is given), and the renderer and audio device.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,17 @@ class Engine;
 class ScriptedInputBackend;
 }  // namespace engine
 
+#include "app/WindowMemory.h"
+
 namespace app {
 
 struct PlatformOptions {
     bool headless = false;
     int width = 1280;
     int height = 720;
+    std::optional<int> x;  // window position; unset centres it
+    std::optional<int> y;
+    bool fullscreen = false;
 };
 
 class PlatformServices {
@@ -28,6 +34,8 @@ public:
     bool HasPendingScreenshot() const;
     // Screenshots that failed since the last call, each "'path': reason".
     std::vector<std::string> TakeScreenshotErrors();
+    // The window as it is now; nothing without a window (headless, or none could be made).
+    std::optional<WindowPlacement> CurrentWindow() const;
 
 private:
     struct Impl;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(app::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s\n", app::VersionLine().c_str());
         return 0;
     }
     return app::GameApp(std::move(options)).Run();

@@ -50,3 +50,9 @@ target_include_directories(third_json SYSTEM INTERFACE ${JSON_INCLUDE})
 
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
+
+# Crash reports with symbolised back-traces (backward-cpp over libdw); optional, so a machine
+# without them still builds, without crash reports.
+find_path(BACKWARD_INCLUDE backward.hpp)
+find_library(DW_LIB dw)
+find_path(DW_INCLUDE elfutils/libdw.h)

@@ -253,6 +253,32 @@ HudSprites MakeSprites() {
 
 }  // namespace
 
+std::shared_ptr<engine::Sprite> PaintAppIcon(int size) {
+    std::vector<Vec2> star = StarPoints(5, 0.5f, 0.21f, {0.0f, 0.3f});
+    // Towers of the skyline: centre x, half width, top.
+    struct Tower {
+        float x, half, top;
+    };
+    const Tower towers[] = {{-0.68f, 0.14f, -0.3f}, {-0.42f, 0.12f, -0.05f}, {-0.16f, 0.13f, -0.38f},
+                            {0.1f, 0.11f, -0.12f},  {0.36f, 0.15f, -0.26f},  {0.66f, 0.13f, -0.02f}};
+    auto skyline = [towers](Vec2 p) {
+        float d = Box(p, {0.0f, -0.78f}, {0.86f, 0.14f});
+        for (const Tower& t : towers) {
+            float bottom = -0.78f;
+            d = Union(d, Box(p, {t.x, (t.top + bottom) * 0.5f}, {t.half, (t.top - bottom) * 0.5f}));
+        }
+        // Cut to the square's rounded corners.
+        return std::max(d, Box(p, Vec2(0.0f), Vec2(0.89f), 0.22f));
+    };
+    const float inset = 0.9f;
+    return Paint("App icon", size, size,
+                 {{[](Vec2 p) { return Box(p, Vec2(0.0f), Vec2(0.94f), 0.26f); }, Color{0.1f, 0.15f, 0.3f, 1.0f},
+                   Outline, 0.05f},
+                  {[inset](Vec2 p) { return Box(p, {0.0f, -0.5f}, {inset, 0.4f}, 0.2f); }, Color{0.16f, 0.28f, 0.5f, 1.0f}},
+                  {skyline, Color{0.05f, 0.06f, 0.1f, 1.0f}},
+                  {[star](Vec2 p) { return Polygon(p, star); }, Color{1.0f, 0.8f, 0.16f, 1.0f}, Outline, 0.05f}});
+}
+
 const HudSprites& GetHudSprites() {
     static const HudSprites sprites = MakeSprites();
     return sprites;

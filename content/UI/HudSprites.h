@@ -29,4 +29,9 @@ struct HudSprites {
 // Painted on first use.
 const HudSprites& GetHudSprites();
 
+// The game's icon (a lit wanted star over the harbour's skyline on a rounded night-blue
+// square), painted at `size` x `size` pixels with the HUD's painter; the build draws it at
+// several sizes for the desktop.
+std::shared_ptr<engine::Sprite> PaintAppIcon(int size);
+
 }  // namespace content

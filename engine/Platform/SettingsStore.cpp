@@ -195,7 +195,8 @@ bool SettingsStore::Flush() {
 
         SettingsJson root = SettingsJson::object();
         for (const auto& [key, value] : values_->map) {
-            std::visit([&](const auto& v) { root[key] = v; }, value);
+            auto& slot = root[key];  // a lambda may not capture a structured binding (C++20)
+            std::visit([&slot](const auto& v) { slot = v; }, value);
         }
         // Bytes that are not UTF-8 cannot go into JSON; they are written as U+FFFD rather
         // than failing the whole save.

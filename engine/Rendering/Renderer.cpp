@@ -72,6 +72,8 @@ Renderer::Renderer(const RendererOptions& options) : impl_(std::make_unique<Impl
         wo.height = I.options.height;
         wo.resizable = options.resizable;
         wo.fullscreen = options.fullscreen;
+        wo.x = options.x;
+        wo.y = options.y;
         wo.vsync = options.vsync.value_or(Application::VSync());
         wo.preferGles = options.preferGles;
         std::string why;

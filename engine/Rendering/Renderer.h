@@ -40,6 +40,8 @@ struct RendererOptions {
     std::optional<bool> vsync;
     bool resizable = true;
     bool fullscreen = false;
+    std::optional<int> x;  // window position in screen points; unset centres it
+    std::optional<int> y;
     int msaaSamples = 4;
     int shadowMapSize = 2048;
     bool preferGles = false;  // ask for an OpenGL ES 3.0 context first

@@ -44,6 +44,20 @@ void SetContextAttributes(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
+
+// True when at least a 64-point square of the window's title corner lies on some display, so
+// the player can still grab it there.
+bool ShowsOnADisplay(int x, int y, int width, int height) {
+    SDL_Rect corner{x, y, std::min(width, 64), std::min(height, 64)};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        SDL_Rect overlap;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&corner, &bounds, &overlap) &&
+            overlap.w * overlap.h == corner.w * corner.h)
+            return true;
+    }
+    return false;
+}
 }  // namespace
 
 struct Window::Impl {
@@ -72,12 +86,17 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int width = std::clamp(o.width, 64, 16384), height = std::clamp(o.height, 64, 16384);
 
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (o.x && o.y && ShowsOnADisplay(*o.x, *o.y, width, height)) {
+        x = *o.x;
+        y = *o.y;
+    }
+
     std::string lastError;
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool gles = (attempt == 0) == o.preferGles;
         SetContextAttributes(gles);
-        SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                           width, height, flags);
+        SDL_Window* win = SDL_CreateWindow(o.title.c_str(), x, y, width, height, flags);
         if (!win) {
             lastError = Str("no window: {}", SDL_GetError());
             continue;
@@ -119,6 +138,12 @@ PixelSize Window::DrawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
     return {std::max(w, 1), std::max(h, 1)};
+}
+
+ScreenPoint Window::Position() const {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(impl_->window, &x, &y);
+    return {x, y};
 }
 
 PixelSize Window::Size() const {

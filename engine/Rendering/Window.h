@@ -7,6 +7,7 @@
 // and GL library stay loaded for the life of the process once a window has been made (drivers
 // are slow to load and some leak when unloaded).
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -19,12 +20,22 @@ struct PixelSize {
     friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
 struct WindowOptions {
     std::string title = "Harbor City";
     int width = 1280;  // screen points, clamped to 64..16384
     int height = 720;
     bool resizable = true;
     bool fullscreen = false;
+    // Top-left corner in screen points; unset, or a place where the window would show on no
+    // display (a monitor unplugged since), centres it.
+    std::optional<int> x;
+    std::optional<int> y;
     bool vsync = true;
     bool preferGles = false;  // ask for OpenGL ES 3.0 first
 };
@@ -40,6 +51,8 @@ public:
     SDL_Window* NativeWindow() const;
     PixelSize DrawableSize() const;
     PixelSize Size() const;
+    // Top-left corner in screen points.
+    ScreenPoint Position() const;
     // The offscreen video driver: nothing is shown and there is no screen to present to.
     bool IsOffscreen() const;
     bool IsGles() const;

@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--screenshot", "nan:a.png"}, "(not finite)"},
                       BadCase{{"--size", "10x10"}, "--size takes"},
                       BadCase{{"--size", "+800x600"}, "--size takes"},
-                      BadCase{{"--size", "800x 600"}, "--size takes"}));
+                      BadCase{{"--size", "800x 600"}, "--size takes"},
+                      BadCase{{"--fullscreen", "--windowed"}, "cannot both be given"},
+                      BadCase{{"--windowed", "--size", "800x600", "--fullscreen"}, "cannot both be given"}));
 
 TEST(CommandLineTest, ErrorsQuoteAtMostEightyBytesWithControlBytesEscaped) {
     AppOptions o;
@@ -112,12 +114,36 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(o.screenshots[1].path, "b.png");
     EXPECT_EQ(o.width, 1920);
     EXPECT_EQ(o.height, 1080);
+    EXPECT_TRUE(o.sizeGiven);
+}
+
+TEST(CommandLineTest, WindowModeVersionAndDeveloperFlags) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<bool> fullscreen;
+        bool sizeGiven, version, developer;
+    };
+    for (const Case& c : {Case{{}, std::nullopt, false, false, false},
+                          Case{{"--fullscreen"}, true, false, false, false},
+                          Case{{"--windowed", "--windowed"}, false, false, false, false},
+                          Case{{"--windowed", "--size", "800x600"}, false, true, false, false},
+                          Case{{"--version"}, std::nullopt, false, true, false},
+                          Case{{"--developer", "--fullscreen"}, true, false, false, true}}) {
+        AppOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(c.args, o, error)) << error;
+        EXPECT_EQ(o.fullscreen, c.fullscreen) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.sizeGiven, c.sizeGiven) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.version, c.version) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.developer, c.developer) << testing::PrintToString(c.args);
+    }
 }
 
 TEST(CommandLineTest, HelpListsTheOptions) {
     std::string help = app::HelpText();
     for (const char* opt : {"--headless", "--fixed-step", "--seconds", "--frames", "--seed", "--scene", "--data-dir", "--script",
-                            "--exec", "--dump-state", "--screenshot", "--help"}) {
+                            "--exec", "--dump-state", "--screenshot", "--fullscreen", "--windowed", "--developer",
+                            "--version", "--help"}) {
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
     }
 }

@@ -205,6 +205,37 @@ TEST(RunTest, DumpIsWrittenThroughTheUsersLinkToARegularFile) {
     EXPECT_EQ(dump["stop"]["reason"], "frames");
 }
 
+nlohmann::json ReadDump(const std::string& path) { return nlohmann::json::parse(ReadText(path), nullptr, false); }
+
+// Four windowed runs in one data folder: the window comes back as it was left, the command line
+// overrides it, and the log folder keeps the last three runs.
+TEST(RunTest, TheWindowIsRememberedAndTheLogKeepsThreeRuns) {
+    Folder dir;
+    auto run = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = {"--scene", "RenderTest", "--frames", "2", "--data-dir", dir / "data",
+                                         "--dump-state", dir / "state.json"};
+        args.insert(args.end(), more.begin(), more.end());
+        Harbor harbor(args, dir / "output.txt");
+        EXPECT_EQ(harbor.Wait(Limit), 0) << harbor.Output();
+        return ReadDump(dir / "state.json")["window"];
+    };
+    nlohmann::json w = run({"--size", "800x600", "--windowed"});
+    EXPECT_EQ(w["width"], 800);
+    EXPECT_EQ(w["fullscreen"], false);
+    EXPECT_EQ(run({"--fullscreen"})["fullscreen"], true);
+    EXPECT_EQ(run({})["fullscreen"], true) << "full screen is remembered";
+    w = run({"--windowed"});
+    EXPECT_EQ(w["fullscreen"], false);
+    EXPECT_EQ(w["width"], 800) << "the windowed size outlives a full-screen run";
+    EXPECT_EQ(w["height"], 600);
+
+    const fs::path data = dir / "data";
+    EXPECT_NE(ReadText((data / "harbor.log").string()).find("[App] Harbor City 0.1.0"), std::string::npos);
+    EXPECT_TRUE(fs::exists(data / "harbor.1.log"));
+    EXPECT_TRUE(fs::exists(data / "harbor.2.log"));
+    EXPECT_FALSE(fs::exists(data / "harbor.3.log"));
+}
+
 const std::vector<std::string> Short = {"--scene", "RenderTest", "--seconds", "0.5", "--data-dir", "{dir}data"};
 
 std::vector<std::string> With(std::vector<std::string> more) {
@@ -233,7 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "fifo': it is a FIFO, not a regular file"},
         RunCase{"MissingScript", With({"--headless", "--script", "{dir}none.script"}), 2,
                 "none.script': No such file or directory"},
-        RunCase{"ScreenshotTimeOutOfRange", With({"--screenshot", "1e39:{dir}shot.png"}), 2, "out of range"}),
+        RunCase{"ScreenshotTimeOutOfRange", With({"--screenshot", "1e39:{dir}shot.png"}), 2, "out of range"},
+        RunCase{"Version", {"--version"}, 0, "Harbor City 0.1.0 ("},
+        RunCase{"CrashIsOnlyForDevelopers", With({"--headless", "--exec", "crash"}), 0, "Unknown command 'crash'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -152,8 +152,6 @@ private:
     bool ignorePlayerFactionGate_ = false;
     engine::EventHandle stimulusHandle_ = 0;
     bool stimulusSubscribed_ = false;
-    engine::EventHandle recoveredHandle_ = 0;
-    engine::EventHandle damagedHandle_ = 0;
 };
 
 const char* CopStateName(CopController::State state);
