@@ -9,6 +9,7 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"
+#include "engine/Platform/AppLifecycle.h"
 #include "engine/Platform/Application.h"
 
 namespace app {
@@ -43,9 +44,21 @@ std::string Scene(const std::vector<std::string>& a) {
     return "loading " + a[0];
 }
 
+// Sends the app to the background and back as the system would, to try the pause from a script.
+std::string Background(const std::vector<std::string>& a) {
+    if (a.size() > 1 || (a.size() == 1 && a[0] != "on" && a[0] != "off")) {
+        return engine::Console::RefuseArguments("background", "takes on or off");
+    }
+    if (a.size() == 1) engine::AppLifecycle::SetInBackground(a[0] == "on");
+    return engine::AppLifecycle::InBackground() ? "in the background (applied at the next frame)"
+                                                : "in the foreground (applied at the next frame)";
+}
+
 }  // namespace
 
 void RegisterAppCommands() {
+    engine::Console::Register("background", "background [on|off]: show or set whether the app is in the background",
+                              Background);
     engine::Console::Register("timescale", "timescale [0..100]: show or set the game's time scale", TimeScale);
     engine::Console::Register("quit", "quit: leave the game", Quit);
     engine::Console::Register("scene", "scene [name]: show the active scene or load one", Scene);

@@ -5,8 +5,9 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "engine/Platform/MainEntry.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::AppOptions options;
     std::string error;
