@@ -2,19 +2,16 @@
 // it had. Runs are driven frame by frame, as a platform that owns the loop drives them, in a
 // child process (the engine's globals stay out of this one).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
-#include "app/GameApp.h"
-#include "engine/Core/Log.h"
+#include "tests/app/ChildRun.h"
 
 namespace {
 
@@ -39,22 +36,7 @@ protected:
         o.dataDir = (dir_ / "data").string();
         o.scriptPath = (dir_ / "run.script").string();
         o.dumpStatePath = (dir_ / "state.json").string();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            engine::Log::SetEcho(false);
-            app::GameApp game(o);
-            if (!game.Start()) ::_exit(2);
-            while (game.Frame()) {
-            }
-            ::_exit(game.Finish());
-        }
-        int status = -1;
-        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        std::ifstream in(o.dumpStatePath);
-        std::stringstream text;
-        text << in.rdbuf();
-        return nlohmann::json::parse(text.str(), nullptr, false);
+        return app_test::RunGameInChild(o, app_test::Loop::FrameByFrame);
     }
 
     fs::path dir_;
