@@ -10,6 +10,7 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"
+#include "engine/Platform/AppLifecycle.h"
 #include "engine/Platform/Application.h"
 
 namespace app {
@@ -54,10 +55,22 @@ std::string Crash(const std::vector<std::string>& a) {
     return "still running";
 }
 
+// Sends the app to the background and back as the system would, to try the pause from a script.
+std::string Background(const std::vector<std::string>& a) {
+    if (a.size() > 1 || (a.size() == 1 && a[0] != "on" && a[0] != "off")) {
+        return engine::Console::RefuseArguments("background", "takes on or off");
+    }
+    if (a.size() == 1) engine::AppLifecycle::SetInBackground(a[0] == "on");
+    return engine::AppLifecycle::InBackground() ? "in the background (applied at the next frame)"
+                                                : "in the foreground (applied at the next frame)";
+}
+
 }  // namespace
 
 void RegisterAppCommands(bool developer) {
     if (developer) engine::Console::Register("crash", "crash: crash the game on purpose (developer mode)", Crash);
+    engine::Console::Register("background", "background [on|off]: show or set whether the app is in the background",
+                              Background);
     engine::Console::Register("timescale", "timescale [0..100]: show or set the game's time scale", TimeScale);
     engine::Console::Register("quit", "quit: leave the game", Quit);
     engine::Console::Register("scene", "scene [name]: show the active scene or load one", Scene);

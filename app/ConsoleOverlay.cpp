@@ -11,7 +11,7 @@
 #include "engine/Core/StateDump.h"
 #include "engine/Core/Time.h"
 #include "engine/Input/Input.h"
-#include "engine/Input/Utf8.h"
+#include "engine/Core/Utf8.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/CanvasScaler.h"
 #include "engine/UI/Font.h"
@@ -46,26 +46,6 @@ const engine::Color OutputColor{0.92f, 0.93f, 0.95f, 1.0f};
 const engine::Color ErrorColor{1.0f, 0.42f, 0.38f, 1.0f};
 const engine::Color CaretColor{1.0f, 0.85f, 0.3f, 1.0f};
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // What may be shown or typed: valid UTF-8 without control characters (tabs become spaces),
 // cut at a whole character within the byte limit.
 std::string Printable(std::string_view text, size_t limit) {
@@ -82,7 +62,7 @@ std::string Printable(std::string_view text, size_t limit) {
     }
     if (out.size() > limit) {
         size_t cut = limit;
-        while (cut > 0 && IsContinuation(out[cut])) --cut;
+        while (cut > 0 && engine::IsUtf8Continuation(out[cut])) --cut;
         out.resize(cut);
     }
     return out;
@@ -203,7 +183,7 @@ struct ConsoleOverlay::Ui {
             for (const engine::TextLine& l : r.lines) {
                 std::string row;
                 for (int g = l.firstGlyph; g < l.firstGlyph + l.glyphCount; ++g) {
-                    AppendUtf8(row, r.glyphs[static_cast<size_t>(g)].ch.codepoint);
+                    engine::AppendUtf8(row, r.glyphs[static_cast<size_t>(g)].ch.codepoint);
                 }
                 wrapped.push_back({std::move(row), line.kind});
             }
@@ -270,11 +250,11 @@ void ConsoleOverlay::HandleKeys() {
     if (Repeats(static_cast<int>(Key::Delete), now)) EraseAfter();
     if (Repeats(static_cast<int>(Key::LeftArrow), now) && caret_ > 0) {
         do --caret_;
-        while (caret_ > 0 && IsContinuation(line_[caret_]));
+        while (caret_ > 0 && engine::IsUtf8Continuation(line_[caret_]));
     }
     if (Repeats(static_cast<int>(Key::RightArrow), now) && caret_ < line_.size()) {
         do ++caret_;
-        while (caret_ < line_.size() && IsContinuation(line_[caret_]));
+        while (caret_ < line_.size() && engine::IsUtf8Continuation(line_[caret_]));
     }
     if (in.CapturedKeyDown(Key::Home)) caret_ = 0;
     if (in.CapturedKeyDown(Key::End)) caret_ = line_.size();
@@ -326,7 +306,7 @@ void ConsoleOverlay::Insert(const std::string& text) {
 void ConsoleOverlay::EraseBefore() {
     if (caret_ == 0) return;
     size_t from = caret_ - 1;
-    while (from > 0 && IsContinuation(line_[from])) --from;
+    while (from > 0 && engine::IsUtf8Continuation(line_[from])) --from;
     line_.erase(from, caret_ - from);
     caret_ = from;
 }
@@ -334,7 +314,7 @@ void ConsoleOverlay::EraseBefore() {
 void ConsoleOverlay::EraseAfter() {
     if (caret_ >= line_.size()) return;
     size_t to = caret_ + 1;
-    while (to < line_.size() && IsContinuation(line_[to])) ++to;
+    while (to < line_.size() && engine::IsUtf8Continuation(line_[to])) ++to;
     line_.erase(caret_, to - caret_);
 }
 

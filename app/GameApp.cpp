@@ -21,18 +21,24 @@
 #include "engine/Core/Time.h"
 #include "engine/Input/Input.h"
 #include "engine/Input/ScriptedInputBackend.h"
+#include "engine/Audio/AudioDevice.h"
+#include "engine/Platform/AppLifecycle.h"
 #include "engine/Platform/Application.h"
 #include "engine/Platform/CrashHandler.h"
+#include "engine/Platform/DataRoot.h"
 #include "engine/Platform/DataDirectory.h"
 #include "engine/Platform/FileSystem.h"
 #include "engine/Platform/LogFile.h"
 #include "engine/Platform/SettingsStore.h"
 #include "engine/UI/EventSystem.h"
+#include "engine/UI/Font.h"
 
 namespace app {
 
 namespace {
 constexpr float HeadlessFrameTime = 1.0f / 60.0f;
+// A window in the background draws nothing anyone sees: a few frames a second keep it answering.
+constexpr double BackgroundFrameSeconds = 0.1;
 }
 
 struct GameApp::Impl {
@@ -48,11 +54,20 @@ struct GameApp::Impl {
     int screenshotsTaken = 0;
     std::string stopReason = "running";  // seconds, frames, quit or signal, once stopped
     bool settingsSaved = true;
+    std::chrono::steady_clock::time_point lastFrame;
+    bool ranExec = false;
+    // The background pause: the time scale to give back, and how often it happened.
+    bool backgroundPaused = false;
+    float timeScaleBeforeBackground = 1.0f;
+    int backgroundEntries = 0;
 
-    int Run();
+    bool Start();
+    bool Frame();
+    int Finish();
     bool Setup();
     void StartLog();
     void EndLog();
+    void FollowBackground();
     void AddFrameFigures(engine::DumpValue& root) const;
     void FinishScreenshots(int stopSignal);
     bool WriteDump();
@@ -60,7 +75,16 @@ struct GameApp::Impl {
 
 GameApp::GameApp(AppOptions options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
 GameApp::~GameApp() = default;
-int GameApp::Run() { return impl_->Run(); }
+
+int GameApp::Run() {
+    if (!Start()) return 2;
+    while (Frame()) {
+    }
+    return Finish();
+}
+bool GameApp::Start() { return impl_->Start(); }
+bool GameApp::Frame() { return impl_->Frame(); }
+int GameApp::Finish() { return impl_->Finish(); }
 
 bool GameApp::Impl::Setup() {
     if (!options.dataDir.empty()) engine::DataDirectory::SetOverride(options.dataDir);
@@ -174,6 +198,35 @@ void GameApp::Impl::AddFrameFigures(engine::DumpValue& root) const {
     shots["taken"] = screenshotsTaken;
     shots["failed"] = static_cast<long long>(screenshotErrors.size());
     for (const std::string& e : screenshotErrors) shots["errors"].Append(e);
+    auto& background = root["background"];
+    background["active"] = backgroundPaused;
+    background["entered"] = backgroundEntries;
+    background["timeScaleBefore"] = timeScaleBeforeBackground;
+    auto& platformInfo = root["platform"];
+    platformInfo["dataRoot"] = engine::DataRoot::Path().string();
+    platformInfo["fontLoaded"] = engine::Font::Default()->IsValid();
+    platformInfo["workerThreads"] = engine::Application::WorkerThreads();
+}
+
+// Pauses and mutes the game when the app goes to the background, and gives back the time scale
+// it had when it comes back. Read once per frame, before the frame runs, so a whole frame is
+// either paused or not.
+void GameApp::Impl::FollowBackground() {
+    const bool background = engine::AppLifecycle::InBackground();
+    if (background == backgroundPaused) return;
+    backgroundPaused = background;
+    engine::AudioDevice* audio = engine::AudioDevice::Current();
+    if (background) {
+        ++backgroundEntries;
+        timeScaleBeforeBackground = engine::Time::TimeScale();
+        engine::Time::SetTimeScale(0.0f);
+        if (audio) audio->SetMuted(true);
+        engine::Log::Info("GameApp", "In the background: paused and muted.");
+    } else {
+        engine::Time::SetTimeScale(timeScaleBeforeBackground);
+        if (audio) audio->SetMuted(false);
+        engine::Log::Info("GameApp", engine::Str("Back in the foreground: time scale {}.", timeScaleBeforeBackground));
+    }
 }
 
 // Collects why screenshots asked for are missing: write failures, and times the run never
@@ -209,13 +262,14 @@ bool GameApp::Impl::WriteDump() {
     return true;
 }
 
-int GameApp::Impl::Run() {
+bool GameApp::Impl::Start() {
     // Before the window is made, so that SDL leaves these signals to the game.
     engine::Application::InstallStopSignalHandlers();
     if (!Setup()) {
         EndLog();
-        return 2;
+        return false;
     }
+    engine::AppLifecycle::Install();
     // In time order, so a later entry on the command line with an earlier time is not held up.
     std::stable_sort(options.screenshots.begin(), options.screenshots.end(),
                      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.time < b.time; });
@@ -227,59 +281,67 @@ int GameApp::Impl::Run() {
         }
         nextScreenshot = options.screenshots.size();
     }
+    lastFrame = std::chrono::steady_clock::now();
+    ranExec = options.exec.empty();
+    return true;
+}
+
+bool GameApp::Impl::Frame() {
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    bool ranExec = options.exec.empty();
-    while (true) {
-        // Headless and fixed-step runs advance by the same fixed frame time, as fast as the
-        // machine goes: scripts, screenshots and the game then meet at the same moments.
-        float dt = HeadlessFrameTime;
-        if (!options.headless && !options.fixedStep) {
-            int cap = engine::Application::TargetFrameRate();
-            if (cap > 0) {
-                auto frameBudget = std::chrono::duration<double>(1.0 / cap);
-                auto wake = last + std::chrono::duration_cast<Clock::duration>(frameBudget);
-                if (Clock::now() < wake) std::this_thread::sleep_until(wake);
-            }
-            auto now = Clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
+    FollowBackground();
+    // Headless and fixed-step runs advance by the same fixed frame time, as fast as the
+    // machine goes: scripts, screenshots and the game then meet at the same moments.
+    float dt = HeadlessFrameTime;
+    if (!options.headless && !options.fixedStep) {
+        int cap = engine::Application::TargetFrameRate();
+        double budget = cap > 0 ? 1.0 / cap : 0.0;
+        if (backgroundPaused) budget = std::max(budget, BackgroundFrameSeconds);
+        if (budget > 0.0) {
+            auto wake = lastFrame + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
+            if (Clock::now() < wake) std::this_thread::sleep_until(wake);
         }
-        engine->Frame(dt);
-        for (const std::string& cmd : engine::Input::ConsumeConsoleCommands()) console->Run(cmd);
-        if (!ranExec) {
-            ranExec = true;
-            for (const std::string& line : options.exec) console->Run(line);
-        }
-        while (nextScreenshot < options.screenshots.size() &&
-               engine::Time::GameTime() >= options.screenshots[nextScreenshot].time) {
-            platform->RequestScreenshot(options.screenshots[nextScreenshot].path);
-            ++nextScreenshot;
-        }
-        if (engine::Application::StopSignal() != 0) {
-            stopReason = "signal";
-            break;
-        }
-        if (engine::Application::IsQuitRequested() || engine::Input::QuitRequested()) {
-            stopReason = "quit";
-            break;
-        }
-        if (options.frames && engine->Stats().frames >= *options.frames) {
-            stopReason = "frames";
-            break;
-        }
-        if (options.seconds && engine::Time::RealtimeSinceStartupD() >= *options.seconds - 1e-6) {
-            // Screenshots are timed in game time, which falls behind the run clock when frames
-            // are slower than the longest accepted frame time: wait a little longer for those
-            // due within the run (one timed after its end is not waited for).
-            bool shotsLeft = nextScreenshot < options.screenshots.size() &&
-                             options.screenshots[nextScreenshot].time <= *options.seconds;
-            if (!shotsLeft || engine::Time::RealtimeSinceStartupD() >= *options.seconds + 30.0) {
-                stopReason = "seconds";
-                break;
-            }
+        auto now = Clock::now();
+        dt = std::chrono::duration<float>(now - lastFrame).count();
+        lastFrame = now;
+    }
+    engine->Frame(dt);
+    for (const std::string& cmd : engine::Input::ConsumeConsoleCommands()) console->Run(cmd);
+    if (!ranExec) {
+        ranExec = true;
+        for (const std::string& line : options.exec) console->Run(line);
+    }
+    while (nextScreenshot < options.screenshots.size() &&
+           engine::Time::GameTime() >= options.screenshots[nextScreenshot].time) {
+        platform->RequestScreenshot(options.screenshots[nextScreenshot].path);
+        ++nextScreenshot;
+    }
+    if (engine::Application::StopSignal() != 0) {
+        stopReason = "signal";
+        return false;
+    }
+    if (engine::Application::IsQuitRequested() || engine::Input::QuitRequested()) {
+        stopReason = "quit";
+        return false;
+    }
+    if (options.frames && engine->Stats().frames >= *options.frames) {
+        stopReason = "frames";
+        return false;
+    }
+    if (options.seconds && engine::Time::RealtimeSinceStartupD() >= *options.seconds - 1e-6) {
+        // Screenshots are timed in game time, which falls behind the run clock when frames
+        // are slower than the longest accepted frame time: wait a little longer for those
+        // due within the run (one timed after its end is not waited for).
+        bool shotsLeft = nextScreenshot < options.screenshots.size() &&
+                         options.screenshots[nextScreenshot].time <= *options.seconds;
+        if (!shotsLeft || engine::Time::RealtimeSinceStartupD() >= *options.seconds + 30.0) {
+            stopReason = "seconds";
+            return false;
         }
     }
+    return true;
+}
+
+int GameApp::Impl::Finish() {
     // One more frame so a screenshot asked for on the last frame is written.
     if (platform->HasPendingScreenshot()) engine->Frame(options.headless ? HeadlessFrameTime : 0.0f);
     const int stopSignal = engine::Application::StopSignal();
@@ -290,6 +352,7 @@ int GameApp::Impl::Run() {
     if (!settingsSaved) std::fprintf(stderr, "harbor: the settings could not be saved (see the warning above)\n");
     bool ok = WriteDump() && settingsSaved && screenshotErrors.empty();
     engine::StateDump::RemoveProvider(dumpProvider);
+    engine::AppLifecycle::Uninstall();
     platform.reset();
     engine.reset();
     EndLog();

@@ -6,8 +6,9 @@
 #include "app/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "engine/Platform/MainEntry.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::AppOptions options;
     std::string error;

@@ -44,6 +44,12 @@ harbor_third(third_stb)
 find_path(STB_INCLUDE stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 target_include_directories(third_stb SYSTEM INTERFACE ${STB_INCLUDE})
 
+# Number parsing that gives the same results as std::from_chars without needing a standard
+# library that has it for floating point (phones' libc++ does not).
+harbor_third(third_fast_float)
+find_path(FAST_FLOAT_INCLUDE fast_float/fast_float.h REQUIRED)
+target_include_directories(third_fast_float SYSTEM INTERFACE ${FAST_FLOAT_INCLUDE})
+
 harbor_third(third_json)
 find_path(JSON_INCLUDE nlohmann/json.hpp REQUIRED)
 target_include_directories(third_json SYSTEM INTERFACE ${JSON_INCLUDE})

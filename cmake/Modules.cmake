@@ -2,14 +2,14 @@ set(HARBOR_ENGINE_MODULES "" CACHE INTERNAL "")
 
 # harbor_module(target dir DEPS ...): a static library of every .cpp under dir.
 function(harbor_module TARGET DIR)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${DIR}/*.cpp)
   if(NOT SRC)
     set(SRC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${TARGET} STATIC ${SRC})
   target_link_libraries(${TARGET} PUBLIC harbor_flags ${M_DEPS} Threads::Threads)
-  target_link_libraries(${TARGET} PRIVATE third_json)
+  target_link_libraries(${TARGET} PRIVATE third_json ${M_PRIVATE_DEPS})
   set(HARBOR_ENGINE_MODULES ${HARBOR_ENGINE_MODULES} ${TARGET} CACHE INTERNAL "")
 endfunction()
 

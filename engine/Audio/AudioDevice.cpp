@@ -68,6 +68,7 @@ AudioDevice::AudioDevice(const AudioOptions& options) {
         a["voices"] = ActiveVoiceCount();
         a["maxVoices"] = maxVoices_;
         a["volume"] = AudioListener::Volume();
+        a["muted"] = muted_;
     });
 }
 
@@ -309,7 +310,7 @@ void AudioDevice::Render(Scene&) {
     }
     if (!IsFinite(pose.position)) pose.position = Vec3(0.0f);
     if (!IsFinite(pose.rotation)) pose.rotation = QuatIdentity();
-    pose.volume = AudioListener::Volume();
+    pose.volume = muted_ ? 0.0f : AudioListener::Volume();
     listener_ = pose;
 
     backend_->BeginUpdates();

@@ -66,6 +66,11 @@ public:
     AudioBackendKind Backend() const { return kind_; }
     const std::string& DeviceName() const { return deviceName_; }
 
+    // Silences everything heard, whatever the listener's volume, while the app is in the
+    // background; voices keep their places and go on when unmuted.
+    void SetMuted(bool muted) { muted_ = muted; }
+    bool Muted() const { return muted_; }
+
     int MaxVoices() const { return maxVoices_; }
     // Clamped to [1, what the backend can play]; voices above a lowered cap are stolen now.
     void SetMaxVoices(int count);
@@ -135,6 +140,7 @@ private:
     std::string deviceName_;
     int maxVoices_ = DefaultMaxVoices;
     bool renderEachFrame_ = true;
+    bool muted_ = false;
     std::vector<Voice> voices_;
     std::uint64_t nextOrder_ = 1;
     std::vector<Ref<AudioSource>> sources_;

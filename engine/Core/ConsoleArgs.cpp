@@ -3,13 +3,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/Core/NumberText.h"
+
 namespace engine {
 
 std::optional<float> ParseConsoleFloat(std::string_view word, float min, float max) {
     if (word.empty() || word.front() == '+') return std::nullopt;
     float v = 0.0f;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v, std::chars_format::general);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) return std::nullopt;
+    if (ParseNumber(word, v) != NumberParse::Ok || !std::isfinite(v)) return std::nullopt;
     if (v < min || v > max) return std::nullopt;
     return v;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/Core/Utf8.h"
+
 namespace engine {
 namespace {
 struct LogState {
@@ -110,7 +112,7 @@ std::string QuoteInput(std::string_view text, size_t maxBytes) {
     size_t keep = std::min(text.size(), maxBytes);
     // Back off to the start of a UTF-8 character: continuation bytes are 10xxxxxx.
     if (keep < text.size())
-        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+        while (keep > 0 && IsUtf8Continuation(text[keep])) --keep;
     std::string out = "'";
     for (size_t i = 0; i < keep; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);

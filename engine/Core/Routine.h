@@ -8,10 +8,11 @@
 // another Routine (the caller continues when it ends). A routine is stopped, and its frame freed,
 // when it is stopped by handle, when its owner is disabled or destroyed, or when it ends; a
 // routine may stop itself or destroy its owner safely.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
+
+#include "engine/Core/Coroutine.h"
 
 namespace engine {
 
@@ -26,16 +27,16 @@ public:
         double until = 0;
         std::int64_t frame = 0;
         std::function<bool()> predicate;
-        std::coroutine_handle<promise_type> child;
-        std::coroutine_handle<promise_type> parent;
+        coro::coroutine_handle<promise_type> child;
+        coro::coroutine_handle<promise_type> parent;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

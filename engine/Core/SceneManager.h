@@ -4,7 +4,6 @@
 // old one keeps running (LoadSceneAsync, with progress). Objects moved to the persistent scene
 // (Object::DontDestroyOnLoad) survive every load. SceneLoaded is raised after a new scene has
 // become active.
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Core/Coroutine.h"
 #include "engine/Core/Event.h"
 
 namespace engine {
@@ -25,18 +25,18 @@ public:
     struct promise_type {
         float progress = 0;
         SceneBuildTask get_return_object() {
-            return SceneBuildTask(std::coroutine_handle<promise_type>::from_promise(*this));
+            return SceneBuildTask(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
-        std::suspend_always yield_value(float p) noexcept {
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always yield_value(float p) noexcept {
             progress = p;
             return {};
         }
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
     SceneBuildTask() = default;
     explicit SceneBuildTask(Handle h) : h_(h) {}
     SceneBuildTask(SceneBuildTask&& o) noexcept : h_(std::exchange(o.h_, {})) {}

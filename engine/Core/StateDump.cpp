@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Core/NumberText.h"
+#include "engine/Core/Utf8.h"
+
 namespace engine {
 
 DumpValue& DumpValue::operator[](const std::string& key) {
@@ -19,9 +22,23 @@ DumpValue& DumpValue::Append(DumpValue v) {
 }
 
 namespace {
+// JSON must be valid UTF-8: names and texts from outside (a typed command, a file name) may not
+// be, so each malformed byte is written as U+FFFD instead of being copied.
 void Escape(std::string& out, const std::string& s) {
     out += '"';
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            Utf8Char ch = DecodeUtf8At(s, i);
+            if (ch.valid) {
+                out.append(s, i, ch.length);
+            } else {
+                out += "\\ufffd";
+            }
+            i += ch.length;
+            continue;
+        }
+        ++i;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -57,14 +74,9 @@ void DumpValue::WriteNumber(std::string& out, const Number& n) {
     } else if (d == std::floor(d) && std::fabs(d) < 9.0e18) {
         // A whole double is written as the integer it holds exactly, never in exponent form.
         out += std::to_string(static_cast<long long>(d));
-    } else if (d == std::floor(d)) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.17g", d);
-        out += buf;
     } else {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.6g", d);
-        out += buf;
+        // Every digit needed to read the same value back (as a float when it was given as one).
+        out += ShortestNumberText(d, n.single);
     }
 }
 

@@ -25,7 +25,7 @@ public:
     DumpValue(unsigned i) : v_(Number::Unsigned(i)) {}
     DumpValue(unsigned long i) : v_(Number::Unsigned(i)) {}
     DumpValue(unsigned long long i) : v_(Number::Unsigned(i)) {}
-    DumpValue(float d) : v_(Number::Real(d)) {}
+    DumpValue(float d) : v_(Number::Real(d, true)) {}
     DumpValue(double d) : v_(Number::Real(d)) {}
     DumpValue(const char* s) : v_(std::string(s)) {}
     DumpValue(std::string s) : v_(std::move(s)) {}
@@ -52,7 +52,9 @@ public:
     const bool* AsBool() const { return std::get_if<bool>(&v_); }
     const std::string* AsString() const { return std::get_if<std::string>(&v_); }
 
-    // JSON text; non-finite numbers are written as null, integers digit for digit.
+    // JSON text; non-finite numbers are written as null, integers digit for digit, other
+    // numbers with the shortest digits that read back as the same value, and malformed UTF-8
+    // in texts and names as U+FFFD.
     std::string ToJson(int indent = 2) const;
 
 private:
@@ -62,9 +64,12 @@ private:
         double value = 0.0;
         long long i = 0;
         unsigned long long u = 0;
-        static Number Real(double d) { return {Kind::Real, d, 0, 0}; }
-        static Number Signed(long long v) { return {Kind::Signed, static_cast<double>(v), v, 0}; }
-        static Number Unsigned(unsigned long long v) { return {Kind::Unsigned, static_cast<double>(v), 0, v}; }
+        bool single = false;  // given as a float: written with the digits a float needs
+        static Number Real(double d, bool single = false) { return {Kind::Real, d, 0, 0, single}; }
+        static Number Signed(long long v) { return {Kind::Signed, static_cast<double>(v), v, 0, false}; }
+        static Number Unsigned(unsigned long long v) {
+            return {Kind::Unsigned, static_cast<double>(v), 0, v, false};
+        }
     };
     void Write(std::string& out, int indent, int depth) const;
     static void WriteNumber(std::string& out, const Number& n);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Core/Log.h"
-#include "engine/Input/Utf8.h"
+#include "engine/Core/Utf8.h"
 
 namespace engine {
 namespace {

@@ -7,7 +7,8 @@
 #include <utility>
 
 #include "engine/Core/Log.h"
-#include "engine/Input/Utf8.h"
+#include "engine/Core/NumberText.h"
+#include "engine/Core/Utf8.h"
 #include "engine/Platform/FileSystem.h"
 
 namespace engine {
@@ -47,10 +48,7 @@ public:
         std::string_view token;
         if (!Token(token, "number")) return false;
         double value = 0.0;
-        auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-        if (ec != std::errc() || ptr != token.data() + token.size()) {
-            return Fail(Str("bad number '{}'", token));
-        }
+        if (ParseNumber(token, value) != NumberParse::Ok) return Fail(Str("bad number '{}'", token));
         if (!std::isfinite(value)) return Fail(Str("number '{}' is not finite", token));
         if (std::fabs(value) > std::numeric_limits<float>::max()) {
             return Fail(Str("number '{}' is out of range", token));
@@ -220,11 +218,7 @@ std::optional<ScriptedInputBackend> ScriptedInputBackend::Parse(std::string_view
 
         std::string_view timeToken = NextToken(rest);
         double time = 0.0;
-        auto [ptr, ec] =
-            std::from_chars(timeToken.data(), timeToken.data() + timeToken.size(), time);
-        if (ec != std::errc() || ptr != timeToken.data() + timeToken.size()) {
-            return fail(Str("bad time '{}'", timeToken));
-        }
+        if (ParseNumber(timeToken, time) != NumberParse::Ok) return fail(Str("bad time '{}'", timeToken));
         if (!std::isfinite(time) || time < 0.0) {
             return fail(Str("time '{}' must be a finite number of seconds, not negative",
                             timeToken));

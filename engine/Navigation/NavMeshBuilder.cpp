@@ -21,6 +21,7 @@
 #include "engine/Navigation/NavMeshData.h"
 #include "engine/Navigation/NavMeshInternal.h"
 #include "engine/Navigation/NavMeshSource.h"
+#include "engine/Platform/Application.h"
 
 namespace engine {
 
@@ -594,8 +595,7 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildInput& inpu
                 BuildTile(in, s, impl, i % tw, i / tw, buckets[static_cast<size_t>(i)], 1 << polyBits);
         }
     };
-    int threads = settings.threads > 0 ? std::min(settings.threads, 16)
-                                       : std::min(4, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    int threads = settings.threads > 0 ? std::min(settings.threads, 16) : Application::WorkerThreads();
     threads = std::min(threads, tw * th);
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i) pool.emplace_back(work);

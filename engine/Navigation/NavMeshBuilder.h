@@ -37,7 +37,7 @@ struct NavMeshBuildSettings {
     float maxEdgeError = 1.3f;       // cells
     float detailSampleDistance = 6.0f;   // cells between height samples, clamped to [1, 64]
     float detailSampleError = 1.0f;      // cell heights
-    int threads = 0;             // 0: up to 4 by the machine's cores
+    int threads = 0;             // 0: as many as the platform gives (Application::WorkerThreads)
 };
 
 // Marks the walkable surface inside with an area: an oriented box, or a vertical prism over a

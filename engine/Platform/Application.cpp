@@ -130,6 +130,19 @@ void Application::SetVSyncListener(std::function<void(bool)> listener) {
     s.vsyncListener = std::move(listener);
 }
 
+int Application::WorkerThreadsFor(int cores, bool phone) {
+    if (cores <= 2) return 1;
+    return std::min(4, phone ? cores - 1 : cores);
+}
+
+int Application::WorkerThreads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;
+#else
+    return WorkerThreadsFor(SDL_GetCPUCount(), IsPhone());
+#endif
+}
+
 bool Application::IsPhone() {
     {
         auto& s = State();

@@ -46,6 +46,13 @@ public:
     static bool IsPhone();
     static void SetIsPhoneOverride(std::optional<bool> isPhone);
 
+    // How many threads a job that splits into parts (the navmesh build) may use, the calling
+    // thread included. 1 where threads are scarce: two cores or fewer, or a build without
+    // threads; else up to 4 by the cores, one core left to the game on a phone.
+    static int WorkerThreads();
+    // The same rule on a given core count, for a phone or not.
+    static int WorkerThreadsFor(int cores, bool phone);
+
     // Opens the link in the system browser. False, with a warning, for a refused link or
     // when the system opener cannot be started. True means the link was handed to the system
     // (xdg-open on Linux runs detached, so a browser that then fails is not seen here).

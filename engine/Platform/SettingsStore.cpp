@@ -194,9 +194,10 @@ bool SettingsStore::Flush() {
         if (!dirty_ && !damaged_) return true;
 
         SettingsJson root = SettingsJson::object();
-        for (const auto& [key, value] : values_->map) {
-            auto& slot = root[key];  // a lambda may not capture a structured binding (C++20)
-            std::visit([&slot](const auto& v) { slot = v; }, value);
+        // A named element, not a structured binding: older compilers cannot capture those.
+        for (const auto& entry : values_->map) {
+            SettingsJson& slot = root[entry.first];
+            std::visit([&slot](const auto& v) { slot = v; }, entry.second);
         }
         // Bytes that are not UTF-8 cannot go into JSON; they are written as U+FFFD rather
         // than failing the whole save.

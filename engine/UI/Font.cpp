@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include "engine/Core/Log.h"
+#include "engine/Platform/DataRoot.h"
 #include "engine/Platform/FileSystem.h"
 
 namespace engine {
@@ -37,8 +38,10 @@ FT_Library SharedLibrary() {
     return library.Get();
 }
 
+// The fonts ship with the game, in its data folder: never a system folder, whose fonts (or
+// their absence) differ from machine to machine.
 std::filesystem::path& DefaultDirectory() {
-    static std::filesystem::path dir = "/usr/share/fonts/truetype/dejavu";
+    static std::filesystem::path dir = DataRoot::Path() / "fonts";
     return dir;
 }
 
@@ -201,8 +204,15 @@ void Font::SetDefaultFontDirectory(std::filesystem::path directory) {
 
 std::shared_ptr<Font> Font::Default() {
     SharedLibrary();  // made first, so it outlives the default font
-    static std::shared_ptr<Font> font = Load("DejaVu Sans", DefaultDirectory() / "DejaVuSans.ttf",
-                                             DefaultDirectory() / "DejaVuSans-Bold.ttf");
+    static std::shared_ptr<Font> font = [] {
+        auto loaded = Load("DejaVu Sans", DefaultDirectory() / "DejaVuSans.ttf", DefaultDirectory() / "DejaVuSans-Bold.ttf");
+        if (!loaded->IsValid()) {
+            Log::Error("Font", Str("The game's font is missing from {}: text will not be drawn. Set HARBOR_DATA_ROOT "
+                                   "to the folder that holds fonts/DejaVuSans.ttf.",
+                                   DefaultDirectory().string()));
+        }
+        return loaded;
+    }();
     return font;
 }
 

@@ -49,7 +49,8 @@ public:
                                       const std::filesystem::path& bold = {});
     // DejaVu Sans + DejaVu Sans Bold, loaded once.
     static std::shared_ptr<Font> Default();
-    // Where the default font's files are looked for (defaults to the system font folder).
+    // Where the default font's files are looked for (defaults to fonts/ in the game's data
+    // folder, see DataRoot).
     static void SetDefaultFontDirectory(std::filesystem::path directory);
 
     ~Font();

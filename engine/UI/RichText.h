@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Core/Math.h"
+#include "engine/Core/Utf8.h"
 
 namespace engine {
 
@@ -31,9 +32,6 @@ struct RichTextResult {
 };
 
 RichTextResult ParseRichText(std::string_view utf8, bool richText);
-
-// Decodes UTF-8, replacing each malformed byte with U+FFFD.
-std::u32string DecodeUtf8(std::string_view utf8);
 
 // "#RGB", "#RRGGBB", "#RRGGBBAA" or a colour name; false for anything else.
 bool ParseUiColor(std::string_view text, Color& out);

@@ -1,6 +1,5 @@
 #include "game/Localization/LocalizationService.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -9,6 +8,7 @@
 #include <unordered_set>
 
 #include "engine/Core/Log.h"
+#include "engine/Core/NumberText.h"
 #include "engine/Platform/SettingsStore.h"
 #include "game/Localization/LocalizationConfig.h"
 
@@ -43,27 +43,12 @@ struct Decimal {
     std::string fraction;
 };
 
-// The shortest digits that read back as the same value: |v| = 0.digits x 10^point.
-void ShortestDigits(double v, bool single, std::string& digits, int& point) {
-    char buf[64];
-    std::to_chars_result res = single
-        ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(std::fabs(v)), std::chars_format::scientific)
-        : std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
-    std::string sci(buf, res.ptr);
-    size_t e = sci.find('e');
-    digits.clear();
-    for (size_t i = 0; i < e; ++i) {
-        if (IsDigit(sci[i])) digits.push_back(sci[i]);
-    }
-    point = std::atoi(sci.c_str() + e + 1) + 1;
-}
-
 // |value| rounded half away from zero to `decimals` places. The digits come from the shortest
 // text that reads back as the same number, so 1.15 rounds like the 1.15 the player sees.
 Decimal RoundReal(const FormatArg& arg, int decimals) {
     std::string digits;
     int point = 0;
-    ShortestDigits(arg.Real(), arg.IsSingle(), digits, point);
+    engine::ShortestDigits(arg.Real(), arg.IsSingle(), digits, point);
     // Lay the digits out with the decimal point after `q` of them.
     std::string laid;
     size_t q = 0;
@@ -128,15 +113,13 @@ std::string PlainReal(const FormatArg& arg) {
     if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
     std::string digits;
     int point = 0;
-    ShortestDigits(v, arg.IsSingle(), digits, point);
+    engine::ShortestDigits(v, arg.IsSingle(), digits, point);
     const int exponent = point - 1;
     std::string sign = std::signbit(v) && v != 0.0 ? "-" : "";
     if (exponent >= 15 || exponent < -5) {
         std::string mantissa = digits.substr(0, 1);
         if (digits.size() > 1) mantissa += "." + digits.substr(1);
-        char exp[16];
-        auto r = std::to_chars(exp, exp + sizeof exp, std::abs(exponent));
-        std::string expDigits(exp, r.ptr);
+        std::string expDigits = std::to_string(std::abs(exponent));
         if (expDigits.size() < 2) expDigits.insert(0, "0");
         return sign + mantissa + (exponent < 0 ? "E-" : "E+") + expDigits;
     }

@@ -12,8 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
-#include "app/GameApp.h"
-#include "engine/Core/Log.h"
+#include "tests/app/ChildRun.h"
 
 namespace {
 
@@ -41,20 +40,7 @@ protected:
         o.dataDir = (dir_ / ("data_" + name)).string();
         o.scriptPath = (dir_ / "look.script").string();
         o.dumpStatePath = (dir_ / (name + ".json")).string();
-        // The run goes in a child process: the window system it starts must not stay behind in
-        // this one (its signal mask would be inherited by other tests' child processes).
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            engine::Log::SetEcho(false);
-            ::_exit(app::GameApp(o).Run());
-        }
-        int status = -1;
-        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        std::ifstream in(o.dumpStatePath);
-        std::stringstream text;
-        text << in.rdbuf();
-        return nlohmann::json::parse(text.str(), nullptr, false);
+        return app_test::RunGameInChild(o);
     }
 
     fs::path dir_;

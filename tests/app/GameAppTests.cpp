@@ -236,6 +236,31 @@ TEST(RunTest, TheWindowIsRememberedAndTheLogKeepsThreeRuns) {
     EXPECT_FALSE(fs::exists(data / "harbor.3.log"));
 }
 
+// The fonts come from the game's data folder only; without them the game still runs and says
+// what is missing and where it looked.
+TEST(RunTest, AMissingFontIsAClearErrorNotACrash) {
+    Folder dir;
+    fs::create_directories(dir / "empty");
+    const std::vector<std::string> args = {"--headless", "--scene", "RenderTest", "--frames", "3", "--data-dir",
+                                           dir / "data", "--dump-state", dir / "state.json"};
+    ::setenv("HARBOR_DATA_ROOT", (dir / "empty").c_str(), 1);
+    Harbor missing(args, dir / "output.txt");
+    ::unsetenv("HARBOR_DATA_ROOT");
+    ASSERT_EQ(missing.Wait(Limit), 0) << missing.Output();
+    EXPECT_NE(missing.Output().find("The game's font is missing from " + (dir / "empty/fonts")), std::string::npos)
+        << missing.Output();
+    nlohmann::json dump = nlohmann::json::parse(ReadText(dir / "state.json"), nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    EXPECT_EQ(dump["platform"]["dataRoot"], dir / "empty");
+    EXPECT_FALSE(dump["platform"]["fontLoaded"].get<bool>());
+
+    Harbor shipped(args, dir / "output2.txt");
+    ASSERT_EQ(shipped.Wait(Limit), 0) << shipped.Output();
+    dump = nlohmann::json::parse(ReadText(dir / "state.json"), nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    EXPECT_TRUE(dump["platform"]["fontLoaded"].get<bool>()) << "from the source tree's data/fonts";
+}
+
 const std::vector<std::string> Short = {"--scene", "RenderTest", "--seconds", "0.5", "--data-dir", "{dir}data"};
 
 std::vector<std::string> With(std::vector<std::string> more) {

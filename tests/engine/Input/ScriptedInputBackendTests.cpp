@@ -70,6 +70,39 @@ TEST(ScriptParse, GoodLines) {
     }
 }
 
+// The six words that tell number readers apart, as a time and as an argument: what the script
+// reader made of them when it read numbers with the standard library's charconv.
+TEST(ScriptParse, NumbersReadAsBefore) {
+    struct Case {
+        const char* word;
+        const char* asTime;      // the error, or "" when the line is taken
+        const char* asArgument;  // the event, or the error
+    };
+    const Case cases[] = {
+        {"1e-1", "", "mouse move 0.1 0"},
+        {"-0", "", "mouse move -0 0"},
+        {"1e39", "", "line 1: number '1e39' is out of range"},
+        {"x", "line 1: bad time 'x'", "line 1: bad number 'x'"},
+        {"inf", "line 1: time 'inf' must be a finite number of seconds, not negative",
+         "line 1: number 'inf' is not finite"},
+        {"nan", "line 1: time 'nan' must be a finite number of seconds, not negative",
+         "line 1: number 'nan' is not finite"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto timed = ScriptedInputBackend::Parse(std::string(c.word) + " quit", error);
+        EXPECT_EQ(timed.has_value(), *c.asTime == 0) << c.word;
+        EXPECT_EQ(error, c.asTime) << c.word;
+        error.clear();
+        auto argument = ScriptedInputBackend::Parse(std::string("0 mouse move ") + c.word + " 0", error);
+        if (argument) {
+            EXPECT_EQ(PollAt(*argument, 1.0), Lines{c.asArgument}) << c.word;
+        } else {
+            EXPECT_EQ(error, c.asArgument) << c.word;
+        }
+    }
+}
+
 TEST(ScriptParse, BadLinesNameTheLineAndTheFault) {
     struct Case {
         const char* text;
