@@ -92,6 +92,44 @@ protected:
         }
     };
 
+    // The parts of an armed NPC built like the game's (capsule, agent, health, NPC health,
+    // inventory, weapon view, model with the test animator, a hand for the gun) with the brain
+    // TBrain, left inactive so the caller finishes wiring it before it wakes.
+    template <typename TBrain>
+    struct Armed {
+        engine::Object* root = nullptr;
+        TBrain* brain = nullptr;
+        game::NpcHealth* health = nullptr;
+        game::NpcWeaponInventory* inventory = nullptr;
+        engine::NavMeshAgent* agent = nullptr;
+    };
+    template <typename TBrain>
+    Armed<TBrain> BuildArmed(Vec3 at, float yaw, const char* name) {
+        engine::Object* root = Create(name);
+        root->SetActive(false);
+        root->GetTransform().SetPositionAndRotation(at, engine::Euler(0.0f, yaw, 0.0f));
+        auto* capsule = root->AddComponent<engine::CharacterController>();
+        capsule->height = 1.8f;
+        capsule->radius = 0.3f;
+        capsule->center = {0.0f, 0.9f, 0.0f};
+        auto* agent = root->AddComponent<engine::NavMeshAgent>();
+        agent->SetAngularSpeed(720.0f);
+        agent->SetAcceleration(20.0f);
+        root->AddComponent<game::Health>();
+        auto* health = root->AddComponent<game::NpcHealth>();
+        health->despawnOnDeath = false;
+        auto* inventory = root->AddComponent<game::NpcWeaponInventory>();
+        root->AddComponent<game::WeaponView>();
+        engine::Object* model = Create("Model", &root->GetTransform());
+        model->AddComponent<engine::Animator>(TestAnimatorController());
+        engine::Object* hand = Create("Hand", &root->GetTransform());
+        hand->GetTransform().SetLocalPosition({0.3f, 1.3f, 0.3f});
+        TBrain* brain = root->template AddComponent<TBrain>();
+        brain->weaponHolder = hand;
+        brain->logDeathDrops = false;
+        return {root, brain, health, inventory, agent};
+    }
+
     // An officer standing at `at` facing yaw, armed with the gun, watching `target`, spawned
     // (Idle). Its voice lines are collected in Cop::voice.
     std::unique_ptr<Cop> MakeCop(Vec3 at, float yaw, engine::Object* target,
@@ -99,28 +137,12 @@ protected:
                                  std::shared_ptr<game::CopProfile> kind = nullptr,
                                  game::WeaponDataPtr gun = Pistol(), const char* name = "Cop") {
         auto c = std::make_unique<Cop>();
-        c->root = Create(name);
-        c->root->SetActive(false);
-        c->root->GetTransform().SetPositionAndRotation(at, engine::Euler(0.0f, yaw, 0.0f));
-        auto* capsule = c->root->AddComponent<engine::CharacterController>();
-        capsule->height = 1.8f;
-        capsule->radius = 0.3f;
-        capsule->center = {0.0f, 0.9f, 0.0f};
-        c->agent = c->root->AddComponent<engine::NavMeshAgent>();
-        c->agent->SetAngularSpeed(720.0f);
-        c->agent->SetAcceleration(20.0f);
-        c->root->AddComponent<game::Health>();
-        c->health = c->root->AddComponent<game::NpcHealth>();
-        c->health->despawnOnDeath = false;
-        c->inventory = c->root->AddComponent<game::NpcWeaponInventory>();
-        c->root->AddComponent<game::WeaponView>();
-        engine::Object* model = Create("Model", &c->root->GetTransform());
-        model->AddComponent<engine::Animator>(TestAnimatorController());
-        engine::Object* hand = Create("Hand", &c->root->GetTransform());
-        hand->GetTransform().SetLocalPosition({0.3f, 1.3f, 0.3f});
-        c->brain = c->root->AddComponent<game::CopController>();
-        c->brain->weaponHolder = hand;
-        c->brain->logDeathDrops = false;
+        const Armed<game::CopController> parts = BuildArmed<game::CopController>(at, yaw, name);
+        c->root = parts.root;
+        c->brain = parts.brain;
+        c->health = parts.health;
+        c->inventory = parts.inventory;
+        c->agent = parts.agent;
         c->root->SetActive(true);
         if (!kind) kind = Kind(Loadout(Fists(), {gun}));
         c->brain->SetTarget(target ? &target->GetTransform() : nullptr);
