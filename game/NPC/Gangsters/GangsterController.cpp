@@ -29,7 +29,6 @@ namespace {
 
 constexpr float IdleTimeMin = 1.5f;
 constexpr float IdleTimeMax = 3.5f;
-constexpr int PatrolAttempts = 8;
 constexpr float PatrolArriveSlack = 0.1f;
 constexpr float GangWarKeepFactor = 1.35f;  // a target stays valid this much farther than it is found
 constexpr float MinGangWarRadius = 10.0f;
@@ -381,14 +380,7 @@ Vec3 GangsterController::PickPatrolDestination() {
     const ZoneAnchor* zone = ownerZone_.Get();
     const Vec3 centre = zone ? zone->GetTransform().Position() : GetTransform().Position();
     const GangsterBehaviorProfile& b = behavior_ ? *behavior_ : DefaultBehavior();
-    const float r = b.StrafeRadius();
-    engine::Random& rng = engine::Random::Global();
-    for (int i = 0; i < PatrolAttempts; ++i) {
-        engine::NavMeshHit hit;
-        if (engine::NavMesh::SamplePosition(centre + r * rng.InsideUnitSphere(), hit, r, engine::NavMesh::AllAreas))
-            return hit.position;
-    }
-    return centre;
+    return PickNavPointAround(centre, b.StrafeRadius());
 }
 
 void GangsterController::DetachFromZoneForCombat() {
@@ -486,10 +478,7 @@ void GangsterController::TickPerception(float step, bool gangWar) {
 }
 
 float GangsterController::FireIntervalFor() const {
-    const WeaponDataPtr weapon = GetCurrentWeaponData();
-    if (weapon && engine::IsFinite(weapon->fireRate) && weapon->fireRate > 0.0f)
-        return 1.0f / std::max(weapon->fireRate, 0.01f);
-    return behavior_ ? behavior_->FireInterval() : DefaultBehavior().FireInterval();
+    return FireIntervalOr(behavior_ ? behavior_->FireInterval() : DefaultBehavior().FireInterval());
 }
 
 void GangsterController::Chase(float now) {
