@@ -1,8 +1,8 @@
 #pragma once
-// A headless scene for the officer tests: flat walkable ground with a navmesh, a wanted system,
-// a player (capsule and PlayerState) and officers built like the game's (capsule, agent, health,
-// NPC health, inventory, weapon view, a hand for the gun) with the officer brain, spawned and
-// watching the player.
+// A headless scene for the officer tests (and the gang members' beside them): flat walkable
+// ground with a navmesh, a wanted system, a player (capsule and PlayerState) and officers built
+// like the game's (capsule, agent, health, NPC health, inventory, weapon view, a hand for the
+// gun) with the officer brain, spawned and watching the player.
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +77,13 @@ protected:
         return g;
     }
 
+    // Rounds left in the magazine of the inventory's current gun (-1 without one).
+    static int MagazineRounds(const game::NpcWeaponInventory& inventory) {
+        const game::WeaponDataPtr w = inventory.Current();
+        const game::WeaponRuntimeStatePtr s = w ? inventory.GetRuntimeState(w.get()) : nullptr;
+        return s ? s->ammoInMag : -1;
+    }
+
     struct Cop {
         engine::Object* root = nullptr;
         game::CopController* brain = nullptr;
@@ -85,11 +92,7 @@ protected:
         engine::NavMeshAgent* agent = nullptr;
         std::vector<std::string> voice;
         // Rounds left in the held gun's magazine (-1 without one).
-        int Ammo() const {
-            const game::WeaponDataPtr w = inventory->Current();
-            const game::WeaponRuntimeStatePtr s = w ? inventory->GetRuntimeState(w.get()) : nullptr;
-            return s ? s->ammoInMag : -1;
-        }
+        int Ammo() const { return MagazineRounds(*inventory); }
     };
 
     // The parts of an armed NPC built like the game's (capsule, agent, health, NPC health,

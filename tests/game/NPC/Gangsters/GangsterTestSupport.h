@@ -55,12 +55,8 @@ protected:
         engine::NavMeshAgent* agent = nullptr;
         LimpSwitch* ragdoll = nullptr;
         std::vector<std::string> voice;
-        // Rounds fired from the held gun's magazine so far (reloads left out).
-        int Ammo() const {
-            const game::WeaponDataPtr w = inventory->Current();
-            const game::WeaponRuntimeStatePtr s = w ? inventory->GetRuntimeState(w.get()) : nullptr;
-            return s ? s->ammoInMag : -1;
-        }
+        // Rounds left in the held gun's magazine (-1 without one).
+        int Ammo() const { return MagazineRounds(*inventory); }
     };
 
     // A gang member at `at` facing yaw, armed from the kind (a standing pistol gang member by
