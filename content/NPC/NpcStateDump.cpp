@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "content/NPC/ArmedNpcBrain.h"
 #include "content/NPC/NpcTemplates.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/StateDump.h"
 #include "game/NPC/Cops/CopController.h"
+#include "game/NPC/Gangsters/GangsterController.h"
 #include "game/NPC/INpcBrain.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/PedestrianController.h"
@@ -48,7 +48,7 @@ std::string NpcKindName(const engine::Object& npc) {
 const char* NpcBrainStateName(const engine::Object& npc) {
     if (const auto* p = npc.GetComponent<game::PedestrianController>()) return PedestrianStateName(p->CurrentState());
     if (const auto* c = npc.GetComponent<game::CopController>()) return game::CopStateName(c->CurrentState());
-    if (const auto* a = npc.GetComponent<ArmedNpcBrain>()) return ArmedNpcStateName(a->CurrentState());
+    if (const auto* g = npc.GetComponent<game::GangsterController>()) return game::GangsterStateName(g->CurrentState());
     return "None";
 }
 
@@ -90,6 +90,27 @@ void WriteNpcPopulation(engine::DumpValue& section, bool pedestriansOnly) {
         if (const game::NpcHealth* h = e.npc->GetComponent<game::NpcHealth>()) o["health"] = h->CurrentHealth();
         list.Append(std::move(o));
     }
+}
+
+void WriteGangPopulation(engine::DumpValue& section) {
+    engine::Scene& scene = engine::SceneManager::Active();
+    engine::DumpValue& states = section["states"];
+    states = engine::DumpValue::Object{};
+    int alive = 0, inZone = 0, armedRanged = 0, targetingOfficers = 0;
+    for (game::GangsterController* g : scene.FindObjectsOfType<game::GangsterController>()) {
+        engine::DumpValue& n = states[NpcStateName(g->GetObject())];
+        n = (n.AsNumber() ? static_cast<int>(*n.AsNumber()) : 0) + 1;
+        if (!g->IsAlive()) continue;
+        ++alive;
+        inZone += g->OwnerZone() ? 1 : 0;
+        armedRanged += g->BoundRangedWeapon() ? 1 : 0;
+        const engine::Transform* t = g->Target();
+        if (t && t->GetObject().GetComponentInParent<game::CopController>()) ++targetingOfficers;
+    }
+    section["alive"] = alive;
+    section["inZone"] = inZone;
+    section["withGuns"] = armedRanged;
+    section["targetingOfficers"] = targetingOfficers;
 }
 
 }  // namespace content

@@ -32,4 +32,9 @@ const char* NpcStateName(const engine::Object& npc);
 // pedestriansOnly.
 void WriteNpcPopulation(engine::DumpValue& section, bool pedestriansOnly);
 
+// The gang members of the active scene: `states` (count per state, "Dead" included), `alive`,
+// `inZone` (still owned by the zone that spawned them), `withGuns` (a ranged weapon in hand) and
+// `targetingOfficers` (their current target is a police officer: the gang war).
+void WriteGangPopulation(engine::DumpValue& section);
+
 }  // namespace content

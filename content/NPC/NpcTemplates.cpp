@@ -10,7 +10,6 @@
 
 #include "content/Characters/CharacterBuilder.h"
 #include "content/Characters/CharacterRagdoll.h"
-#include "content/NPC/ArmedNpcBrain.h"
 #include "content/NPC/NpcStateDump.h"
 #include "content/NPC/NpcWeapons.h"
 #include "content/World/GameLayers.h"
@@ -31,6 +30,9 @@
 #include "game/NPC/Cops/CopBehaviorProfile.h"
 #include "game/NPC/Cops/CopController.h"
 #include "game/NPC/Cops/CopProfile.h"
+#include "game/NPC/Gangsters/GangsterBehaviorProfile.h"
+#include "game/NPC/Gangsters/GangsterController.h"
+#include "game/NPC/Gangsters/GangsterProfile.h"
 #include "game/NPC/INpcBrain.h"
 #include "game/NPC/NpcDroppedWeapon.h"
 #include "game/NPC/NpcHealth.h"
@@ -55,7 +57,7 @@ constexpr float SpawnSpacing = 1.6f;
 constexpr int SpawnRowLength = 5;
 
 // Which brain an armed kind thinks with.
-enum class BrainKind { None, Guard, Officer };
+enum class BrainKind { None, Gangster, Officer };
 
 // How one kind is built, beside its profile.
 struct KindSpec {
@@ -70,10 +72,14 @@ struct KindSpec {
     std::shared_ptr<const game::NpcBehaviorProfile> behavior;
 };
 
-std::shared_ptr<ArmedNpcBehaviorProfile> Behavior(const char* name, bool hostileOnSight) {
-    auto b = std::make_shared<ArmedNpcBehaviorProfile>();
+// Gang members on their turf: they hear trouble from a little farther than the defaults and
+// hold a fight a while longer.
+std::shared_ptr<game::GangsterBehaviorProfile> GangBehavior(const char* name) {
+    auto b = std::make_shared<game::GangsterBehaviorProfile>();
     b->name = name;
-    b->hostileOnSight = hostileOnSight;
+    b->aggressionRadius = 14.0f;
+    b->viewDistance = 26.0f;
+    b->combatHoldDuration = 5.0f;
     return b;
 }
 
@@ -90,12 +96,6 @@ std::shared_ptr<game::CopBehaviorProfile> OfficerBehavior(const char* name) {
     return b;
 }
 
-std::vector<game::WeaponDataPtr> NpcWeapons(std::initializer_list<WeaponType> types) {
-    std::vector<game::WeaponDataPtr> out;
-    for (WeaponType t : types) out.push_back(NpcWeaponDefinition(t));
-    return out;
-}
-
 std::vector<KindSpec> Specs() {
     // Officers wear vests (bullets and blows hurt less); everyone suffers more under a car.
     const game::DamageProfile gang{1.0f, 1.0f, 1.2f, 1.25f, 1.0f};
@@ -103,46 +103,53 @@ std::vector<KindSpec> Specs() {
     const game::DamageProfile civilian{};
 
     std::vector<KindSpec> s;
-    auto gangster = Behavior("GangsterPistolBehavior", true);
-    gangster->fireRange = 24.0f;
-    gangster->fireInterval = 0.8f;
-    gangster->accuracyMultiplier = 2.0f;
+    auto gangster = GangBehavior("GangsterPistolBehavior");
+    gangster->fireRange = 18.0f;
     s.push_back({"gangster",
                  "Npc.Gangster",
                  CharacterRole::Gang,
                  game::NpcFaction::Gang,
                  100.0f,
                  gang,
-                 BrainKind::Guard,
-                 NpcWeapons({WeaponType::Pistol}),
+                 BrainKind::Gangster,
+                 {GangWeaponDefinition(WeaponType::Pistol)},
                  gangster});
 
-    auto tommy = Behavior("GangsterTommyBehavior", true);
-    tommy->fireRange = 22.0f;
-    tommy->fireInterval = 0.14f;
-    tommy->aimDelay = 0.9f;
-    tommy->accuracyMultiplier = 3.0f;
+    auto tommy = GangBehavior("GangsterTommyBehavior");
+    tommy->fireRange = 16.0f;
     s.push_back({"gangster_tommy",
                  "Npc.GangsterTommy",
                  CharacterRole::Gang,
                  game::NpcFaction::Gang,
                  110.0f,
                  gang,
-                 BrainKind::Guard,
-                 NpcWeapons({WeaponType::TommyGun, WeaponType::Bat}),
+                 BrainKind::Gangster,
+                 {GangWeaponDefinition(WeaponType::TommyGun), GangWeaponDefinition(WeaponType::Bat)},
                  tommy});
 
-    auto bat = Behavior("GangsterBatBehavior", true);
-    bat->meleeRange = 1.9f;
+    auto bat = GangBehavior("GangsterBatBehavior");
+    bat->combatSpeed = 3.6f;
     s.push_back({"gangster_bat",
                  "Npc.GangsterBat",
                  CharacterRole::Gang,
                  game::NpcFaction::Gang,
                  100.0f,
                  gang,
-                 BrainKind::Guard,
-                 NpcWeapons({WeaponType::Bat}),
+                 BrainKind::Gangster,
+                 {GangWeaponDefinition(WeaponType::Bat)},
                  bat});
+
+    auto fists = GangBehavior("GangsterFistsBehavior");
+    fists->combatSpeed = 3.6f;
+    s.push_back({"gangster_fists",
+                 "Npc.GangsterFists",
+                 CharacterRole::Gang,
+                 game::NpcFaction::Gang,
+                 90.0f,
+                 gang,
+                 BrainKind::Gangster,
+                 {},
+                 fists});
 
     auto cop = OfficerBehavior("CopPistolBehavior");
     cop->fireRange = 22.0f;
@@ -227,7 +234,7 @@ engine::Object* BuildNpc(engine::Scene& scene, const KindSpec& kind) {
         if (kind.brain == BrainKind::Officer) {
             brain = root->AddComponent<game::CopController>();
         } else {
-            brain = root->AddComponent<ArmedNpcBrain>();
+            brain = root->AddComponent<game::GangsterController>();
         }
         brain->weaponView = view;
         if (hand) brain->weaponHolder = &hand->GetObject();
@@ -252,9 +259,16 @@ std::vector<NpcKind> BuildKinds() {
         const engine::Template& tmpl = engine::TemplateRegistry::Register(
             kind.templateName, [kind](engine::Scene& scene) { return BuildNpc(scene, kind); });
         const bool officer = kind.brain == BrainKind::Officer;
-        // Officers carry a profile of their own type, so the wanted system's spawners can tell them.
-        std::shared_ptr<game::NpcProfile> profile =
-            officer ? std::make_shared<game::CopProfile>() : std::make_shared<game::NpcProfile>();
+        // Officers and gang members carry a profile of their own type, so the wanted system's
+        // spawners and the gang's progression can tell them.
+        std::shared_ptr<game::NpcProfile> profile;
+        if (officer) {
+            profile = std::make_shared<game::CopProfile>();
+        } else if (kind.brain == BrainKind::Gangster) {
+            profile = std::make_shared<game::GangsterProfile>();
+        } else {
+            profile = std::make_shared<game::NpcProfile>();
+        }
         profile->name = std::string(kind.templateName) + "Profile";
         profile->faction = kind.faction;
         profile->prefab = &tmpl;
@@ -269,7 +283,7 @@ std::vector<NpcKind> BuildKinds() {
             loadout->name = std::string(kind.templateName) + "Loadout";
             loadout->fistData = NpcWeaponDefinition(WeaponType::Fist);
             loadout->weapons = kind.weapons;
-            if (!loadout->weapons.empty()) loadout->defaultWeapon = loadout->weapons.front();
+            loadout->defaultWeapon = loadout->weapons.empty() ? loadout->fistData : loadout->weapons.front();
             profile->loadoutProfile = loadout;
         }
         kinds.push_back({kind.name, kind.templateName, profile, armed});
@@ -315,6 +329,7 @@ void DumpNpcs(engine::DumpValue& root) {
     d["weaponDrops"] = static_cast<int>(scene.FindObjectsOfType<game::NpcDroppedWeapon>().size());
     d["consoleSpawned"] = static_cast<int>(ConsoleSpawned().size());
     WriteNpcPopulation(d, false);
+    WriteGangPopulation(d["gang"]);
 }
 
 void DumpPolice(engine::DumpValue& root) {
@@ -342,6 +357,39 @@ void DumpPolice(engine::DumpValue& root) {
     d["chasing"] = chasing;
 }
 
+using TunedWeapons = std::array<game::WeaponDataPtr, game::WeaponTypeCount>;
+
+// Rate of fire (shots a second; 0 keeps the definition) and spread factor per weapon type.
+struct WeaponTuning {
+    float rate;
+    float spreadFactor;
+};
+
+// The NPC weapons with the rates and spreads given, in weapon-type order; melee weapons and
+// types without a rate stay the shared NPC definitions.
+TunedWeapons TuneNpcWeapons(const std::array<WeaponTuning, game::WeaponTypeCount>& tuning) {
+    TunedWeapons out;
+    for (int i = 0; i < game::WeaponTypeCount; ++i) {
+        const auto t = static_cast<WeaponType>(i);
+        const game::WeaponDataPtr& base = NpcWeaponDefinition(t);
+        const WeaponTuning& k = tuning[static_cast<size_t>(i)];
+        if (k.rate <= 0.0f || !base || !base->isRanged) {
+            out[static_cast<size_t>(i)] = base;
+            continue;
+        }
+        auto d = std::make_shared<game::WeaponData>(*base);
+        d->fireRate = k.rate;
+        d->spread = d->Spread() * k.spreadFactor;
+        out[static_cast<size_t>(i)] = d;
+    }
+    return out;
+}
+
+const game::WeaponDataPtr& PickWeapon(const TunedWeapons& all, WeaponType type) {
+    const int i = static_cast<int>(type);
+    return all[i >= 0 && i < game::WeaponTypeCount ? static_cast<size_t>(i) : 0];
+}
+
 }  // namespace
 
 engine::Object* FindScenePlayer(engine::Scene& scene) {
@@ -351,35 +399,17 @@ engine::Object* FindScenePlayer(engine::Scene& scene) {
 }
 
 const game::WeaponDataPtr& OfficerWeaponDefinition(WeaponType type) {
-    static const std::array<game::WeaponDataPtr, game::WeaponTypeCount> all = [] {
-        std::array<game::WeaponDataPtr, game::WeaponTypeCount> out;
-        for (int i = 0; i < game::WeaponTypeCount; ++i) {
-            const auto t = static_cast<WeaponType>(i);
-            const game::WeaponDataPtr& base = NpcWeaponDefinition(t);
-            // An officer's brain fires at its weapon's rate: the service guns are slower and less
-            // precise than the player's, so a fight with the police can be survived for a while.
-            float rate = 0.0f;
-            float spreadFactor = 1.0f;
-            switch (t) {
-                case WeaponType::Pistol: rate = 1.1f; spreadFactor = 3.0f; break;
-                case WeaponType::Shotgun: rate = 0.7f; spreadFactor = 1.3f; break;
-                case WeaponType::TommyGun: rate = 6.0f; spreadFactor = 1.8f; break;
-                case WeaponType::Fist:
-                case WeaponType::Bat: break;
-            }
-            if (rate <= 0.0f || !base) {
-                out[static_cast<size_t>(i)] = base;
-                continue;
-            }
-            auto d = std::make_shared<game::WeaponData>(*base);
-            d->fireRate = rate;
-            d->spread = d->Spread() * spreadFactor;
-            out[static_cast<size_t>(i)] = d;
-        }
-        return out;
-    }();
-    const int i = static_cast<int>(type);
-    return all[i >= 0 && i < game::WeaponTypeCount ? static_cast<size_t>(i) : 0];
+    // An officer's brain fires at its weapon's rate: the service guns are slower and less precise
+    // than the player's, so a fight with the police can be survived for a while.
+    static const TunedWeapons all = TuneNpcWeapons({{{0, 1}, {0, 1}, {1.1f, 3.0f}, {0.7f, 1.3f}, {6.0f, 1.8f}}});
+    return PickWeapon(all, type);
+}
+
+const game::WeaponDataPtr& GangWeaponDefinition(WeaponType type) {
+    // Street guns: a gang member's pistol fires a little faster than an officer's and spreads
+    // more; the tommy gun sprays.
+    static const TunedWeapons all = TuneNpcWeapons({{{0, 1}, {0, 1}, {1.4f, 3.4f}, {0.8f, 1.4f}, {5.0f, 2.4f}}});
+    return PickWeapon(all, type);
 }
 
 const std::vector<NpcKind>& NpcKinds() {

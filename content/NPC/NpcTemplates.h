@@ -7,8 +7,9 @@
 // standing capsule on its root (layer Character), a navigation agent, health, NPC health and
 // the floating health bar, and, for the armed kinds, the weapon inventory, the weapon view on
 // the right hand's "WeaponHolder" and the brain: the officer brain for the police kinds (with an
-// officer profile and officer tuning), the armed guard for the gang kinds until the gang-member
-// brain exists; the pedestrian brain slot of civilians stays empty until then.
+// officer profile and officer tuning), the gang-member brain for the gang kinds (a gang profile
+// and gang tuning; fists, bat, pistol or tommy gun); the pedestrian brain slot of civilians
+// stays empty until then.
 // Instantiating a template gives an NPC that still needs Initialize and OnSpawned; SpawnNpc
 // does all three.
 #include <string>
@@ -49,6 +50,8 @@ engine::Object* FindScenePlayer(engine::Scene& scene);
 // The guns officers carry: the NPC weapons with the service rate of fire and spread (melee
 // weapons are the NPC ones).
 const game::WeaponDataPtr& OfficerWeaponDefinition(game::WeaponType type);
+// The guns gang members carry: the NPC weapons with street rates of fire and spread.
+const game::WeaponDataPtr& GangWeaponDefinition(game::WeaponType type);
 
 // Registers the templates, the `spawn` console command and the "npcs" and "police" state-dump
 // figures ("npcs": counts, per-state counts and the NPCs near the player, NpcStateDump.h;

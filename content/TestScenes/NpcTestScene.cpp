@@ -87,7 +87,7 @@ NpcTestSceneObjects BuildNpcTestScene(engine::Scene& scene) {
               engine::TextAnchor::MiddleCenter, Color::White);
     MakeLabel(
         canvas->GetTransform(), "Help",
-        "An armed gang member: shoot back (left fire, R reload, 1-5 switch). Console: spawn <kind> [count]",
+        "An armed gang member: a shot provokes it (left fire, R reload, 1-5 switch). Console: spawn <kind> [count]",
         22, {0.5f, 1.0f}, {0, -40}, {1600, 40}, engine::TextAnchor::MiddleCenter, Color{1, 1, 1, 0.8f});
     return out;
 }

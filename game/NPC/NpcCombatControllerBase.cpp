@@ -668,4 +668,23 @@ void NpcCombatControllerBase::SpawnDeathDrops(const DamageInfo& info, bool log) 
     }
 }
 
+float NpcCombatControllerBase::FireIntervalOr(float fallbackInterval) const {
+    const WeaponDataPtr weapon = GetCurrentWeaponData();
+    if (weapon && engine::IsFinite(weapon->fireRate) && weapon->fireRate > 0.0f)
+        return 1.0f / std::max(weapon->fireRate, 0.01f);
+    return fallbackInterval;
+}
+
+Vec3 NpcCombatControllerBase::PickNavPointAround(const Vec3& centre, float radius) {
+    constexpr int Attempts = 8;
+    engine::Random& rng = engine::Random::Global();
+    for (int i = 0; i < Attempts; ++i) {
+        engine::NavMeshHit hit;
+        if (engine::NavMesh::SamplePosition(centre + radius * rng.InsideUnitSphere(), hit, radius,
+                                            engine::NavMesh::AllAreas))
+            return hit.position;
+    }
+    return centre;
+}
+
 }  // namespace game

@@ -154,6 +154,12 @@ public:
     // True when a shot may leave now: a ranged weapon is bound and its magazine holds rounds.
     // An empty magazine with spare rounds starts a reload; an empty weapon tries the fallback.
     bool TryReloadOrSwitch();
+    // The time between two shots: 1 / the current weapon's rate of fire when it has one, else
+    // the brain's own interval.
+    float FireIntervalOr(float fallbackInterval) const;
+    // A point on the navmesh near centre: up to 8 samples around centre + radius x a random
+    // point in the unit sphere; centre itself when none is found. Patrol destinations.
+    static engine::Vec3 PickNavPointAround(const engine::Vec3& centre, float radius);
     // Aims and fires the bound ranged weapon when TryReloadOrSwitch allows it and at least
     // minInterval has passed since this NPC's last shot; true when a shot left.
     bool TryFireAt(const engine::Vec3& point, float minInterval);

@@ -1,6 +1,7 @@
 #include "game/Player/PlayerConsole.h"
 
 #include <functional>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <string>
@@ -125,6 +126,26 @@ void RegisterPlayerConsoleCommands(PlayerState& player) {
                               return engine::Console::Refuse("money", "not enough money; " + Vitals(p));
                           }
                           return Vitals(p);
+                      }));
+    ids.push_back(Add(ref, "faction", "faction [civilian|gang|police]: show the player's faction, or join one (the join rules apply)",
+                      [](PlayerState& p, const std::vector<std::string>& a) -> std::string {
+                          if (a.empty()) return NpcFactionName(p.Faction());
+                          if (a.size() > 1) return engine::Console::RefuseArguments("faction", "takes one faction");
+                          std::string lower;
+                          for (char c : a[0]) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                          NpcFaction wanted = NpcFaction::Civilian;
+                          if (lower == "gang") wanted = NpcFaction::Gang;
+                          else if (lower == "police") wanted = NpcFaction::Police;
+                          else if (lower != "civilian")
+                              return engine::Console::RefuseArguments("faction", "unknown faction '" + a[0] + "'");
+                          if (std::string why = Unavailable(p); !why.empty()) return engine::Console::Refuse("faction", why);
+                          if (p.Faction() == wanted) return NpcFactionName(wanted);
+                          if (!p.JoinFaction(wanted)) {
+                              return engine::Console::Refuse("faction", wanted == NpcFaction::Police && p.FactionJoinAvailable()
+                                                                            ? "the police take nobody who is wanted"
+                                                                            : "a faction can be joined only once per life");
+                          }
+                          return NpcFactionName(p.Faction());
                       }));
     ids.push_back(Add(ref, "kill", "kill: the player dies (the death sequence plays)",
                       [](PlayerState& p, const std::vector<std::string>& a) -> std::string {

@@ -27,6 +27,7 @@
 #include "game/Core/Physics/RagdollController.h"
 #include "game/Interaction/PlayerInteractor.h"
 #include "game/Localization/LocalizationService.h"
+#include "game/NPC/Gangsters/GangsterController.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/IPlayerVehicle.h"
 #include "game/Player/PlayerState.h"
@@ -571,6 +572,10 @@ void PlayerState::RestoreDeathCamera() {
 }
 
 void PlayerState::ResetNpcAggro() {
+    // Gang members forget the fight too; none of them leaves the scene while it calms down.
+    for (GangsterController* gangster : GetScene().FindObjectsOfType<GangsterController>()) {
+        if (gangster->IsAlive()) gangster->ResetAggroState();
+    }
     auto* registry = GetScene().GetSystem<WantedObserverRegistry>();
     if (!registry) return;
     // A snapshot: an officer may leave the registry while it drops the chase.

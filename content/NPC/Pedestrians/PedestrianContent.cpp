@@ -6,6 +6,7 @@
 #include "content/Characters/CharacterBuilder.h"
 #include "content/Characters/CharacterRagdoll.h"
 #include "content/NPC/NpcStateDump.h"
+#include "content/NPC/Pedestrians/GangTurf.h"
 #include "content/NPC/Pedestrians/PolicePatrols.h"
 #include "content/World/CityBuilder.h"
 #include "content/World/Surfaces.h"
@@ -138,8 +139,10 @@ void AddPedestrians(engine::Scene& scene) {
     }
     // The city's police zones come with officer tables of their own, before the civilians fill
     // every table left empty.
-    if (const CityRoot* city = scene.FindObjectOfType<CityRoot>(true); city && city->layout)
+    if (const CityRoot* city = scene.FindObjectOfType<CityRoot>(true); city && city->layout) {
         AddPolicePatrols(scene, *city->layout);
+        AddGangTurf(scene, *city->layout);
+    }
     const auto& kinds = PedestrianProfiles();
     for (game::ZoneAnchor* zone : scene.FindObjectsOfType<game::ZoneAnchor>(true)) {
         if (!zone->definition || !zone->definition->spawnTable.empty()) continue;

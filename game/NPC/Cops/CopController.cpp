@@ -26,7 +26,6 @@ namespace {
 constexpr float IdleTimeMin = 1.5f;
 constexpr float IdleTimeMax = 3.5f;
 constexpr float MeshSnapDistance = 2.0f;
-constexpr int PatrolAttempts = 8;
 constexpr float PatrolArriveSlack = 0.1f;
 
 // The tuning an officer falls back on when an order reaches it before its behaviour profile.
@@ -369,14 +368,7 @@ Vec3 CopController::PickPatrolDestination() {
     const ZoneAnchor* zone = ownerZone_.Get();
     const Vec3 centre = zone ? zone->GetTransform().Position() : GetTransform().Position();
     const CopBehaviorProfile& b = behavior_ ? *behavior_ : DefaultBehavior();
-    const float r = b.PatrolRadius();
-    engine::Random& rng = engine::Random::Global();
-    for (int i = 0; i < PatrolAttempts; ++i) {
-        engine::NavMeshHit hit;
-        if (engine::NavMesh::SamplePosition(centre + r * rng.InsideUnitSphere(), hit, r, engine::NavMesh::AllAreas))
-            return hit.position;
-    }
-    return centre;
+    return PickNavPointAround(centre, b.PatrolRadius());
 }
 
 void CopController::DetachFromZoneForCombat() {
@@ -542,10 +534,7 @@ bool CopController::IsFacingTarget(const Vec3& point) const {
 }
 
 float CopController::FireIntervalFor() const {
-    const WeaponDataPtr weapon = GetCurrentWeaponData();
-    if (weapon && engine::IsFinite(weapon->fireRate) && weapon->fireRate > 0.0f)
-        return 1.0f / std::max(weapon->fireRate, 0.01f);
-    return behavior_ ? behavior_->FireInterval() : DefaultBehavior().FireInterval();
+    return FireIntervalOr(behavior_ ? behavior_->FireInterval() : DefaultBehavior().FireInterval());
 }
 
 void CopController::TickCombat(float step, float now) {

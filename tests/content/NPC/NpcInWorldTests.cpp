@@ -1,6 +1,5 @@
 #include <string>
 
-#include "content/NPC/ArmedNpcBrain.h"
 #include "content/NPC/NpcTemplates.h"
 #include "content/Weapons/PlayerWeapons.h"
 #include "content/Weapons/WeaponDefinitions.h"
@@ -10,6 +9,7 @@
 #include "content/NPC/Pedestrians/PedestrianContent.h"
 #include "engine/Animation/Animator.h"
 #include "engine/Navigation/NavMeshAgent.h"
+#include "game/NPC/Gangsters/GangsterController.h"
 #include "game/NPC/NpcDroppedWeapon.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/NpcRagdollController.h"
@@ -130,7 +130,7 @@ TEST_F(NpcInWorld, AShotAtTheStationNeverRaisesItsOfficersAboveItsCap) {
     EXPECT_GT(chased, 0) << "the shot sent nobody after the player";
 }
 
-TEST_F(NpcInWorld, ASpawnedGangsterTurnsShootsDiesToThePlayersGunDropsItAndIsRemoved) {
+TEST_F(NpcInWorld, AProvokedGangsterTurnsShootsDiesToThePlayersGunDropsItAndIsRemoved) {
     engine::Scene& scene = engine::SceneManager::Active();
     auto* player = scene.FindObjectOfType<PlayerState>();
     ASSERT_NE(player, nullptr);
@@ -143,15 +143,30 @@ TEST_F(NpcInWorld, ASpawnedGangsterTurnsShootsDiesToThePlayersGunDropsItAndIsRem
 
     const std::string answer = engine::Console::Execute("spawn gangster");
     ASSERT_NE(answer.find("spawned 1 gangster"), std::string::npos) << answer;
-    // The city has people of its own: the gangster is the one armed guard.
-    auto* brain = scene.FindObjectOfType<content::ArmedNpcBrain>();
+    // The city may have gang members of its own: the new one stands nearest the player.
+    GangsterController* brain = nullptr;
+    float nearest = 1e9f;
+    for (GangsterController* g : scene.FindObjectsOfType<GangsterController>()) {
+        const float d = glm::length(g->GetTransform().Position() - player->GetTransform().Position());
+        if (d < nearest) {
+            nearest = d;
+            brain = g;
+        }
+    }
     ASSERT_NE(brain, nullptr);
     auto* npcHealth = brain->GetComponent<NpcHealth>();
     ASSERT_NE(npcHealth, nullptr);
     ASSERT_TRUE(brain->Agent() && brain->Agent()->IsOnNavMesh());
 
-    StepSeconds(6.0f);
-    EXPECT_EQ(brain->CurrentState(), content::ArmedNpcBrain::State::Combat);
+    // A civilian is left alone until he makes trouble: a bullet of his striking beside the gang
+    // member.
+    StepSeconds(2.0f);
+    EXPECT_NE(brain->CurrentState(), GangsterController::State::Combat);
+    EXPECT_EQ(hitsOnPlayer, 0);
+    StimulusBus::Raise(StimulusEvent(StimulusType::Impact, brain->GetTransform().Position() + Vec3(1, 0, 1), 4.0f,
+                                     &player->GetTransform()));
+    StepSeconds(4.0f);
+    EXPECT_EQ(brain->CurrentState(), GangsterController::State::Combat);
     EXPECT_TRUE(brain->DebugCanSee()) << brain->DebugLosHitName();
     const Vec3 toPlayer =
         engine::Horizontal(player->GetTransform().Position() - brain->GetTransform().Position());

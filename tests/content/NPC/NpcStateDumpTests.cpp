@@ -1,8 +1,9 @@
-// The "npcs" and "pedestrians" sections of the state dump: counts per state and the NPCs near
-// the player.
+// The "npcs" and "pedestrians" sections of the state dump: counts per state, the NPCs near
+// the player and the gang.
 #include <string>
 
 #include "NpcContentFixture.h"
+#include "content/NPC/NpcTemplates.h"
 #include "content/NPC/Pedestrians/PedestrianContent.h"
 #include "engine/Core/StateDump.h"
 #include "engine/Core/Template.h"
@@ -81,6 +82,30 @@ TEST_F(NpcStateDumpTest, StatesAreCountedAndTheNpcsWithin60MetresListedNearestFi
     EXPECT_EQ(Count(peds, "Dead"), 1.0);
     EXPECT_EQ(Count(peds, "Idle"), 0.0);
     EXPECT_EQ(peds.at("nearby").AsArray()->size(), 1u);
+}
+
+TEST_F(NpcStateDumpTest, TheGangIsCountedByStateWithItsGunsAndItsWarOnTheOfficers) {
+    engine::Object* player = Create("Player");
+    player->AddComponent<game::PlayerState>()->faction = game::NpcFaction::Gang;
+    // Two gang members and an officer within their reach, a third gang member shot dead.
+    SpawnNpc(*FindNpcKind("gangster"), {0, 0, 0}, 0.0f);
+    SpawnNpc(*FindNpcKind("gangster_bat"), {2, 0, 0}, 0.0f);
+    engine::Object* dead = SpawnNpc(*FindNpcKind("gangster_tommy"), {-2, 0, 0}, 0.0f);
+    SpawnNpc(*FindNpcKind("cop"), {0, 0, 10}, 180.0f);
+    game::DamageInfo shot;
+    shot.amount = 1000.0f;
+    dead->GetComponent<game::NpcHealth>()->ApplyDamage(shot);
+    StepSeconds(0.5f);
+
+    const engine::DumpValue dump = engine::StateDump::Collect();
+    const auto* gang = Section(dump, "npcs").at("gang").AsObject();
+    ASSERT_NE(gang, nullptr);
+    EXPECT_EQ(Count(*gang, "Dead"), 1.0);
+    EXPECT_EQ(Count(*gang, "Combat"), 2.0);
+    EXPECT_EQ(*gang->at("alive").AsNumber(), 2.0);
+    EXPECT_EQ(*gang->at("withGuns").AsNumber(), 1.0);  // the bat is no gun
+    EXPECT_EQ(*gang->at("targetingOfficers").AsNumber(), 2.0);
+    EXPECT_EQ(*gang->at("inZone").AsNumber(), 0.0);
 }
 
 }  // namespace

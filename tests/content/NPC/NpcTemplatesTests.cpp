@@ -2,7 +2,6 @@
 #include <string>
 
 #include "NpcContentFixture.h"
-#include "content/NPC/ArmedNpcBrain.h"
 #include "content/NPC/NpcTemplates.h"
 #include "content/NPC/NpcWeapons.h"
 #include "content/Player/PlayerBuilder.h"
@@ -17,6 +16,8 @@
 #include "game/Effects/BloodDropSpawner.h"
 #include "game/NPC/Cops/CopController.h"
 #include "game/NPC/Cops/CopProfile.h"
+#include "game/NPC/Gangsters/GangsterController.h"
+#include "game/NPC/Gangsters/GangsterProfile.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/NpcWeaponInventory.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
@@ -62,17 +63,20 @@ TEST_F(NpcTemplatesTest, EveryKindBuildsAStandingCharacterAndTheArmedOnesHoldThe
         EXPECT_EQ(brain != nullptr, kind.armed) << kind.name;
         if (!brain) continue;
         EXPECT_EQ(brain->Profile(), kind.profile.get());
-        // Officers think with the officer brain and carry an officer profile; the rest are guards.
+        // Officers think with the officer brain and carry an officer profile; gang members with
+        // the gang brain and a gang profile.
         const bool officer = kind.profile->faction == game::NpcFaction::Police;
         auto* cop = o->GetComponent<game::CopController>();
-        auto* guard = o->GetComponent<ArmedNpcBrain>();
+        auto* gangster = o->GetComponent<game::GangsterController>();
         ASSERT_EQ(cop != nullptr, officer) << kind.name;
-        ASSERT_EQ(guard != nullptr, !officer) << kind.name;
+        ASSERT_EQ(gangster != nullptr, !officer) << kind.name;
         EXPECT_EQ(dynamic_cast<const game::CopProfile*>(kind.profile.get()) != nullptr, officer) << kind.name;
+        EXPECT_EQ(dynamic_cast<const game::GangsterProfile*>(kind.profile.get()) != nullptr, !officer) << kind.name;
         if (cop) {
             EXPECT_NE(cop->Behavior(), nullptr) << kind.name;
         } else {
-            EXPECT_NE(guard->Behavior(), nullptr) << kind.name;
+            EXPECT_NE(gangster->Behavior(), nullptr) << kind.name;
+            EXPECT_EQ(kind.profile->faction, game::NpcFaction::Gang) << kind.name;
         }
         const auto* inv = o->GetComponent<game::NpcWeaponInventory>();
         ASSERT_NE(inv, nullptr);

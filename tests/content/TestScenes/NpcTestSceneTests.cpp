@@ -1,10 +1,10 @@
 #include <cstdlib>
 
 #include "../../engine/Rendering/RenderFixture.h"
-#include "content/NPC/ArmedNpcBrain.h"
 #include "content/TestScenes/NpcTestScene.h"
 #include "engine/Core/Console.h"
 #include "engine/Physics/Physics.h"
+#include "game/NPC/Gangsters/GangsterController.h"
 #include "game/NPC/NpcDroppedWeapon.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
@@ -31,11 +31,11 @@ protected:
         objects = content::BuildNpcTestScene(this->GetScene());
         ASSERT_NE(objects.player, nullptr);
         ASSERT_NE(objects.npc, nullptr);
-        brain = objects.npc->GetComponent<content::ArmedNpcBrain>();
+        brain = objects.npc->GetComponent<GangsterController>();
         ASSERT_NE(brain, nullptr);
     }
     content::NpcTestSceneObjects objects;
-    content::ArmedNpcBrain* brain = nullptr;
+    GangsterController* brain = nullptr;
 };
 
 using NpcTestSceneTest = NpcRange<testing_support::NullRenderFixture>;
@@ -48,11 +48,14 @@ TEST_F(NpcTestSceneTest, TheGangsterShootsThePlayerDiesToHisGunDropsItAndIsRemov
     player->Damaged.Subscribe(
         [&](const DamageInfo& d, float, float) { hitsOnPlayer += d.type == DamageType::Bullet; });
 
-    // Half turned away at first (the player at the edge of its view): it turns to him, aims and
-    // shoots.
+    // Half turned away at first (the player at the edge of its view); a bullet of the player's
+    // striking the ground beside it provokes it: it goes to look, turns to him, aims and shoots.
     objects.npc->GetTransform().SetRotation(engine::Euler(0, 180.0f + 55.0f, 0));
+    Step();
+    StimulusBus::Raise(StimulusEvent(StimulusType::Impact, objects.npc->GetTransform().Position() + Vec3(1, 0, -1.5f),
+                                     4.0f, &objects.player->GetTransform()));
     StepSeconds(6.0f);
-    EXPECT_EQ(brain->CurrentState(), content::ArmedNpcBrain::State::Combat);
+    EXPECT_EQ(brain->CurrentState(), GangsterController::State::Combat);
     EXPECT_TRUE(brain->DebugCanSee());
     const Vec3 toPlayer = engine::Horizontal(objects.player->GetTransform().Position() -
                                              objects.npc->GetTransform().Position());

@@ -18,6 +18,8 @@
 #include "game/CameraSystem/CameraManager.h"
 #include "game/CameraSystem/FpsCameraMode.h"
 #include "game/Core/Physics/RagdollController.h"
+#include "game/NPC/Gangsters/GangsterController.h"
+#include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/IPlayerVehicle.h"
 #include "game/Player/PlayerState.h"
@@ -448,11 +450,17 @@ TEST_F(RecoveryTest, RecoveryCalmsEveryLivingOfficer) {
     auto* alive = Create("Officer")->AddComponent<Officer>();
     auto* dead = Create("DeadOfficer")->AddComponent<Officer>();
     dead->alive = false;
+    // A gang member the fight provoked (a bare brain: no body, weapons or agent).
+    auto* gangster = Create("Gangster")->AddComponent<GangsterController>();
+    gangster->Initialize(std::make_shared<GangsterProfile>(), std::make_shared<GangsterBehaviorProfile>());
+    StimulusBus::Raise(StimulusEvent(StimulusType::Gunshot, gangster->GetTransform().Position(), 10.0f, nullptr));
+    ASSERT_EQ(gangster->CurrentState(), GangsterController::State::Combat);
     Kill();
     StepSeconds(ChoiceAfter + 0.1f);
     hud->deathRespawnHospitalButton->Press();
     EXPECT_EQ(alive->resets, 1);
     EXPECT_EQ(dead->resets, 0);
+    EXPECT_EQ(gangster->CurrentState(), GangsterController::State::Patrol);
 }
 
 TEST_F(RecoveryTest, ARespawnRootWithThreeChildrenPicksAmongThemEachTime) {

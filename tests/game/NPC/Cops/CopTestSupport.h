@@ -1,8 +1,8 @@
 #pragma once
-// A headless scene for the officer tests: flat walkable ground with a navmesh, a wanted system,
-// a player (capsule and PlayerState) and officers built like the game's (capsule, agent, health,
-// NPC health, inventory, weapon view, a hand for the gun) with the officer brain, spawned and
-// watching the player.
+// A headless scene for the officer tests (and the gang members' beside them): flat walkable
+// ground with a navmesh, a wanted system, a player (capsule and PlayerState) and officers built
+// like the game's (capsule, agent, health, NPC health, inventory, weapon view, a hand for the
+// gun) with the officer brain, spawned and watching the player.
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +77,13 @@ protected:
         return g;
     }
 
+    // Rounds left in the magazine of the inventory's current gun (-1 without one).
+    static int MagazineRounds(const game::NpcWeaponInventory& inventory) {
+        const game::WeaponDataPtr w = inventory.Current();
+        const game::WeaponRuntimeStatePtr s = w ? inventory.GetRuntimeState(w.get()) : nullptr;
+        return s ? s->ammoInMag : -1;
+    }
+
     struct Cop {
         engine::Object* root = nullptr;
         game::CopController* brain = nullptr;
@@ -85,12 +92,46 @@ protected:
         engine::NavMeshAgent* agent = nullptr;
         std::vector<std::string> voice;
         // Rounds left in the held gun's magazine (-1 without one).
-        int Ammo() const {
-            const game::WeaponDataPtr w = inventory->Current();
-            const game::WeaponRuntimeStatePtr s = w ? inventory->GetRuntimeState(w.get()) : nullptr;
-            return s ? s->ammoInMag : -1;
-        }
+        int Ammo() const { return MagazineRounds(*inventory); }
     };
+
+    // The parts of an armed NPC built like the game's (capsule, agent, health, NPC health,
+    // inventory, weapon view, model with the test animator, a hand for the gun) with the brain
+    // TBrain, left inactive so the caller finishes wiring it before it wakes.
+    template <typename TBrain>
+    struct Armed {
+        engine::Object* root = nullptr;
+        TBrain* brain = nullptr;
+        game::NpcHealth* health = nullptr;
+        game::NpcWeaponInventory* inventory = nullptr;
+        engine::NavMeshAgent* agent = nullptr;
+    };
+    template <typename TBrain>
+    Armed<TBrain> BuildArmed(Vec3 at, float yaw, const char* name) {
+        engine::Object* root = Create(name);
+        root->SetActive(false);
+        root->GetTransform().SetPositionAndRotation(at, engine::Euler(0.0f, yaw, 0.0f));
+        auto* capsule = root->AddComponent<engine::CharacterController>();
+        capsule->height = 1.8f;
+        capsule->radius = 0.3f;
+        capsule->center = {0.0f, 0.9f, 0.0f};
+        auto* agent = root->AddComponent<engine::NavMeshAgent>();
+        agent->SetAngularSpeed(720.0f);
+        agent->SetAcceleration(20.0f);
+        root->AddComponent<game::Health>();
+        auto* health = root->AddComponent<game::NpcHealth>();
+        health->despawnOnDeath = false;
+        auto* inventory = root->AddComponent<game::NpcWeaponInventory>();
+        root->AddComponent<game::WeaponView>();
+        engine::Object* model = Create("Model", &root->GetTransform());
+        model->AddComponent<engine::Animator>(TestAnimatorController());
+        engine::Object* hand = Create("Hand", &root->GetTransform());
+        hand->GetTransform().SetLocalPosition({0.3f, 1.3f, 0.3f});
+        TBrain* brain = root->template AddComponent<TBrain>();
+        brain->weaponHolder = hand;
+        brain->logDeathDrops = false;
+        return {root, brain, health, inventory, agent};
+    }
 
     // An officer standing at `at` facing yaw, armed with the gun, watching `target`, spawned
     // (Idle). Its voice lines are collected in Cop::voice.
@@ -99,28 +140,12 @@ protected:
                                  std::shared_ptr<game::CopProfile> kind = nullptr,
                                  game::WeaponDataPtr gun = Pistol(), const char* name = "Cop") {
         auto c = std::make_unique<Cop>();
-        c->root = Create(name);
-        c->root->SetActive(false);
-        c->root->GetTransform().SetPositionAndRotation(at, engine::Euler(0.0f, yaw, 0.0f));
-        auto* capsule = c->root->AddComponent<engine::CharacterController>();
-        capsule->height = 1.8f;
-        capsule->radius = 0.3f;
-        capsule->center = {0.0f, 0.9f, 0.0f};
-        c->agent = c->root->AddComponent<engine::NavMeshAgent>();
-        c->agent->SetAngularSpeed(720.0f);
-        c->agent->SetAcceleration(20.0f);
-        c->root->AddComponent<game::Health>();
-        c->health = c->root->AddComponent<game::NpcHealth>();
-        c->health->despawnOnDeath = false;
-        c->inventory = c->root->AddComponent<game::NpcWeaponInventory>();
-        c->root->AddComponent<game::WeaponView>();
-        engine::Object* model = Create("Model", &c->root->GetTransform());
-        model->AddComponent<engine::Animator>(TestAnimatorController());
-        engine::Object* hand = Create("Hand", &c->root->GetTransform());
-        hand->GetTransform().SetLocalPosition({0.3f, 1.3f, 0.3f});
-        c->brain = c->root->AddComponent<game::CopController>();
-        c->brain->weaponHolder = hand;
-        c->brain->logDeathDrops = false;
+        const Armed<game::CopController> parts = BuildArmed<game::CopController>(at, yaw, name);
+        c->root = parts.root;
+        c->brain = parts.brain;
+        c->health = parts.health;
+        c->inventory = parts.inventory;
+        c->agent = parts.agent;
         c->root->SetActive(true);
         if (!kind) kind = Kind(Loadout(Fists(), {gun}));
         c->brain->SetTarget(target ? &target->GetTransform() : nullptr);
