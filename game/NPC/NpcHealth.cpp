@@ -17,6 +17,7 @@
 #include "game/NPC/Pedestrians/PedestrianAnimator.h"
 #include "game/NPC/Pedestrians/PedestrianPool.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Systems/Wanted/CrimeEvent.h"
 
 namespace game {
 
@@ -64,15 +65,10 @@ engine::Event<const NpcKillNotice&>& NpcHealth::NpcKilled() {
     return e;
 }
 
-engine::Event<const NpcKillReport&>& NpcHealth::KillCrimeReported() {
-    static engine::Event<const NpcKillReport&> e;
-    return e;
-}
 
 void NpcHealth::ResetDomainState() {
     MoneyDropRequested().Clear();
     NpcKilled().Clear();
-    KillCrimeReported().Clear();
 }
 
 float NpcHealth::CurrentHealth() const {
@@ -240,12 +236,10 @@ void NpcHealth::HandleDied() {
     VoiceEvent.Raise("Death");
 
     if (last.type != DamageType::Fall) {
-        NpcKillReport report;
-        report.crime = last.type == DamageType::Collision ? NpcKillCrime::VehicleKill : NpcKillCrime::NpcKill;
-        report.damageSource = last.source;
-        report.victim = &GetObject();
-        report.position = PointOr(last.hitPoint);
-        KillCrimeReported().Raise(report);
+        // The kill as a crime: NpcKill for bullets, blows and explosions, VehicleKill under a
+        // car; the offender is what dealt the killing hit (no crime for a fall).
+        const CrimeType crime = last.type == DamageType::Collision ? CrimeType::VehicleKill : CrimeType::NpcKill;
+        CrimeCommitted().Raise(CrimeEvent(crime, last.source.Get(), &GetObject(), PointOr(last.hitPoint)));
     }
 
     if (INpcRagdoll* ragdoll = ragdoll_.Get()) {

@@ -16,10 +16,8 @@
 #include "engine/Core/Transform.h"
 #include "engine/Physics/Physics.h"
 #include "game/NPC/INpcBrain.h"
-#include "game/NPC/NpcHealth.h"
 #include "game/Player/PlayerState.h"
 #include "game/UI/HUDController.h"
-#include "game/Weapons/RangedWeapon.h"
 
 namespace game {
 
@@ -34,16 +32,6 @@ bool IsInHierarchyOf(const engine::Transform* t, const engine::Transform& root) 
         if (t == &root) return true;
     }
     return false;
-}
-
-CrimeType FromWeaponCrime(WeaponCrime c) {
-    switch (c) {
-        case WeaponCrime::Gunshot: return CrimeType::Gunshot;
-        case WeaponCrime::GunshotHit: return CrimeType::GunshotHit;
-        case WeaponCrime::VehicleHit: return CrimeType::VehicleHit;
-        case WeaponCrime::MeleeHitCopVisible: return CrimeType::MeleeHitCopVisible;
-    }
-    return CrimeType::Gunshot;
 }
 
 }  // namespace
@@ -109,9 +97,8 @@ void WantedSystem::Start() {
 
 void WantedSystem::OnEnable() {
     if (duplicate_) return;
-    weaponCrimeHandle_ = RangedWeapon::CrimeCommitted().Subscribe([this](const WeaponCrimeReport& r) { OnWeaponCrime(r); });
-    weaponCrimeSubscribed_ = true;
-    killCrimeHandle_ = NpcHealth::KillCrimeReported().Subscribe([this](const NpcKillReport& r) { OnKillCrime(r); });
+    crimeHandle_ = CrimeCommitted().Subscribe([this](const CrimeEvent& c) { OnCrimeCommitted(c); });
+    crimeSubscribed_ = true;
     consoleWanted_ = engine::Console::Register("wanted", "wanted [0..4]: show or set the player's wanted level",
                                                [this](const std::vector<std::string>& args) -> std::string {
         if (args.size() > 1) return engine::Console::RefuseArguments("wanted", "takes one level");
@@ -146,10 +133,8 @@ void WantedSystem::OnEnable() {
 }
 
 void WantedSystem::OnDisable() {
-    if (weaponCrimeSubscribed_) RangedWeapon::CrimeCommitted().Unsubscribe(weaponCrimeHandle_);
-    weaponCrimeSubscribed_ = false;
-    if (killCrimeHandle_) NpcHealth::KillCrimeReported().Unsubscribe(killCrimeHandle_);
-    killCrimeHandle_ = 0;
+    if (crimeSubscribed_) CrimeCommitted().Unsubscribe(crimeHandle_);
+    crimeSubscribed_ = false;
     if (consoleWanted_) engine::Console::Unregister(consoleWanted_);
     if (consoleClear_) engine::Console::Unregister(consoleClear_);
     if (dumpProvider_) engine::StateDump::RemoveProvider(dumpProvider_);
@@ -170,14 +155,11 @@ void WantedSystem::Update() {
     UpdatePursuitCops(step);
 }
 
-void WantedSystem::OnWeaponCrime(const WeaponCrimeReport& report) {
-    engine::Object* offender = ResolveOffender(report.offender.Get());
-    HandleCrime(CrimeEvent(FromWeaponCrime(report.crime), offender, report.victim.Get(), report.position));
-}
-
-void WantedSystem::OnKillCrime(const NpcKillReport& report) {
-    const CrimeType type = report.crime == NpcKillCrime::VehicleKill ? CrimeType::VehicleKill : CrimeType::NpcKill;
-    HandleCrime(CrimeEvent(type, ResolveOffender(report.damageSource.Get()), report.victim.Get(), report.position));
+// The one place a raised crime's offender is resolved: sources name whatever did it.
+void WantedSystem::OnCrimeCommitted(const CrimeEvent& crime) {
+    CrimeEvent resolved = crime;
+    resolved.offender = ResolveOffender(crime.offender.Get());
+    HandleCrime(resolved);
 }
 
 engine::Object* WantedSystem::Player() {

@@ -39,8 +39,6 @@ namespace game {
 
 class CopController;
 class HUDController;
-struct WeaponCrimeReport;
-struct NpcKillReport;
 
 // One pursuit officer the wanted system spawned and keeps track of.
 struct PursuitCopHandle {
@@ -189,8 +187,7 @@ private:
     void UpdateArrestDecay(float step);
     void UpdateWantedDecay(float step);
     void UpdateHeatDecay(OffenderState& s, bool hidden, float step);
-    void OnWeaponCrime(const WeaponCrimeReport& report);
-    void OnKillCrime(const NpcKillReport& report);
+    void OnCrimeCommitted(const CrimeEvent& crime);
     const std::vector<IWantedObserver*>* Observers() const;
     void UpdatePursuitSpawning();
     void UpdatePursuitCops(float step);
@@ -204,9 +201,8 @@ private:
     engine::Ref<engine::Object> cachedPlayer_;
     engine::Ref<engine::AudioSource> wantedAudio_;
     bool duplicate_ = false;
-    engine::EventHandle weaponCrimeHandle_ = 0;
-    bool weaponCrimeSubscribed_ = false;
-    engine::EventHandle killCrimeHandle_ = 0;
+    engine::EventHandle crimeHandle_ = 0;
+    bool crimeSubscribed_ = false;
     int consoleWanted_ = 0;
     int consoleClear_ = 0;
     int dumpProvider_ = 0;

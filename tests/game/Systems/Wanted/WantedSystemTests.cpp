@@ -192,25 +192,20 @@ TEST_F(WantedTest, NpcOffendersAreTrackedAndForgottenWhenDestroyed) {
 }
 
 TEST_F(WantedTest, WeaponCrimesAreReported) {
-    WeaponCrimeReport r;
-    r.crime = WeaponCrime::Gunshot;
-    r.offender = Create("Gun", &player->GetTransform());
-    RangedWeapon::CrimeCommitted().Raise(r);
+    CrimeCommitted().Raise(CrimeEvent(CrimeType::Gunshot, Create("Gun", &player->GetTransform()), nullptr, Vec3(0)));
     EXPECT_EQ(Level(), WantedLevel::Arrest);
 }
 
 TEST_F(WantedTest, ABlowCountsOnlyWhenAnOfficerSeesIt) {
-    WeaponCrimeReport r;
-    r.crime = WeaponCrime::MeleeHitCopVisible;
-    r.offender = Create("Fists", &player->GetTransform());
-    r.victim = MakeNpc("Victim", NpcFaction::Civilian);
-    WeaponBase::CrimeCommitted().Raise(r);
+    const CrimeEvent r(CrimeType::MeleeHitCopVisible, Create("Fists", &player->GetTransform()),
+                       MakeNpc("Victim", NpcFaction::Civilian), Vec3(0));
+    CrimeCommitted().Raise(r);
     EXPECT_EQ(Level(), WantedLevel::None);  // nobody saw it
 
     MakeOfficer(Vec3(0, 0, -10), Vec3(0));
     Step();
     Step(static_cast<int>(WantedSystem::CopVisibleCrimeCooldown / (1.0f / 60.0f)) + 2);
-    WeaponBase::CrimeCommitted().Raise(r);
+    CrimeCommitted().Raise(r);
     EXPECT_EQ(Level(), WantedLevel::Arrest);
 }
 
