@@ -155,6 +155,11 @@ void WantedSystem::Update() {
     UpdatePursuitCops(step);
 }
 
+void WantedSystem::LateUpdate() {
+    if (duplicate_) return;
+    CompletePendingArrests();
+}
+
 // The one place a raised crime's offender is resolved: sources name whatever did it.
 void WantedSystem::OnCrimeCommitted(const CrimeEvent& crime) {
     CrimeEvent resolved = crime;
@@ -406,10 +411,26 @@ void WantedSystem::ReportArrestPressure(engine::Object* offender, float deltaTim
     float p = s->arrestProgress.value_or(0.0f) + deltaTime / profile->ArrestTimeToComplete();
     s->arrestProgress = std::clamp(p, 0.0f, 1.0f);
     s->arrestLastPressureTime = Now();
+    // A completed arrest clears the level and resets the chasing officers, the reporting one
+    // among them: it waits for LateUpdate so no officer is reset inside its own update.
     if (*s->arrestProgress >= 1.0f) {
+        if (std::find(pendingArrests_.begin(), pendingArrests_.end(), offender) == pendingArrests_.end()) {
+            pendingArrests_.emplace_back(offender);
+        }
+    }
+    UpdateHudForPlayer();
+}
+
+void WantedSystem::CompletePendingArrests() {
+    if (pendingArrests_.empty()) return;
+    std::vector<engine::Ref<engine::Object>> pending;
+    pending.swap(pendingArrests_);
+    for (const engine::Ref<engine::Object>& ref : pending) {
+        engine::Object* offender = ref.Get();
+        const OffenderState* s = Find(offender);
+        // Cleared or changed in the meantime: nothing left to complete.
+        if (!s || !s->hasLevel || s->level != WantedLevel::Arrest || s->arrestProgress.value_or(0.0f) < 1.0f) continue;
         ArrestTarget(offender);
-    } else {
-        UpdateHudForPlayer();
     }
 }
 

@@ -87,6 +87,8 @@ public:
     void ForceWantedLevel(const CrimeEvent& crime, WantedLevel level);
     void ForceWantedForPlayer(WantedLevel level);
     void ReportSight(engine::Object* offender);
+    // An officer's pressure on the offender this frame; full progress arrests him in LateUpdate,
+    // after every officer's update.
     void ReportArrestPressure(engine::Object* offender, float deltaTime);
     void ClearWanted(engine::Object* offender);
     // The player's level rose from previous to next: the profile's level-up sound, once.
@@ -156,6 +158,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
+    void LateUpdate() override;
 
 private:
     struct OffenderState {
@@ -188,6 +191,7 @@ private:
     void UpdateWantedDecay(float step);
     void UpdateHeatDecay(OffenderState& s, bool hidden, float step);
     void OnCrimeCommitted(const CrimeEvent& crime);
+    void CompletePendingArrests();
     const std::vector<IWantedObserver*>* Observers() const;
     void UpdatePursuitSpawning();
     void UpdatePursuitCops(float step);
@@ -200,6 +204,7 @@ private:
     std::vector<std::uint64_t> keys_;  // reused snapshot for the passes
     engine::Ref<engine::Object> cachedPlayer_;
     engine::Ref<engine::AudioSource> wantedAudio_;
+    std::vector<engine::Ref<engine::Object>> pendingArrests_;  // full progress, arrested in LateUpdate
     bool duplicate_ = false;
     engine::EventHandle crimeHandle_ = 0;
     bool crimeSubscribed_ = false;

@@ -358,6 +358,58 @@ TEST_F(WantedTest, ClearingThePlayerResetsChasingOfficers) {
     EXPECT_EQ(idle->resets, 0);
 }
 
+// An officer that presses the arrest from its own update and notes when it is reset.
+class PressingOfficer : public TestOfficer {
+public:
+    float pressure = 0.0f;
+    bool inUpdate = false;
+    int resetsInsideUpdate = 0;
+    void Update() override {
+        inUpdate = true;
+        if (pressure > 0) game::WantedSystem::Instance()->ReportArrestPressure(target.Get(), pressure);
+        inUpdate = false;
+    }
+    void ResetWantedState() override {
+        if (inUpdate) ++resetsInsideUpdate;
+        TestOfficer::ResetWantedState();
+    }
+    engine::Ref<engine::Object> target;
+};
+
+TEST_F(WantedTest, AnArrestResetsTheOfficersAfterTheirUpdates) {
+    int arrests = 0;
+    wanted->PlayerArrested.Subscribe([&](engine::Object*, engine::Object*) { ++arrests; });
+    Crime(CrimeType::Gunshot);
+    auto* presser = Create("Presser")->AddComponent<PressingOfficer>();
+    auto* other = Create("Other")->AddComponent<PressingOfficer>();
+    presser->target = other->target = player;
+    presser->chasing = other->chasing = true;
+    // Both press in the same frame; the first alone completes the arrest.
+    presser->pressure = other->pressure = 10.0f;
+    Step();
+    EXPECT_EQ(arrests, 1);
+    EXPECT_EQ(Level(), WantedLevel::None);
+    EXPECT_EQ(presser->resets, 1);
+    EXPECT_EQ(other->resets, 1);
+    EXPECT_EQ(presser->resetsInsideUpdate, 0);
+    EXPECT_EQ(other->resetsInsideUpdate, 0);
+}
+
+TEST_F(WantedTest, AnArrestClearedBeforeTheFrameEndsIsNotCompleted) {
+    int arrests = 0;
+    wanted->PlayerArrested.Subscribe([&](engine::Object*, engine::Object*) { ++arrests; });
+    Crime(CrimeType::Gunshot);
+    wanted->ReportArrestPressure(player, 10.0f);
+    wanted->ClearWanted(player);
+    Step();
+    EXPECT_EQ(arrests, 0);
+    // A later level starts from no progress.
+    Crime(CrimeType::Gunshot);
+    Step();
+    EXPECT_EQ(arrests, 0);
+    EXPECT_EQ(Level(), WantedLevel::Arrest);
+}
+
 // ---- instance, console, dump ----
 
 TEST_F(WantedTest, InstanceIsUniqueAndClearedWithItsOwner) {
