@@ -10,6 +10,7 @@
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Systems/Wanted/CrimeEvent.h"
+#include "game/Systems/Wanted/WantedStatus.h"
 #include "game/Weapons/RangedWeapon.h"
 
 namespace testing_support {
@@ -21,6 +22,7 @@ inline void ResetGameDomainState() {
     game::StimulusBus::ResetDomainState();
     game::NpcHealth::ResetDomainState();
     game::CrimeCommitted().Clear();
+    game::PlayerWantedStatusChanged().Clear();
     game::ExplosionSystem::ResetDomainState();
     game::LocalizationService::ResetDomainState();
 }

@@ -17,7 +17,7 @@
 #include "engine/Physics/Physics.h"
 #include "game/NPC/INpcBrain.h"
 #include "game/Player/PlayerState.h"
-#include "game/UI/HUDController.h"
+#include "game/Systems/Wanted/WantedStatus.h"
 
 namespace game {
 
@@ -83,7 +83,6 @@ void WantedSystem::Awake() {
     // A scene being loaded is built while the previous one still runs: the old scene's system
     // stays the instance until it goes, and this one takes over when its scene starts.
     if (!g_instance) g_instance = this;
-    if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
     if (!playerArrestPoint) playerArrestPoint = FindArrestPoint(GetScene());
     Player();
 }
@@ -91,8 +90,7 @@ void WantedSystem::Awake() {
 void WantedSystem::Start() {
     if (duplicate_) return;
     if (g_instance != this && (!g_instance || &g_instance->GetScene() != &GetScene())) g_instance = this;
-    if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
-    UpdateHudForPlayer();
+    PublishPlayerStatus();
 }
 
 void WantedSystem::OnEnable() {
@@ -260,7 +258,7 @@ void WantedSystem::ApplyLevel(const CrimeEvent& crime, WantedLevel level) {
             s.arrestLastPressureTime.reset();
         }
         WantedLevelChanged.Raise(offender, level);
-        UpdateHudForPlayer();
+        PublishPlayerStatus();
         TryPlayWantedLevelUp(offender, current, level);
     }
     TryDispatchRadio(crime, level);
@@ -343,7 +341,7 @@ bool WantedSystem::SetPlayerLevelForDebug(WantedLevel level) {
         s.heat = 0.0f;
     }
     WantedLevelChanged.Raise(p, level);
-    UpdateHudForPlayer();
+    PublishPlayerStatus();
     return true;
 }
 
@@ -365,7 +363,7 @@ void WantedSystem::ClearWanted(engine::Object* offender) {
     if (!profile || profile->eliminateHeatResetOnClear) s->heat = 0.0f;
     WantedLevelChanged.Raise(offender, WantedLevel::None);
     if (IsPlayer(offender)) ResetCopsForPlayer();
-    UpdateHudForPlayer();
+    PublishPlayerStatus();
 }
 
 void WantedSystem::TryPlayWantedLevelUp(engine::Object* offender, WantedLevel previous, WantedLevel next) {
@@ -418,7 +416,7 @@ void WantedSystem::ReportArrestPressure(engine::Object* offender, float deltaTim
             pendingArrests_.emplace_back(offender);
         }
     }
-    UpdateHudForPlayer();
+    PublishPlayerStatus();
 }
 
 void WantedSystem::CompletePendingArrests() {
@@ -460,7 +458,7 @@ void WantedSystem::UpdateArrestDecay(float step) {
             s.arrestProgress = p;
         }
     }
-    UpdateHudForPlayer();
+    PublishPlayerStatus();
 }
 
 // ---- sight ----
@@ -613,7 +611,7 @@ void WantedSystem::UpdateWantedDecay(float step) {
                 s.decayTimer = 0.0f;
                 if (profile->eliminateHeatResetOnArrest) s.heat = 0.0f;
                 WantedLevelChanged.Raise(o, WantedLevel::Arrest);
-                UpdateHudForPlayer();
+                PublishPlayerStatus();
             }
             // A listener may have changed the maps: look the entry up again.
             OffenderState* again = Find(o);
@@ -623,18 +621,20 @@ void WantedSystem::UpdateWantedDecay(float step) {
             if (IsEliminateLevel(s.level)) UpdateHeatDecay(s, false, step);
         }
     }
-    UpdateHudForPlayer();
+    PublishPlayerStatus();
 }
 
-// ---- HUD ----
+// ---- the player's status ----
 
-void WantedSystem::UpdateHudForPlayer() {
-    HUDController* h = hud.Get();
+void WantedSystem::PublishPlayerStatus() {
     engine::Object* p = Player();
-    if (!h || !p) return;
-    WantedLevel level = GetWantedLevelFor(p);
-    h->SetWantedStatus(level, GetEliminateStars(level), IsDecayActive(p));
-    h->SetArrestProgress(GetArrestProgress(p));
+    if (!p) return;
+    PlayerWantedStatus status;
+    status.level = GetWantedLevelFor(p);
+    status.eliminateStars = GetEliminateStars(status.level);
+    status.decayActive = IsDecayActive(p);
+    status.arrestProgress = GetArrestProgress(p);
+    PlayerWantedStatusChanged().Raise(GetScene(), status);
 }
 
 }  // namespace game

@@ -3,7 +3,8 @@
 // the system turns them into a wanted level per offender (the player and NPCs alike), keeps the
 // eliminate heat that grows with every officer killed, lets levels decay while the offender is
 // hidden from every observer, turns officers' arrest pressure into arrest progress, raises
-// WantedLevelChanged on every change and pushes the player's stars and arrest bar to the HUD.
+// WantedLevelChanged on every change and publishes the player's stars, decay and arrest bar
+// (PlayerWantedStatusChanged) for the HUD.
 // Units: seconds of game time, metres. Invariants: a crime never lowers a level; arrest progress
 // stays in 0..1 and exists only while the level is Arrest; per-offender state is keyed by object
 // id with a weak reference and dropped once the offender is gone.
@@ -38,7 +39,6 @@ class Template;
 namespace game {
 
 class CopController;
-class HUDController;
 
 // One pursuit officer the wanted system spawned and keeps track of.
 struct PursuitCopHandle {
@@ -67,7 +67,6 @@ public:
     // Tuning and references.
     WantedProfilePtr profile;  // without it crimes are ignored and nothing decays
     engine::Ref<engine::Object> playerArrestPoint;  // "ArrestPoint", else "PoliceArrestPoint"
-    engine::Ref<HUDController> hud;                 // the scene's first HUD when unset
     bool logCrimes = false;
 
     // Raised on every level change, for NPC offenders too: listeners that mean the player filter.
@@ -120,7 +119,8 @@ public:
     bool IsCrimeVisibleToAnyCop(engine::Object* offender, const engine::Vec3& position);
     bool IsOffenderVisibleToAnyCop(engine::Object* offender, float maxDistanceSqr) const;
 
-    void UpdateHudForPlayer();
+    // Raises PlayerWantedStatusChanged with the player's level, stars, decay and arrest progress.
+    void PublishPlayerStatus();
     size_t TrackedOffenderCount() const { return offenders_.size(); }
 
     // ---- pursuit officers on foot ----

@@ -8,6 +8,7 @@
 #include "engine/Core/Time.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/UiImage.h"
+#include "game/Systems/Wanted/WantedStatus.h"
 #include "game/UI/HUDController.h"
 #include "game/Weapons/RangedWeapon.h"
 
@@ -450,11 +451,39 @@ TEST_F(WantedTest, ConsoleAndStateDump) {
 
 namespace {
 
+TEST_F(WantedFixture, ThePlayersStatusIsPublishedForEveryChange) {
+    std::vector<PlayerWantedStatus> seen;
+    auto handle = PlayerWantedStatusChanged().Subscribe([&](engine::Scene& scene, const PlayerWantedStatus& s) {
+        EXPECT_EQ(&scene, &wanted->GetScene());
+        seen.push_back(s);
+    });
+    auto last = [&] { return seen.empty() ? PlayerWantedStatus{} : seen.back(); };
+    Crime(CrimeType::Gunshot);
+    EXPECT_EQ(last().level, WantedLevel::Arrest);
+    EXPECT_EQ(last().eliminateStars, 0);
+    // Pressure moves the bar without a level change.
+    wanted->ReportArrestPressure(player, 1.25f);
+    EXPECT_NEAR(last().arrestProgress, 0.5f, 1e-5f);
+    EXPECT_EQ(last().level, WantedLevel::Arrest);
+    ASSERT_TRUE(wanted->SetPlayerLevelForDebug(WantedLevel::Eliminate2));
+    EXPECT_EQ(last().level, WantedLevel::Eliminate2);
+    EXPECT_EQ(last().eliminateStars, 2);
+    EXPECT_FLOAT_EQ(last().arrestProgress, 0.0f);
+    EXPECT_FALSE(last().decayActive) << "just seen";
+    // Hidden from every officer: the decay flag turns on with the level unchanged.
+    StepSeconds(1.0f);
+    EXPECT_TRUE(last().decayActive);
+    EXPECT_EQ(last().level, WantedLevel::Eliminate2);
+    wanted->ClearWanted(player);
+    EXPECT_EQ(last().level, WantedLevel::None);
+    EXPECT_FALSE(last().decayActive);
+    PlayerWantedStatusChanged().Unsubscribe(handle);
+}
+
 TEST_F(WantedFixture, TheHudBlinksWhileThePlayerHides) {
     auto* hudObj = Create("HUD");
     auto* hud = hudObj->AddComponent<HUDController>();
     hud->wantedStarImages[0] = engine::CreateUiObject("WantedStar1", &hudObj->GetTransform()).GetObject().AddComponent<engine::UiImage>();
-    wanted->hud = hud;
     wanted->ForceWantedForPlayer(WantedLevel::Eliminate);
     Step();
     EXPECT_FALSE(hud->WantedBlinking()) << "just seen";
