@@ -10,6 +10,7 @@
 #include "engine/Physics/CharacterController.h"
 #include "engine/Rendering/MeshRenderer.h"
 #include "game/Core/Damage/Health.h"
+#include "game/Core/GameEvents.h"
 #include "game/NPC/INpcBrain.h"
 #include "game/NPC/INpcRagdoll.h"
 #include "game/NPC/INpcZoneResident.h"
@@ -55,15 +56,10 @@ std::string VecText(const Vec3& v) {
 
 }  // namespace
 
-engine::Event<NpcHealth&, const DamageInfo&>& NpcHealth::MoneyDropRequested() {
-    static engine::Event<NpcHealth&, const DamageInfo&> e;
-    return e;
-}
+// Both hooks are faces on the world's events.
+engine::Event<NpcHealth&, const DamageInfo&>& NpcHealth::MoneyDropRequested() { return events::MoneyDrops(); }
 
-engine::Event<const NpcKillNotice&>& NpcHealth::NpcKilled() {
-    static engine::Event<const NpcKillNotice&> e;
-    return e;
-}
+engine::Event<const NpcKillNotice&>& NpcHealth::NpcKilled() { return events::NpcKills(); }
 
 
 void NpcHealth::ResetDomainState() {
@@ -239,7 +235,7 @@ void NpcHealth::HandleDied() {
         // The kill as a crime: NpcKill for bullets, blows and explosions, VehicleKill under a
         // car; the offender is what dealt the killing hit (no crime for a fall).
         const CrimeType crime = last.type == DamageType::Collision ? CrimeType::VehicleKill : CrimeType::NpcKill;
-        CrimeCommitted().Raise(CrimeEvent(crime, last.source.Get(), &GetObject(), PointOr(last.hitPoint)));
+        events::Crimes().Raise(CrimeEvent(crime, last.source.Get(), &GetObject(), PointOr(last.hitPoint)));
     }
 
     if (INpcRagdoll* ragdoll = ragdoll_.Get()) {

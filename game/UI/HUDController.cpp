@@ -96,13 +96,13 @@ void HUDController::Awake() {
 
 // The player's wanted state comes from the wanted system of this HUD's scene.
 void HUDController::OnEnable() {
-    wantedStatusHandle_ = PlayerWantedStatusChanged().Subscribe(
+    wantedStatusHandle_ = events::WantedStatus().Subscribe(
         [this](engine::Scene& scene, const PlayerWantedStatus& status) { OnWantedStatus(scene, status); });
     wantedStatusSubscribed_ = true;
 }
 
 void HUDController::OnDisable() {
-    if (wantedStatusSubscribed_) PlayerWantedStatusChanged().Unsubscribe(wantedStatusHandle_);
+    if (wantedStatusSubscribed_) events::WantedStatus().Unsubscribe(wantedStatusHandle_);
     wantedStatusSubscribed_ = false;
 }
 

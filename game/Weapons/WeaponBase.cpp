@@ -29,7 +29,7 @@ engine::Object& WeaponBase::OffenderObject() const {
 }
 
 void WeaponBase::Report(CrimeType crime, engine::Object* victim, const engine::Vec3& position) const {
-    CrimeCommitted().Raise(CrimeEvent(crime, &OffenderObject(), victim, position));
+    events::Crimes().Raise(CrimeEvent(crime, &OffenderObject(), victim, position));
 }
 
 }  // namespace game

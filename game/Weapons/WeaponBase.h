@@ -3,7 +3,7 @@
 // holds the definition, the camera the weapon aims with and the root of whoever holds it (hits
 // on the holder's own hierarchy are skipped; crimes are the holder's). The holder's controller
 // (the player's weapon controller or an NPC's) drives it through the virtual operations.
-// Every crime a weapon commits goes out on the crime channel (CrimeCommitted), which the wanted
+// Every crime a weapon commits goes out on the crime channel (events::Crimes), which the wanted
 // system hears: every shot is a Gunshot; a shot that damages a character is a GunshotHit; a blow
 // that damages anything is a MeleeHitCopVisible (it counts only when an officer sees it).
 #include "engine/Core/Component.h"

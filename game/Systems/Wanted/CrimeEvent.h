@@ -1,11 +1,11 @@
 #pragma once
 // What a crime source reports to the wanted system: the kind of crime, the offender, the victim
-// if any, and where it happened. Sources raise it on the one crime channel, CrimeCommitted, with
+// if any, and where it happened. Sources raise it on the one crime channel, events::Crimes, with
 // whatever did it as the offender (a weapon's holder, a car, the weapon itself); the wanted
 // system resolves the responsible offender once, with WantedSystem::ResolveOffender.
 #include <cstdint>
 
-#include "engine/Core/Event.h"
+#include "game/Core/GameEvents.h"
 #include "engine/Core/Math.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Ref.h"
@@ -54,11 +54,5 @@ struct CrimeEvent {
     CrimeEvent(CrimeType t, engine::Object* offenderObject, engine::Object* victimObject, const engine::Vec3& pos)
         : type(t), offender(offenderObject), victim(victimObject), position(pos) {}
 };
-
-// Every crime as it happens: shots, hits and blows from the weapons, kills from the NPCs.
-inline engine::Event<const CrimeEvent&>& CrimeCommitted() {
-    static engine::Event<const CrimeEvent&> e;
-    return e;
-}
 
 }  // namespace game

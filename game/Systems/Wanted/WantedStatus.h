@@ -2,13 +2,9 @@
 // What the player's wanted state looks like on screen: the level, its eliminate stars, whether
 // it is decaying (he is hidden from every officer) and the arrest progress. The wanted system
 // publishes it whenever any part may have changed (a level change, pressure, every frame's decay
-// pass); a HUD listens for its own scene instead of being called by the wanted system.
-#include "engine/Core/Event.h"
+// pass) on events::WantedStatus; a HUD listens for its own scene instead of being called by the wanted system.
+#include "game/Core/GameEvents.h"
 #include "game/Systems/Wanted/WantedLevel.h"
-
-namespace engine {
-class Scene;
-}
 
 namespace game {
 
@@ -18,11 +14,5 @@ struct PlayerWantedStatus {
     bool decayActive = false;
     float arrestProgress = 0.0f;  // 0..1, above zero only at Arrest
 };
-
-// (the wanted system's scene, the status)
-inline engine::Event<engine::Scene&, const PlayerWantedStatus&>& PlayerWantedStatusChanged() {
-    static engine::Event<engine::Scene&, const PlayerWantedStatus&> e;
-    return e;
-}
 
 }  // namespace game

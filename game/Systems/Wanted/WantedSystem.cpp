@@ -95,7 +95,7 @@ void WantedSystem::Start() {
 
 void WantedSystem::OnEnable() {
     if (duplicate_) return;
-    crimeHandle_ = CrimeCommitted().Subscribe([this](const CrimeEvent& c) { OnCrimeCommitted(c); });
+    crimeHandle_ = events::Crimes().Subscribe([this](const CrimeEvent& c) { OnCrimeCommitted(c); });
     crimeSubscribed_ = true;
     consoleWanted_ = engine::Console::Register("wanted", "wanted [0..4]: show or set the player's wanted level",
                                                [this](const std::vector<std::string>& args) -> std::string {
@@ -131,7 +131,7 @@ void WantedSystem::OnEnable() {
 }
 
 void WantedSystem::OnDisable() {
-    if (crimeSubscribed_) CrimeCommitted().Unsubscribe(crimeHandle_);
+    if (crimeSubscribed_) events::Crimes().Unsubscribe(crimeHandle_);
     crimeSubscribed_ = false;
     if (consoleWanted_) engine::Console::Unregister(consoleWanted_);
     if (consoleClear_) engine::Console::Unregister(consoleClear_);
@@ -634,7 +634,7 @@ void WantedSystem::PublishPlayerStatus() {
     status.eliminateStars = GetEliminateStars(status.level);
     status.decayActive = IsDecayActive(p);
     status.arrestProgress = GetArrestProgress(p);
-    PlayerWantedStatusChanged().Raise(GetScene(), status);
+    events::WantedStatus().Raise(GetScene(), status);
 }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 // eliminate heat that grows with every officer killed, lets levels decay while the offender is
 // hidden from every observer, turns officers' arrest pressure into arrest progress, raises
 // WantedLevelChanged on every change and publishes the player's stars, decay and arrest bar
-// (PlayerWantedStatusChanged) for the HUD.
+// (events::WantedStatus) for the HUD.
 // Units: seconds of game time, metres. Invariants: a crime never lowers a level; arrest progress
 // stays in 0..1 and exists only while the level is Arrest; per-offender state is keyed by object
 // id with a weak reference and dropped once the offender is gone.
@@ -119,7 +119,7 @@ public:
     bool IsCrimeVisibleToAnyCop(engine::Object* offender, const engine::Vec3& position);
     bool IsOffenderVisibleToAnyCop(engine::Object* offender, float maxDistanceSqr) const;
 
-    // Raises PlayerWantedStatusChanged with the player's level, stars, decay and arrest progress.
+    // Raises events::WantedStatus with the player's level, stars, decay and arrest progress.
     void PublishPlayerStatus();
     size_t TrackedOffenderCount() const { return offenders_.size(); }
 

@@ -128,7 +128,7 @@ TEST_F(NpcHealthTest, TheDeathChainRunsInOrderAndRemovesTheBodyAfterTheDelay) {
         EXPECT_EQ(n.victim.Get(), body.Get());
     });
     std::vector<CrimeEvent> reports;
-    CrimeCommitted().Subscribe([&](const CrimeEvent& r) {
+    events::Crimes().Subscribe([&](const CrimeEvent& r) {
         order.push_back("kill report");
         reports.push_back(r);
         EXPECT_FALSE(npc.animator->GetBool("IsDead"));  // the body goes down after the report
@@ -214,7 +214,7 @@ TEST_F(NpcHealthTest, KillsAreReportedByHowTheyHappened) {
         Body b = MakeBody(false);
         std::vector<CrimeEvent> reports;
         auto handle =
-            CrimeCommitted().Subscribe([&](const CrimeEvent& r) { reports.push_back(r); });
+            events::Crimes().Subscribe([&](const CrimeEvent& r) { reports.push_back(r); });
         // A hit at the origin is reported where the NPC stands.
         b.health->ApplyDamage(Hit(500.0f, c.type, 0.0f, {0, 0, 0}));
         ASSERT_EQ(reports.size(), c.reported ? 1u : 0u) << static_cast<int>(c.type);
@@ -222,7 +222,7 @@ TEST_F(NpcHealthTest, KillsAreReportedByHowTheyHappened) {
             EXPECT_EQ(reports[0].type, c.crime);
             EXPECT_EQ(reports[0].position, Vec3(3, 0, 4));
         }
-        CrimeCommitted().Unsubscribe(handle);
+        events::Crimes().Unsubscribe(handle);
         engine::Destroy(b.root);
         Step();
     }

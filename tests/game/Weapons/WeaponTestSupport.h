@@ -42,19 +42,19 @@ protected:
         engine::Input::State().Reset();
         game::RangedWeapon::ResetRuntimeState();
         game::StimulusBus::ResetDomainState();
-        game::CrimeCommitted().Clear();
+        game::events::Crimes().Clear();
         settingsFile_ = std::filesystem::temp_directory_path() /
                         ("h_weapons_settings_" + std::to_string(::getpid()) + "_" +
                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
         std::filesystem::remove(settingsFile_);
         engine::SettingsStore::SetInstanceForTests(std::make_unique<engine::SettingsStore>(settingsFile_));
         stimulusHandle_ = game::StimulusBus::Subscribe([this](const game::StimulusEvent& e) { stimuli.push_back(e); });
-        crimeHandle_ = game::CrimeCommitted().Subscribe(
+        crimeHandle_ = game::events::Crimes().Subscribe(
             [this](const game::CrimeEvent& r) { crimes.push_back(r); });
     }
     void TearDown() override {
         game::StimulusBus::ResetDomainState();
-        game::CrimeCommitted().Clear();
+        game::events::Crimes().Clear();
         engine::Input::State().Reset();
         SceneFixture::TearDown();
         game::RangedWeapon::ResetRuntimeState();

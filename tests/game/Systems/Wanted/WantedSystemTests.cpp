@@ -193,20 +193,20 @@ TEST_F(WantedTest, NpcOffendersAreTrackedAndForgottenWhenDestroyed) {
 }
 
 TEST_F(WantedTest, WeaponCrimesAreReported) {
-    CrimeCommitted().Raise(CrimeEvent(CrimeType::Gunshot, Create("Gun", &player->GetTransform()), nullptr, Vec3(0)));
+    events::Crimes().Raise(CrimeEvent(CrimeType::Gunshot, Create("Gun", &player->GetTransform()), nullptr, Vec3(0)));
     EXPECT_EQ(Level(), WantedLevel::Arrest);
 }
 
 TEST_F(WantedTest, ABlowCountsOnlyWhenAnOfficerSeesIt) {
     const CrimeEvent r(CrimeType::MeleeHitCopVisible, Create("Fists", &player->GetTransform()),
                        MakeNpc("Victim", NpcFaction::Civilian), Vec3(0));
-    CrimeCommitted().Raise(r);
+    events::Crimes().Raise(r);
     EXPECT_EQ(Level(), WantedLevel::None);  // nobody saw it
 
     MakeOfficer(Vec3(0, 0, -10), Vec3(0));
     Step();
     Step(static_cast<int>(WantedSystem::CopVisibleCrimeCooldown / (1.0f / 60.0f)) + 2);
-    CrimeCommitted().Raise(r);
+    events::Crimes().Raise(r);
     EXPECT_EQ(Level(), WantedLevel::Arrest);
 }
 
@@ -453,7 +453,7 @@ namespace {
 
 TEST_F(WantedFixture, ThePlayersStatusIsPublishedForEveryChange) {
     std::vector<PlayerWantedStatus> seen;
-    auto handle = PlayerWantedStatusChanged().Subscribe([&](engine::Scene& scene, const PlayerWantedStatus& s) {
+    auto handle = events::WantedStatus().Subscribe([&](engine::Scene& scene, const PlayerWantedStatus& s) {
         EXPECT_EQ(&scene, &wanted->GetScene());
         seen.push_back(s);
     });
@@ -477,7 +477,7 @@ TEST_F(WantedFixture, ThePlayersStatusIsPublishedForEveryChange) {
     wanted->ClearWanted(player);
     EXPECT_EQ(last().level, WantedLevel::None);
     EXPECT_FALSE(last().decayActive);
-    PlayerWantedStatusChanged().Unsubscribe(handle);
+    events::WantedStatus().Unsubscribe(handle);
 }
 
 TEST_F(WantedFixture, TheHudBlinksWhileThePlayerHides) {
