@@ -10,6 +10,7 @@
 #include "engine/Physics/CharacterController.h"
 #include "engine/Rendering/MeshRenderer.h"
 #include "game/Core/Damage/Health.h"
+#include "game/Core/GameEvents.h"
 #include "game/NPC/INpcBrain.h"
 #include "game/NPC/INpcRagdoll.h"
 #include "game/NPC/INpcZoneResident.h"
@@ -17,6 +18,7 @@
 #include "game/NPC/Pedestrians/PedestrianAnimator.h"
 #include "game/NPC/Pedestrians/PedestrianPool.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Systems/Wanted/CrimeEvent.h"
 
 namespace game {
 
@@ -54,25 +56,15 @@ std::string VecText(const Vec3& v) {
 
 }  // namespace
 
-engine::Event<NpcHealth&, const DamageInfo&>& NpcHealth::MoneyDropRequested() {
-    static engine::Event<NpcHealth&, const DamageInfo&> e;
-    return e;
-}
+// Both hooks are faces on the world's events.
+engine::Event<NpcHealth&, const DamageInfo&>& NpcHealth::MoneyDropRequested() { return events::MoneyDrops(); }
 
-engine::Event<const NpcKillNotice&>& NpcHealth::NpcKilled() {
-    static engine::Event<const NpcKillNotice&> e;
-    return e;
-}
+engine::Event<const NpcKillNotice&>& NpcHealth::NpcKilled() { return events::NpcKills(); }
 
-engine::Event<const NpcKillReport&>& NpcHealth::KillCrimeReported() {
-    static engine::Event<const NpcKillReport&> e;
-    return e;
-}
 
 void NpcHealth::ResetDomainState() {
     MoneyDropRequested().Clear();
     NpcKilled().Clear();
-    KillCrimeReported().Clear();
 }
 
 float NpcHealth::CurrentHealth() const {
@@ -240,12 +232,10 @@ void NpcHealth::HandleDied() {
     VoiceEvent.Raise("Death");
 
     if (last.type != DamageType::Fall) {
-        NpcKillReport report;
-        report.crime = last.type == DamageType::Collision ? NpcKillCrime::VehicleKill : NpcKillCrime::NpcKill;
-        report.damageSource = last.source;
-        report.victim = &GetObject();
-        report.position = PointOr(last.hitPoint);
-        KillCrimeReported().Raise(report);
+        // The kill as a crime: NpcKill for bullets, blows and explosions, VehicleKill under a
+        // car; the offender is what dealt the killing hit (no crime for a fall).
+        const CrimeType crime = last.type == DamageType::Collision ? CrimeType::VehicleKill : CrimeType::NpcKill;
+        events::Crimes().Raise(CrimeEvent(crime, last.source.Get(), &GetObject(), PointOr(last.hitPoint)));
     }
 
     if (INpcRagdoll* ragdoll = ragdoll_.Get()) {

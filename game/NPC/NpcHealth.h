@@ -41,17 +41,6 @@ class INpcRagdoll;
 class NpcCombatControllerBase;
 class PedestrianAnimator;
 
-// The crime a kill is: NpcKill for bullets, blows and explosions, VehicleKill under a car.
-enum class NpcKillCrime { NpcKill, VehicleKill };
-
-struct NpcKillReport {
-    NpcKillCrime crime = NpcKillCrime::NpcKill;
-    // What dealt the killing hit (a weapon, a car); the wanted system resolves the offender.
-    engine::Ref<engine::Object> damageSource;
-    engine::Ref<engine::Object> victim;
-    engine::Vec3 position{0.0f};
-};
-
 // A kill, for the combat rewards and the gang progression (they decide whether the player did it).
 struct NpcKillNotice {
     DamageInfo lastDamage;
@@ -90,8 +79,6 @@ public:
     static engine::Event<NpcHealth&, const DamageInfo&>& MoneyDropRequested();
     // Combat rewards and gang progression.
     static engine::Event<const NpcKillNotice&>& NpcKilled();
-    // The kill as a crime, for the wanted system (no report for a fall).
-    static engine::Event<const NpcKillReport&>& KillCrimeReported();
     // Drops every hook listener (tests, a fresh start).
     static void ResetDomainState();
 

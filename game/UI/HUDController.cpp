@@ -94,6 +94,24 @@ void HUDController::Awake() {
     ShowGameOver(false, "WASTED");
 }
 
+// The player's wanted state comes from the wanted system of this HUD's scene.
+void HUDController::OnEnable() {
+    wantedStatusHandle_ = events::WantedStatus().Subscribe(
+        [this](engine::Scene& scene, const PlayerWantedStatus& status) { OnWantedStatus(scene, status); });
+    wantedStatusSubscribed_ = true;
+}
+
+void HUDController::OnDisable() {
+    if (wantedStatusSubscribed_) events::WantedStatus().Unsubscribe(wantedStatusHandle_);
+    wantedStatusSubscribed_ = false;
+}
+
+void HUDController::OnWantedStatus(engine::Scene& scene, const PlayerWantedStatus& status) {
+    if (&scene != &GetScene()) return;
+    SetWantedStatus(status.level, status.eliminateStars, status.decayActive);
+    SetArrestProgress(status.arrestProgress);
+}
+
 // --- look-ups ---
 
 engine::Object* HUDController::DirectChild(std::string_view name) const {

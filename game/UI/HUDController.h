@@ -24,10 +24,12 @@
 #include <vector>
 
 #include "engine/Core/Component.h"
+#include "engine/Core/Event.h"
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
 #include "game/NPC/NpcFaction.h"
 #include "game/Systems/Wanted/WantedLevel.h"
+#include "game/Systems/Wanted/WantedStatus.h"
 #include "game/UI/Notifications/UserNotificationProfile.h"
 
 namespace engine {
@@ -163,9 +165,12 @@ public:
     static float WantedBlinkAlpha(double realTime, float blinkSpeed);
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
+    void OnWantedStatus(engine::Scene& scene, const PlayerWantedStatus& status);
     engine::Object* DirectChild(std::string_view name) const;
     // A direct child, then a child of "HUDRoot", then anywhere below the HUD.
     engine::Object* FindTiered(std::string_view name) const;
@@ -212,6 +217,8 @@ private:
     bool currentAmmoVisible_ = true;
 
     bool recoveryPanelResolved_ = false;
+    engine::EventHandle wantedStatusHandle_ = 0;
+    bool wantedStatusSubscribed_ = false;
     engine::Ref<UserNotificationCenterUI> notificationCenter_;
     // Game over: whether the root was active when it was hidden, or (without a separate root)
     // the alpha groups that hide the gameplay elements.

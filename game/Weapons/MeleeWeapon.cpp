@@ -254,7 +254,7 @@ void MeleeWeapon::Strike(const engine::RaycastHit& hitIn, const Vec3& direction)
         blow.damage = info.amount;
         target->ApplyDamage(info);
         RaiseDirectHitStimulus(hit);
-        Report(WeaponCrime::MeleeHitCopVisible, root ? &root->GetObject() : struck, hit.point);
+        Report(CrimeType::MeleeHitCopVisible, root ? &root->GetObject() : struck, hit.point);
     }
 
     if (engine::Rigidbody* rb = hit.rigidbody.Get(); rb && force > 0.0f && !rb->IsKinematic()) {

@@ -202,7 +202,7 @@ void RangedWeapon::FireOneShot() {
     NotifyAmmo();
 
     engine::Camera* cam = AimCamera();
-    Report(WeaponCrime::Gunshot, nullptr, cam ? cam->GetTransform().Position() : GetTransform().Position());
+    Report(CrimeType::Gunshot, nullptr, cam ? cam->GetTransform().Position() : GetTransform().Position());
 
     if (const WeaponVisual* v = visual.Get()) {
         if (engine::Animator* a = v->GetAnimator(); a && a->HasParameter("Fire")) {
@@ -320,7 +320,7 @@ void RangedWeapon::HandleHit(const engine::RaycastHit& hit, const Vec3& directio
         RaiseDirectHitStimulus(hit);
         // Vehicles report VehicleHit once they can be told apart.
         engine::Transform* root = collider->GetTransform().Root();
-        Report(WeaponCrime::GunshotHit, root ? &root->GetObject() : struck, hit.point);
+        Report(CrimeType::GunshotHit, root ? &root->GetObject() : struck, hit.point);
     }
 }
 

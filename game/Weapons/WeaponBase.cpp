@@ -5,11 +5,6 @@
 
 namespace game {
 
-engine::Event<const WeaponCrimeReport&>& WeaponBase::CrimeCommitted() {
-    static engine::Event<const WeaponCrimeReport&> e;
-    return e;
-}
-
 engine::Transform* WeaponBase::OwnerRoot() const {
     engine::Object* o = ownerRoot_.Get();
     return o ? &o->GetTransform() : nullptr;
@@ -33,13 +28,8 @@ engine::Object& WeaponBase::OffenderObject() const {
     return root ? *root : GetObject();
 }
 
-void WeaponBase::Report(WeaponCrime crime, engine::Object* victim, const engine::Vec3& position) const {
-    WeaponCrimeReport r;
-    r.crime = crime;
-    r.offender = &OffenderObject();
-    r.victim = victim;
-    r.position = position;
-    CrimeCommitted().Raise(r);
+void WeaponBase::Report(CrimeType crime, engine::Object* victim, const engine::Vec3& position) const {
+    events::Crimes().Raise(CrimeEvent(crime, &OffenderObject(), victim, position));
 }
 
 }  // namespace game

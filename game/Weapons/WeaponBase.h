@@ -3,11 +3,13 @@
 // holds the definition, the camera the weapon aims with and the root of whoever holds it (hits
 // on the holder's own hierarchy are skipped; crimes are the holder's). The holder's controller
 // (the player's weapon controller or an NPC's) drives it through the virtual operations.
-// Every crime a weapon commits goes out through CrimeCommitted, which the wanted system hears.
+// Every crime a weapon commits goes out on the crime channel (events::Crimes), which the wanted
+// system hears: every shot is a Gunshot; a shot that damages a character is a GunshotHit; a blow
+// that damages anything is a MeleeHitCopVisible (it counts only when an officer sees it).
 #include "engine/Core/Component.h"
-#include "engine/Core/Event.h"
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
+#include "game/Systems/Wanted/CrimeEvent.h"
 #include "game/Weapons/WeaponData.h"
 
 namespace engine {
@@ -18,23 +20,8 @@ class Transform;
 
 namespace game {
 
-// What a shot or a blow did that the law may care about: every shot is a Gunshot; a shot that
-// damages a character is a GunshotHit, one that damages a vehicle a VehicleHit; a blow that
-// damages anything is a MeleeHitCopVisible (it counts only when an officer sees it).
-enum class WeaponCrime { Gunshot, GunshotHit, VehicleHit, MeleeHitCopVisible };
-
-struct WeaponCrimeReport {
-    WeaponCrime crime = WeaponCrime::Gunshot;
-    engine::Ref<engine::Object> offender;  // the owner root's object, else the weapon's
-    engine::Ref<engine::Object> victim;    // none for a Gunshot
-    engine::Vec3 position{0.0f};
-};
-
 class WeaponBase : public engine::Component {
 public:
-    // Every crime a weapon commits, as it happens.
-    static engine::Event<const WeaponCrimeReport&>& CrimeCommitted();
-
     const WeaponData* Data() const { return data_.get(); }
     const WeaponDataPtr& DataPtr() const { return data_; }
     engine::Camera* OwnerCamera() const { return ownerCamera_.Get(); }
@@ -56,7 +43,7 @@ protected:
     engine::Camera* AimCamera() const;
     // Who the law holds responsible: the owner root's object, else the weapon's own.
     engine::Object& OffenderObject() const;
-    void Report(WeaponCrime crime, engine::Object* victim, const engine::Vec3& position) const;
+    void Report(CrimeType crime, engine::Object* victim, const engine::Vec3& position) const;
 
     WeaponDataPtr data_;
     engine::Ref<engine::Camera> ownerCamera_;

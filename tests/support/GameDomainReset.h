@@ -1,11 +1,13 @@
 #pragma once
 // The process-wide state that game tests on the real city or real NPCs leave behind: console
-// commands, physics settings, weapon runtime records and the static NPC and stimulus hooks.
+// commands, physics settings, weapon runtime records, the world's events (game/Core/GameEvents.h)
+// and the static NPC and stimulus hooks.
 // Call after the fixture's own TearDown so the next test starts clean.
 #include "engine/Core/Console.h"
 #include "engine/Physics/Physics.h"
 #include "game/Localization/LocalizationService.h"
 #include "game/Core/Explosion/ExplosionSystem.h"
+#include "game/Core/GameEvents.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
@@ -18,6 +20,7 @@ inline void ResetGameDomainState() {
     game::RangedWeapon::ResetRuntimeState();
     game::StimulusBus::ResetDomainState();
     game::NpcHealth::ResetDomainState();
+    game::events::ResetAll();
     game::ExplosionSystem::ResetDomainState();
     game::LocalizationService::ResetDomainState();
 }

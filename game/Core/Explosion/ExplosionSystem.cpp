@@ -11,6 +11,7 @@
 #include "engine/Physics/Physics.h"
 #include "engine/Physics/Rigidbody.h"
 #include "game/Core/Damage/RagdollDamageRelay.h"
+#include "game/Core/GameEvents.h"
 #include "game/Core/IDamageable.h"
 #include "game/Core/Physics/IImpulseReceiver.h"
 
@@ -55,10 +56,7 @@ bool Remember(std::vector<const void*>& seen, const T* p) {
 
 }  // namespace
 
-engine::Event<const ExplosionReport&>& ExplosionSystem::Exploded() {
-    static engine::Event<const ExplosionReport&> e;
-    return e;
-}
+engine::Event<const ExplosionReport&>& ExplosionSystem::Exploded() { return events::Explosions(); }
 
 int ExplosionSystem::ExplosionCount() { return State().count; }
 

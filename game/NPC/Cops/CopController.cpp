@@ -547,8 +547,8 @@ void CopController::TickCombat(float step, float now) {
 
     if (state_ == State::Chase && distance <= behavior_->ArrestRange() &&
         CanSeeTargetWithDebug(target, behavior_->ViewDistance(), behavior_->ViewAngle(), behavior_->losMask)) {
-        // The wanted system adds up the pressure and arrests at full progress; an arrest clears
-        // the level and resets this officer inside the call.
+        // The wanted system adds up the pressure and arrests at full progress after the officers'
+        // updates (the arrest clears the level and resets this officer then).
         if (WantedSystem* wanted = WantedSystem::Instance()) wanted->ReportArrestPressure(ResolveTargetOffender(), step);
         target = Target();
         if (!target) return;

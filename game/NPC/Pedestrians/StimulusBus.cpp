@@ -1,6 +1,7 @@
 #include "game/NPC/Pedestrians/StimulusBus.h"
 
 #include "engine/Core/Object.h"
+#include "game/Core/GameEvents.h"
 
 namespace game {
 
@@ -10,10 +11,8 @@ StimulusEvent::StimulusEvent(StimulusType type, engine::Vec3 position, float rad
       SourceRef(source ? &source->GetObject() : nullptr), Severity(severity) {}
 
 namespace {
-engine::Event<const StimulusEvent&>& Raised() {
-    static engine::Event<const StimulusEvent&> e;
-    return e;
-}
+// The bus is a face on the world's stimulus event.
+engine::Event<const StimulusEvent&>& Raised() { return events::Stimuli(); }
 }  // namespace
 
 engine::EventHandle StimulusBus::Subscribe(Listener listener) { return Raised().Subscribe(std::move(listener)); }

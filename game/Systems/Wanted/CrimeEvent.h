@@ -1,8 +1,11 @@
 #pragma once
-// What a crime source reports to the wanted system: the kind of crime, the offender (already
-// resolved by WantedSystem::ResolveOffender), the victim if any, and where it happened.
+// What a crime source reports to the wanted system: the kind of crime, the offender, the victim
+// if any, and where it happened. Sources raise it on the one crime channel, events::Crimes, with
+// whatever did it as the offender (a weapon's holder, a car, the weapon itself); the wanted
+// system resolves the responsible offender once, with WantedSystem::ResolveOffender.
 #include <cstdint>
 
+#include "game/Core/GameEvents.h"
 #include "engine/Core/Math.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Ref.h"

@@ -16,10 +16,8 @@
 #include "engine/Core/Transform.h"
 #include "engine/Physics/Physics.h"
 #include "game/NPC/INpcBrain.h"
-#include "game/NPC/NpcHealth.h"
 #include "game/Player/PlayerState.h"
-#include "game/UI/HUDController.h"
-#include "game/Weapons/RangedWeapon.h"
+#include "game/Systems/Wanted/WantedStatus.h"
 
 namespace game {
 
@@ -34,16 +32,6 @@ bool IsInHierarchyOf(const engine::Transform* t, const engine::Transform& root) 
         if (t == &root) return true;
     }
     return false;
-}
-
-CrimeType FromWeaponCrime(WeaponCrime c) {
-    switch (c) {
-        case WeaponCrime::Gunshot: return CrimeType::Gunshot;
-        case WeaponCrime::GunshotHit: return CrimeType::GunshotHit;
-        case WeaponCrime::VehicleHit: return CrimeType::VehicleHit;
-        case WeaponCrime::MeleeHitCopVisible: return CrimeType::MeleeHitCopVisible;
-    }
-    return CrimeType::Gunshot;
 }
 
 }  // namespace
@@ -95,7 +83,6 @@ void WantedSystem::Awake() {
     // A scene being loaded is built while the previous one still runs: the old scene's system
     // stays the instance until it goes, and this one takes over when its scene starts.
     if (!g_instance) g_instance = this;
-    if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
     if (!playerArrestPoint) playerArrestPoint = FindArrestPoint(GetScene());
     Player();
 }
@@ -103,15 +90,13 @@ void WantedSystem::Awake() {
 void WantedSystem::Start() {
     if (duplicate_) return;
     if (g_instance != this && (!g_instance || &g_instance->GetScene() != &GetScene())) g_instance = this;
-    if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
-    UpdateHudForPlayer();
+    PublishPlayerStatus();
 }
 
 void WantedSystem::OnEnable() {
     if (duplicate_) return;
-    weaponCrimeHandle_ = RangedWeapon::CrimeCommitted().Subscribe([this](const WeaponCrimeReport& r) { OnWeaponCrime(r); });
-    weaponCrimeSubscribed_ = true;
-    killCrimeHandle_ = NpcHealth::KillCrimeReported().Subscribe([this](const NpcKillReport& r) { OnKillCrime(r); });
+    crimeHandle_ = events::Crimes().Subscribe([this](const CrimeEvent& c) { OnCrimeCommitted(c); });
+    crimeSubscribed_ = true;
     consoleWanted_ = engine::Console::Register("wanted", "wanted [0..4]: show or set the player's wanted level",
                                                [this](const std::vector<std::string>& args) -> std::string {
         if (args.size() > 1) return engine::Console::RefuseArguments("wanted", "takes one level");
@@ -146,10 +131,8 @@ void WantedSystem::OnEnable() {
 }
 
 void WantedSystem::OnDisable() {
-    if (weaponCrimeSubscribed_) RangedWeapon::CrimeCommitted().Unsubscribe(weaponCrimeHandle_);
-    weaponCrimeSubscribed_ = false;
-    if (killCrimeHandle_) NpcHealth::KillCrimeReported().Unsubscribe(killCrimeHandle_);
-    killCrimeHandle_ = 0;
+    if (crimeSubscribed_) events::Crimes().Unsubscribe(crimeHandle_);
+    crimeSubscribed_ = false;
     if (consoleWanted_) engine::Console::Unregister(consoleWanted_);
     if (consoleClear_) engine::Console::Unregister(consoleClear_);
     if (dumpProvider_) engine::StateDump::RemoveProvider(dumpProvider_);
@@ -170,14 +153,16 @@ void WantedSystem::Update() {
     UpdatePursuitCops(step);
 }
 
-void WantedSystem::OnWeaponCrime(const WeaponCrimeReport& report) {
-    engine::Object* offender = ResolveOffender(report.offender.Get());
-    HandleCrime(CrimeEvent(FromWeaponCrime(report.crime), offender, report.victim.Get(), report.position));
+void WantedSystem::LateUpdate() {
+    if (duplicate_) return;
+    CompletePendingArrests();
 }
 
-void WantedSystem::OnKillCrime(const NpcKillReport& report) {
-    const CrimeType type = report.crime == NpcKillCrime::VehicleKill ? CrimeType::VehicleKill : CrimeType::NpcKill;
-    HandleCrime(CrimeEvent(type, ResolveOffender(report.damageSource.Get()), report.victim.Get(), report.position));
+// The one place a raised crime's offender is resolved: sources name whatever did it.
+void WantedSystem::OnCrimeCommitted(const CrimeEvent& crime) {
+    CrimeEvent resolved = crime;
+    resolved.offender = ResolveOffender(crime.offender.Get());
+    HandleCrime(resolved);
 }
 
 engine::Object* WantedSystem::Player() {
@@ -273,7 +258,7 @@ void WantedSystem::ApplyLevel(const CrimeEvent& crime, WantedLevel level) {
             s.arrestLastPressureTime.reset();
         }
         WantedLevelChanged.Raise(offender, level);
-        UpdateHudForPlayer();
+        PublishPlayerStatus();
         TryPlayWantedLevelUp(offender, current, level);
     }
     TryDispatchRadio(crime, level);
@@ -356,7 +341,7 @@ bool WantedSystem::SetPlayerLevelForDebug(WantedLevel level) {
         s.heat = 0.0f;
     }
     WantedLevelChanged.Raise(p, level);
-    UpdateHudForPlayer();
+    PublishPlayerStatus();
     return true;
 }
 
@@ -378,7 +363,7 @@ void WantedSystem::ClearWanted(engine::Object* offender) {
     if (!profile || profile->eliminateHeatResetOnClear) s->heat = 0.0f;
     WantedLevelChanged.Raise(offender, WantedLevel::None);
     if (IsPlayer(offender)) ResetCopsForPlayer();
-    UpdateHudForPlayer();
+    PublishPlayerStatus();
 }
 
 void WantedSystem::TryPlayWantedLevelUp(engine::Object* offender, WantedLevel previous, WantedLevel next) {
@@ -424,10 +409,26 @@ void WantedSystem::ReportArrestPressure(engine::Object* offender, float deltaTim
     float p = s->arrestProgress.value_or(0.0f) + deltaTime / profile->ArrestTimeToComplete();
     s->arrestProgress = std::clamp(p, 0.0f, 1.0f);
     s->arrestLastPressureTime = Now();
+    // A completed arrest clears the level and resets the chasing officers, the reporting one
+    // among them: it waits for LateUpdate so no officer is reset inside its own update.
     if (*s->arrestProgress >= 1.0f) {
+        if (std::find(pendingArrests_.begin(), pendingArrests_.end(), offender) == pendingArrests_.end()) {
+            pendingArrests_.emplace_back(offender);
+        }
+    }
+    PublishPlayerStatus();
+}
+
+void WantedSystem::CompletePendingArrests() {
+    if (pendingArrests_.empty()) return;
+    std::vector<engine::Ref<engine::Object>> pending;
+    pending.swap(pendingArrests_);
+    for (const engine::Ref<engine::Object>& ref : pending) {
+        engine::Object* offender = ref.Get();
+        const OffenderState* s = Find(offender);
+        // Cleared or changed in the meantime: nothing left to complete.
+        if (!s || !s->hasLevel || s->level != WantedLevel::Arrest || s->arrestProgress.value_or(0.0f) < 1.0f) continue;
         ArrestTarget(offender);
-    } else {
-        UpdateHudForPlayer();
     }
 }
 
@@ -457,7 +458,7 @@ void WantedSystem::UpdateArrestDecay(float step) {
             s.arrestProgress = p;
         }
     }
-    UpdateHudForPlayer();
+    PublishPlayerStatus();
 }
 
 // ---- sight ----
@@ -610,7 +611,7 @@ void WantedSystem::UpdateWantedDecay(float step) {
                 s.decayTimer = 0.0f;
                 if (profile->eliminateHeatResetOnArrest) s.heat = 0.0f;
                 WantedLevelChanged.Raise(o, WantedLevel::Arrest);
-                UpdateHudForPlayer();
+                PublishPlayerStatus();
             }
             // A listener may have changed the maps: look the entry up again.
             OffenderState* again = Find(o);
@@ -620,18 +621,20 @@ void WantedSystem::UpdateWantedDecay(float step) {
             if (IsEliminateLevel(s.level)) UpdateHeatDecay(s, false, step);
         }
     }
-    UpdateHudForPlayer();
+    PublishPlayerStatus();
 }
 
-// ---- HUD ----
+// ---- the player's status ----
 
-void WantedSystem::UpdateHudForPlayer() {
-    HUDController* h = hud.Get();
+void WantedSystem::PublishPlayerStatus() {
     engine::Object* p = Player();
-    if (!h || !p) return;
-    WantedLevel level = GetWantedLevelFor(p);
-    h->SetWantedStatus(level, GetEliminateStars(level), IsDecayActive(p));
-    h->SetArrestProgress(GetArrestProgress(p));
+    if (!p) return;
+    PlayerWantedStatus status;
+    status.level = GetWantedLevelFor(p);
+    status.eliminateStars = GetEliminateStars(status.level);
+    status.decayActive = IsDecayActive(p);
+    status.arrestProgress = GetArrestProgress(p);
+    events::WantedStatus().Raise(GetScene(), status);
 }
 
 }  // namespace game

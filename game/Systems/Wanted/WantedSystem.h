@@ -3,7 +3,8 @@
 // the system turns them into a wanted level per offender (the player and NPCs alike), keeps the
 // eliminate heat that grows with every officer killed, lets levels decay while the offender is
 // hidden from every observer, turns officers' arrest pressure into arrest progress, raises
-// WantedLevelChanged on every change and pushes the player's stars and arrest bar to the HUD.
+// WantedLevelChanged on every change and publishes the player's stars, decay and arrest bar
+// (events::WantedStatus) for the HUD.
 // Units: seconds of game time, metres. Invariants: a crime never lowers a level; arrest progress
 // stays in 0..1 and exists only while the level is Arrest; per-offender state is keyed by object
 // id with a weak reference and dropped once the offender is gone.
@@ -38,9 +39,6 @@ class Template;
 namespace game {
 
 class CopController;
-class HUDController;
-struct WeaponCrimeReport;
-struct NpcKillReport;
 
 // One pursuit officer the wanted system spawned and keeps track of.
 struct PursuitCopHandle {
@@ -69,7 +67,6 @@ public:
     // Tuning and references.
     WantedProfilePtr profile;  // without it crimes are ignored and nothing decays
     engine::Ref<engine::Object> playerArrestPoint;  // "ArrestPoint", else "PoliceArrestPoint"
-    engine::Ref<HUDController> hud;                 // the scene's first HUD when unset
     bool logCrimes = false;
 
     // Raised on every level change, for NPC offenders too: listeners that mean the player filter.
@@ -89,6 +86,8 @@ public:
     void ForceWantedLevel(const CrimeEvent& crime, WantedLevel level);
     void ForceWantedForPlayer(WantedLevel level);
     void ReportSight(engine::Object* offender);
+    // An officer's pressure on the offender this frame; full progress arrests him in LateUpdate,
+    // after every officer's update.
     void ReportArrestPressure(engine::Object* offender, float deltaTime);
     void ClearWanted(engine::Object* offender);
     // The player's level rose from previous to next: the profile's level-up sound, once.
@@ -120,7 +119,8 @@ public:
     bool IsCrimeVisibleToAnyCop(engine::Object* offender, const engine::Vec3& position);
     bool IsOffenderVisibleToAnyCop(engine::Object* offender, float maxDistanceSqr) const;
 
-    void UpdateHudForPlayer();
+    // Raises events::WantedStatus with the player's level, stars, decay and arrest progress.
+    void PublishPlayerStatus();
     size_t TrackedOffenderCount() const { return offenders_.size(); }
 
     // ---- pursuit officers on foot ----
@@ -158,6 +158,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
+    void LateUpdate() override;
 
 private:
     struct OffenderState {
@@ -189,8 +190,8 @@ private:
     void UpdateArrestDecay(float step);
     void UpdateWantedDecay(float step);
     void UpdateHeatDecay(OffenderState& s, bool hidden, float step);
-    void OnWeaponCrime(const WeaponCrimeReport& report);
-    void OnKillCrime(const NpcKillReport& report);
+    void OnCrimeCommitted(const CrimeEvent& crime);
+    void CompletePendingArrests();
     const std::vector<IWantedObserver*>* Observers() const;
     void UpdatePursuitSpawning();
     void UpdatePursuitCops(float step);
@@ -203,10 +204,10 @@ private:
     std::vector<std::uint64_t> keys_;  // reused snapshot for the passes
     engine::Ref<engine::Object> cachedPlayer_;
     engine::Ref<engine::AudioSource> wantedAudio_;
+    std::vector<engine::Ref<engine::Object>> pendingArrests_;  // full progress, arrested in LateUpdate
     bool duplicate_ = false;
-    engine::EventHandle weaponCrimeHandle_ = 0;
-    bool weaponCrimeSubscribed_ = false;
-    engine::EventHandle killCrimeHandle_ = 0;
+    engine::EventHandle crimeHandle_ = 0;
+    bool crimeSubscribed_ = false;
     int consoleWanted_ = 0;
     int consoleClear_ = 0;
     int dumpProvider_ = 0;

@@ -5,13 +5,15 @@
 #include <string_view>
 
 #include "engine/Core/Event.h"
+#include "game/Core/GameEvents.h"
 #include "game/UI/Notifications/UserNotificationRequest.h"
 
 namespace game {
 
 class UserNotificationBus {
 public:
-    static inline engine::Event<const UserNotificationRequest&> Raised;
+    // The world's notification event (events::Notifications).
+    static inline engine::Event<const UserNotificationRequest&>& Raised = events::Notifications();
 
     // A blank message is ignored; otherwise Raised hears the type and the translated message.
     static void Raise(UserNotificationType type, std::string_view message);

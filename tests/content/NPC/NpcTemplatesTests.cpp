@@ -165,7 +165,7 @@ TEST_F(NpcTemplatesTest, AGunshotSendsALivingOfficerAfterItButADeadOneReactsToNo
     ASSERT_TRUE(corpse->IsDead());
     int shotsFromTheDead = 0;
     engine::Ref<engine::Object> deadRef = dead;
-    game::RangedWeapon::CrimeCommitted().Subscribe([&](const game::WeaponCrimeReport& r) {
+    game::events::Crimes().Subscribe([&](const game::CrimeEvent& r) {
         if (r.offender.Get() == deadRef.Get()) ++shotsFromTheDead;
     });
     const engine::Quat before = dead->GetTransform().Rotation();
@@ -176,7 +176,7 @@ TEST_F(NpcTemplatesTest, AGunshotSendsALivingOfficerAfterItButADeadOneReactsToNo
     EXPECT_EQ(corpse->CurrentState(), game::CopController::State::Idle);
     EXPECT_LT(engine::QuatAngle(before, dead->GetTransform().Rotation()), 0.01f);
     EXPECT_EQ(shotsFromTheDead, 0);
-    game::RangedWeapon::CrimeCommitted().Clear();
+    game::events::Crimes().Clear();
 }
 
 TEST_F(NpcTemplatesTest, TheSpawnCommandKeepsAtMostTwoHundredSpawnedNpcsAlive) {

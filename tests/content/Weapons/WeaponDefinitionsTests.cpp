@@ -121,7 +121,7 @@ TEST_F(WeaponDefinitionsTest, AnArmedPlayerCanBeGivenEachGunAndFireAndReloadIt) 
         MouseUp(engine::MouseButton::Left);
         Frame();
         EXPECT_EQ(gun->AmmoInMag(), mag - 1) << name;
-        EXPECT_EQ(CountCrimes(WeaponCrime::Gunshot), 1) << name;
+        EXPECT_EQ(CountCrimes(CrimeType::Gunshot), 1) << name;
         EXPECT_NE(GetScene().FindObject("Tracer"), nullptr) << name;
         EXPECT_FALSE(GetScene().FindObjectsOfType<ShellPooled>().empty()) << name;
         EXPECT_GE(CountStimuli(StimulusType::Impact), 1) << name << ": the shot struck the wall";
@@ -162,7 +162,7 @@ TEST_F(WeaponDefinitionsTest, ThePlayersFistsAndBatHurtWhoeverStandsInFront) {
         ASSERT_EQ(hits->hits.size(), 1u) << name;
         EXPECT_EQ(hits->hits[0].type, DamageType::Melee) << name;
         EXPECT_FLOAT_EQ(hits->hits[0].amount, d->Damage()) << name;
-        EXPECT_EQ(CountCrimes(WeaponCrime::MeleeHitCopVisible), 1) << name;
+        EXPECT_EQ(CountCrimes(CrimeType::MeleeHitCopVisible), 1) << name;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/Core/Damage/RagdollDamageRelay.h"
 #include "game/NPC/INpcRagdoll.h"
 #include "game/NPC/NpcHealthDisplay.h"
+#include "game/Systems/Wanted/CrimeEvent.h"
 
 using namespace game;
 using engine::Vec3;
@@ -126,8 +127,8 @@ TEST_F(NpcHealthTest, TheDeathChainRunsInOrderAndRemovesTheBodyAfterTheDelay) {
         order.push_back("rewards");
         EXPECT_EQ(n.victim.Get(), body.Get());
     });
-    std::vector<NpcKillReport> reports;
-    NpcHealth::KillCrimeReported().Subscribe([&](const NpcKillReport& r) {
+    std::vector<CrimeEvent> reports;
+    events::Crimes().Subscribe([&](const CrimeEvent& r) {
         order.push_back("kill report");
         reports.push_back(r);
         EXPECT_FALSE(npc.animator->GetBool("IsDead"));  // the body goes down after the report
@@ -148,7 +149,7 @@ TEST_F(NpcHealthTest, TheDeathChainRunsInOrderAndRemovesTheBodyAfterTheDelay) {
     EXPECT_EQ((std::vector<std::string>{"died", "money", "rewards", "Death", "kill report", "damaged"}),
               order);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].crime, NpcKillCrime::NpcKill);
+    EXPECT_EQ(reports[0].type, CrimeType::NpcKill);
     EXPECT_EQ(reports[0].victim.Get(), body.Get());
     EXPECT_EQ(reports[0].position, killing.hitPoint);
     EXPECT_FALSE(npc.brain->BoundRangedWeapon());
@@ -203,25 +204,25 @@ TEST_F(NpcHealthTest, KillsAreReportedByHowTheyHappened) {
     struct Case {
         DamageType type;
         bool reported;
-        NpcKillCrime crime;
+        CrimeType crime;
     };
-    for (const Case& c : {Case{DamageType::Bullet, true, NpcKillCrime::NpcKill},
-                          Case{DamageType::Melee, true, NpcKillCrime::NpcKill},
-                          Case{DamageType::Explosion, true, NpcKillCrime::NpcKill},
-                          Case{DamageType::Collision, true, NpcKillCrime::VehicleKill},
-                          Case{DamageType::Fall, false, NpcKillCrime::NpcKill}}) {
+    for (const Case& c : {Case{DamageType::Bullet, true, CrimeType::NpcKill},
+                          Case{DamageType::Melee, true, CrimeType::NpcKill},
+                          Case{DamageType::Explosion, true, CrimeType::NpcKill},
+                          Case{DamageType::Collision, true, CrimeType::VehicleKill},
+                          Case{DamageType::Fall, false, CrimeType::NpcKill}}) {
         Body b = MakeBody(false);
-        std::vector<NpcKillReport> reports;
+        std::vector<CrimeEvent> reports;
         auto handle =
-            NpcHealth::KillCrimeReported().Subscribe([&](const NpcKillReport& r) { reports.push_back(r); });
+            events::Crimes().Subscribe([&](const CrimeEvent& r) { reports.push_back(r); });
         // A hit at the origin is reported where the NPC stands.
         b.health->ApplyDamage(Hit(500.0f, c.type, 0.0f, {0, 0, 0}));
         ASSERT_EQ(reports.size(), c.reported ? 1u : 0u) << static_cast<int>(c.type);
         if (c.reported) {
-            EXPECT_EQ(reports[0].crime, c.crime);
+            EXPECT_EQ(reports[0].type, c.crime);
             EXPECT_EQ(reports[0].position, Vec3(3, 0, 4));
         }
-        NpcHealth::KillCrimeReported().Unsubscribe(handle);
+        events::Crimes().Unsubscribe(handle);
         engine::Destroy(b.root);
         Step();
     }

@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         game::RangedWeapon::ResetRuntimeState();
-        game::RangedWeapon::CrimeCommitted().Clear();
+        game::events::Crimes().Clear();
         game::StimulusBus::ResetDomainState();
         game::NpcHealth::ResetDomainState();
         settingsFile_ = std::filesystem::temp_directory_path() /
@@ -78,7 +78,7 @@ protected:
     void TearDown() override {
         game::StimulusBus::ResetDomainState();
         game::NpcHealth::ResetDomainState();
-        game::RangedWeapon::CrimeCommitted().Clear();
+        game::events::Crimes().Clear();
         SceneFixture::TearDown();
         game::RangedWeapon::ResetRuntimeState();
         engine::SettingsStore::ResetInstanceForTests();

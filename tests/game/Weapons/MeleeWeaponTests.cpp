@@ -13,7 +13,7 @@ using namespace testing_support;
 using engine::Vec3;
 using game::MeleeWeapon;
 using game::StimulusType;
-using game::WeaponCrime;
+using game::CrimeType;
 
 class MeleeWeaponTest : public WeaponFixture {
 protected:
@@ -128,7 +128,7 @@ TEST_F(MeleeWeaponTest, AFistOnAPedestrianHurtsHimReportsTheMeleeCrimeAndAlarmsT
     ASSERT_EQ(victim->hits.size(), 1u);
     EXPECT_FLOAT_EQ(victim->hits[0].amount, 8.0f);
     EXPECT_EQ(victim->hits[0].source.Get(), &f.melee->GetObject());
-    ASSERT_EQ(CountCrimes(WeaponCrime::MeleeHitCopVisible), 1);
+    ASSERT_EQ(CountCrimes(CrimeType::MeleeHitCopVisible), 1);
     EXPECT_EQ(crimes[0].offender.Get(), f.root);
     EXPECT_EQ(crimes[0].victim.Get(), &victim->GetObject());
     ASSERT_EQ(CountStimuli(StimulusType::Attack), 1);

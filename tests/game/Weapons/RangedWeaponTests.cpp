@@ -200,11 +200,11 @@ TEST_F(RangedWeaponTest, EveryPelletIsItsOwnHitAndItsOwnCrime) {
         crimes.clear();
         s.gun->TryFire();
         EXPECT_EQ(rec->hits.size(), c.hits) << c.pellets << " pellets";
-        EXPECT_EQ(CountCrimes(WeaponCrime::Gunshot), 1);
-        EXPECT_EQ(static_cast<size_t>(CountCrimes(WeaponCrime::GunshotHit)), c.hits);
+        EXPECT_EQ(CountCrimes(CrimeType::Gunshot), 1);
+        EXPECT_EQ(static_cast<size_t>(CountCrimes(CrimeType::GunshotHit)), c.hits);
         for (const auto& r : crimes) {
             EXPECT_EQ(r.offender.Get(), s.root);
-            if (r.crime == WeaponCrime::GunshotHit) {
+            if (r.type == CrimeType::GunshotHit) {
                 EXPECT_EQ(r.victim.Get(), target);
             }
         }
@@ -221,7 +221,7 @@ TEST_F(RangedWeaponTest, AShotAtAWallIsAGunshotOnly) {
     Settle();
     s.gun->TryFire();
     ASSERT_EQ(crimes.size(), 1u);
-    EXPECT_EQ(crimes[0].crime, WeaponCrime::Gunshot);
+    EXPECT_EQ(crimes[0].type, CrimeType::Gunshot);
     EXPECT_EQ(crimes[0].victim.Get(), nullptr);
     EXPECT_NEAR(crimes[0].position.y, 1.6f, 1e-4f);  // from the aim camera
 }

@@ -42,19 +42,19 @@ protected:
         engine::Input::State().Reset();
         game::RangedWeapon::ResetRuntimeState();
         game::StimulusBus::ResetDomainState();
-        game::RangedWeapon::CrimeCommitted().Clear();
+        game::events::Crimes().Clear();
         settingsFile_ = std::filesystem::temp_directory_path() /
                         ("h_weapons_settings_" + std::to_string(::getpid()) + "_" +
                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
         std::filesystem::remove(settingsFile_);
         engine::SettingsStore::SetInstanceForTests(std::make_unique<engine::SettingsStore>(settingsFile_));
         stimulusHandle_ = game::StimulusBus::Subscribe([this](const game::StimulusEvent& e) { stimuli.push_back(e); });
-        crimeHandle_ = game::RangedWeapon::CrimeCommitted().Subscribe(
-            [this](const game::WeaponCrimeReport& r) { crimes.push_back(r); });
+        crimeHandle_ = game::events::Crimes().Subscribe(
+            [this](const game::CrimeEvent& r) { crimes.push_back(r); });
     }
     void TearDown() override {
         game::StimulusBus::ResetDomainState();
-        game::RangedWeapon::CrimeCommitted().Clear();
+        game::events::Crimes().Clear();
         engine::Input::State().Reset();
         SceneFixture::TearDown();
         game::RangedWeapon::ResetRuntimeState();
@@ -155,14 +155,14 @@ protected:
         for (const auto& e : stimuli) n += e.Type == type ? 1 : 0;
         return n;
     }
-    int CountCrimes(game::WeaponCrime crime) const {
+    int CountCrimes(game::CrimeType crime) const {
         int n = 0;
-        for (const auto& c : crimes) n += c.crime == crime ? 1 : 0;
+        for (const auto& c : crimes) n += c.type == crime ? 1 : 0;
         return n;
     }
 
     std::vector<game::StimulusEvent> stimuli;
-    std::vector<game::WeaponCrimeReport> crimes;
+    std::vector<game::CrimeEvent> crimes;
     std::vector<std::pair<int, int>> ammoCalls;
 
 private:

@@ -466,7 +466,6 @@ TEST_F(PursuitFixture, ALevelSetFromNoneSpawnsPursuitAndShowsTheStars) {
                 .GetObject()
                 .AddComponent<engine::UiImage>();
     }
-    wanted->hud = hud;
     EXPECT_TRUE(wanted->SetPlayerLevelForDebug(WantedLevel::Eliminate2));
     int lit = 0;
     for (auto& star : hud->wantedStarImages) {

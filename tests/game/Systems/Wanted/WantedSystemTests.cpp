@@ -8,6 +8,7 @@
 #include "engine/Core/Time.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/UiImage.h"
+#include "game/Systems/Wanted/WantedStatus.h"
 #include "game/UI/HUDController.h"
 #include "game/Weapons/RangedWeapon.h"
 
@@ -192,25 +193,20 @@ TEST_F(WantedTest, NpcOffendersAreTrackedAndForgottenWhenDestroyed) {
 }
 
 TEST_F(WantedTest, WeaponCrimesAreReported) {
-    WeaponCrimeReport r;
-    r.crime = WeaponCrime::Gunshot;
-    r.offender = Create("Gun", &player->GetTransform());
-    RangedWeapon::CrimeCommitted().Raise(r);
+    events::Crimes().Raise(CrimeEvent(CrimeType::Gunshot, Create("Gun", &player->GetTransform()), nullptr, Vec3(0)));
     EXPECT_EQ(Level(), WantedLevel::Arrest);
 }
 
 TEST_F(WantedTest, ABlowCountsOnlyWhenAnOfficerSeesIt) {
-    WeaponCrimeReport r;
-    r.crime = WeaponCrime::MeleeHitCopVisible;
-    r.offender = Create("Fists", &player->GetTransform());
-    r.victim = MakeNpc("Victim", NpcFaction::Civilian);
-    WeaponBase::CrimeCommitted().Raise(r);
+    const CrimeEvent r(CrimeType::MeleeHitCopVisible, Create("Fists", &player->GetTransform()),
+                       MakeNpc("Victim", NpcFaction::Civilian), Vec3(0));
+    events::Crimes().Raise(r);
     EXPECT_EQ(Level(), WantedLevel::None);  // nobody saw it
 
     MakeOfficer(Vec3(0, 0, -10), Vec3(0));
     Step();
     Step(static_cast<int>(WantedSystem::CopVisibleCrimeCooldown / (1.0f / 60.0f)) + 2);
-    WeaponBase::CrimeCommitted().Raise(r);
+    events::Crimes().Raise(r);
     EXPECT_EQ(Level(), WantedLevel::Arrest);
 }
 
@@ -363,6 +359,58 @@ TEST_F(WantedTest, ClearingThePlayerResetsChasingOfficers) {
     EXPECT_EQ(idle->resets, 0);
 }
 
+// An officer that presses the arrest from its own update and notes when it is reset.
+class PressingOfficer : public TestOfficer {
+public:
+    float pressure = 0.0f;
+    bool inUpdate = false;
+    int resetsInsideUpdate = 0;
+    void Update() override {
+        inUpdate = true;
+        if (pressure > 0) game::WantedSystem::Instance()->ReportArrestPressure(target.Get(), pressure);
+        inUpdate = false;
+    }
+    void ResetWantedState() override {
+        if (inUpdate) ++resetsInsideUpdate;
+        TestOfficer::ResetWantedState();
+    }
+    engine::Ref<engine::Object> target;
+};
+
+TEST_F(WantedTest, AnArrestResetsTheOfficersAfterTheirUpdates) {
+    int arrests = 0;
+    wanted->PlayerArrested.Subscribe([&](engine::Object*, engine::Object*) { ++arrests; });
+    Crime(CrimeType::Gunshot);
+    auto* presser = Create("Presser")->AddComponent<PressingOfficer>();
+    auto* other = Create("Other")->AddComponent<PressingOfficer>();
+    presser->target = other->target = player;
+    presser->chasing = other->chasing = true;
+    // Both press in the same frame; the first alone completes the arrest.
+    presser->pressure = other->pressure = 10.0f;
+    Step();
+    EXPECT_EQ(arrests, 1);
+    EXPECT_EQ(Level(), WantedLevel::None);
+    EXPECT_EQ(presser->resets, 1);
+    EXPECT_EQ(other->resets, 1);
+    EXPECT_EQ(presser->resetsInsideUpdate, 0);
+    EXPECT_EQ(other->resetsInsideUpdate, 0);
+}
+
+TEST_F(WantedTest, AnArrestClearedBeforeTheFrameEndsIsNotCompleted) {
+    int arrests = 0;
+    wanted->PlayerArrested.Subscribe([&](engine::Object*, engine::Object*) { ++arrests; });
+    Crime(CrimeType::Gunshot);
+    wanted->ReportArrestPressure(player, 10.0f);
+    wanted->ClearWanted(player);
+    Step();
+    EXPECT_EQ(arrests, 0);
+    // A later level starts from no progress.
+    Crime(CrimeType::Gunshot);
+    Step();
+    EXPECT_EQ(arrests, 0);
+    EXPECT_EQ(Level(), WantedLevel::Arrest);
+}
+
 // ---- instance, console, dump ----
 
 TEST_F(WantedTest, InstanceIsUniqueAndClearedWithItsOwner) {
@@ -403,11 +451,39 @@ TEST_F(WantedTest, ConsoleAndStateDump) {
 
 namespace {
 
+TEST_F(WantedFixture, ThePlayersStatusIsPublishedForEveryChange) {
+    std::vector<PlayerWantedStatus> seen;
+    auto handle = events::WantedStatus().Subscribe([&](engine::Scene& scene, const PlayerWantedStatus& s) {
+        EXPECT_EQ(&scene, &wanted->GetScene());
+        seen.push_back(s);
+    });
+    auto last = [&] { return seen.empty() ? PlayerWantedStatus{} : seen.back(); };
+    Crime(CrimeType::Gunshot);
+    EXPECT_EQ(last().level, WantedLevel::Arrest);
+    EXPECT_EQ(last().eliminateStars, 0);
+    // Pressure moves the bar without a level change.
+    wanted->ReportArrestPressure(player, 1.25f);
+    EXPECT_NEAR(last().arrestProgress, 0.5f, 1e-5f);
+    EXPECT_EQ(last().level, WantedLevel::Arrest);
+    ASSERT_TRUE(wanted->SetPlayerLevelForDebug(WantedLevel::Eliminate2));
+    EXPECT_EQ(last().level, WantedLevel::Eliminate2);
+    EXPECT_EQ(last().eliminateStars, 2);
+    EXPECT_FLOAT_EQ(last().arrestProgress, 0.0f);
+    EXPECT_FALSE(last().decayActive) << "just seen";
+    // Hidden from every officer: the decay flag turns on with the level unchanged.
+    StepSeconds(1.0f);
+    EXPECT_TRUE(last().decayActive);
+    EXPECT_EQ(last().level, WantedLevel::Eliminate2);
+    wanted->ClearWanted(player);
+    EXPECT_EQ(last().level, WantedLevel::None);
+    EXPECT_FALSE(last().decayActive);
+    events::WantedStatus().Unsubscribe(handle);
+}
+
 TEST_F(WantedFixture, TheHudBlinksWhileThePlayerHides) {
     auto* hudObj = Create("HUD");
     auto* hud = hudObj->AddComponent<HUDController>();
     hud->wantedStarImages[0] = engine::CreateUiObject("WantedStar1", &hudObj->GetTransform()).GetObject().AddComponent<engine::UiImage>();
-    wanted->hud = hud;
     wanted->ForceWantedForPlayer(WantedLevel::Eliminate);
     Step();
     EXPECT_FALSE(hud->WantedBlinking()) << "just seen";

@@ -1,0 +1,52 @@
+#include "game/Core/GameEvents.h"
+
+namespace game::events {
+
+// Function-local statics: each event exists from its first use, whatever the order in which
+// the units start.
+engine::Event<const StimulusEvent&>& Stimuli() {
+    static engine::Event<const StimulusEvent&> e;
+    return e;
+}
+
+engine::Event<const CrimeEvent&>& Crimes() {
+    static engine::Event<const CrimeEvent&> e;
+    return e;
+}
+
+engine::Event<engine::Scene&, const PlayerWantedStatus&>& WantedStatus() {
+    static engine::Event<engine::Scene&, const PlayerWantedStatus&> e;
+    return e;
+}
+
+engine::Event<const UserNotificationRequest&>& Notifications() {
+    static engine::Event<const UserNotificationRequest&> e;
+    return e;
+}
+
+engine::Event<const NpcKillNotice&>& NpcKills() {
+    static engine::Event<const NpcKillNotice&> e;
+    return e;
+}
+
+engine::Event<NpcHealth&, const DamageInfo&>& MoneyDrops() {
+    static engine::Event<NpcHealth&, const DamageInfo&> e;
+    return e;
+}
+
+engine::Event<const ExplosionReport&>& Explosions() {
+    static engine::Event<const ExplosionReport&> e;
+    return e;
+}
+
+void ResetAll() {
+    Stimuli().Clear();
+    Crimes().Clear();
+    WantedStatus().Clear();
+    Notifications().Clear();
+    NpcKills().Clear();
+    MoneyDrops().Clear();
+    Explosions().Clear();
+}
+
+}  // namespace game::events

@@ -1,0 +1,63 @@
+#pragma once
+// The process-wide events of the game world, declared together. Each is a synchronous
+// engine::Event that lives for the whole process: whoever raises it does not know who listens,
+// and listeners filter what concerns them (by scene, distance, faction...). Components that
+// subscribe unsubscribe in OnDisable; ResetAll drops every listener at once (tests, a fresh
+// start). The payload types live with the systems that raise them; only their names are needed
+// here, so this header sits below every game folder.
+#include "engine/Core/Event.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+struct CrimeEvent;
+struct DamageInfo;
+struct ExplosionReport;
+struct NpcKillNotice;
+struct PlayerWantedStatus;
+struct StimulusEvent;
+struct UserNotificationRequest;
+class NpcHealth;
+
+namespace events {
+
+// ---- the stimulus bus ----
+// Something noticeable happened (a shot, a blow, an impact, a blast): officers, gang members,
+// pedestrians and drivers hear it and filter by type and distance. Raised through StimulusBus.
+engine::Event<const StimulusEvent&>& Stimuli();
+
+// ---- crimes ----
+// Every crime as it happens: shots, hits and blows from the weapons, kills from the NPCs. The
+// offender is whatever did it; the wanted system resolves the responsible offender once.
+engine::Event<const CrimeEvent&>& Crimes();
+
+// ---- the player's wanted status ----
+// The level, stars, decay flag and arrest progress the HUD shows, from the wanted system of the
+// given scene whenever any of them may have changed.
+engine::Event<engine::Scene&, const PlayerWantedStatus&>& WantedStatus();
+
+// ---- notifications ----
+// Short on-screen messages, already translated; the HUD's notification centre shows them.
+// Raised through UserNotificationBus.
+engine::Event<const UserNotificationRequest&>& Notifications();
+
+// ---- kills ----
+// An NPC died: for the combat rewards and the gang progression (they decide who did it).
+engine::Event<const NpcKillNotice&>& NpcKills();
+
+// ---- money drops ----
+// A dead NPC's money drop is due (its profile's money-drop profile decides what falls).
+engine::Event<NpcHealth&, const DamageInfo&>& MoneyDrops();
+
+// ---- explosions ----
+// A blast was resolved: for the flash, fireball, smoke, boom and camera shake.
+engine::Event<const ExplosionReport&>& Explosions();
+
+// Drops every listener of every event above.
+void ResetAll();
+
+}  // namespace events
+}  // namespace game
