@@ -6,23 +6,21 @@
 
 namespace game {
 
-namespace {
-float Read(float v, float fallback, float lo, float hi) {
+float ReadTuning(float v, float fallback, float lo, float hi) {
     return std::clamp(engine::IsFinite(v) ? v : fallback, lo, hi);
 }
-}  // namespace
 
 float NpcProfile::WalkSpeed() const {
-    return Read(walkSpeed, 1.2f, 0.0f, 20.0f);
+    return ReadTuning(walkSpeed, 1.2f, 0.0f, 20.0f);
 }
 float NpcProfile::RunSpeed() const {
-    return Read(runSpeed, 2.2f, 0.0f, 20.0f);
+    return ReadTuning(runSpeed, 2.2f, 0.0f, 20.0f);
 }
 float NpcProfile::StoppingDistance() const {
-    return Read(stoppingDistance, 0.2f, 0.0f, 10.0f);
+    return ReadTuning(stoppingDistance, 0.2f, 0.0f, 10.0f);
 }
 float NpcProfile::AlertRadius() const {
-    return Read(alertRadius, 12.0f, 0.0f, 500.0f);
+    return ReadTuning(alertRadius, 12.0f, 0.0f, 500.0f);
 }
 
 }  // namespace game

@@ -17,6 +17,9 @@ class Template;
 
 namespace game {
 
+// A tuning value as read: a non-finite one reads as `fallback`, then it is kept inside [lo, hi].
+float ReadTuning(float v, float fallback, float lo, float hi);
+
 // The money an NPC drops at death; defined with the money drops.
 struct NpcMoneyDropProfile;
 

@@ -83,15 +83,7 @@ void MeleeWeapon::Bind(WeaponDataPtr data, engine::Camera* camera, engine::Trans
     if (!visual) visual = GetComponentInChildren<WeaponVisual>(true);
     if (WeaponVisual* v = visual.Get()) v->Setup();
 
-    engine::AudioSource* audio = audioSource_.Get();
-    if (!audio) audio = GetComponent<engine::AudioSource>();
-    if (!audio) {
-        audio = GetObject().AddComponent<engine::AudioSource>();
-        audio->SetPlayOnAwake(false);
-    }
-    audioSource_ = audio;
-    // The player's swings sound in his ears; an NPC's from where he stands, as his shots do.
-    audio->SetSpatialBlend(OwnerIsPlayer() ? 0.0f : 1.0f);
+    BindAudioSource();
     if (!impactSystem_) impactSystem_ = ImpactSystem::Find(GetScene());
 
     if (!swingTransform) swingTransform = visual ? &visual->GetObject() : &GetObject();
@@ -106,11 +98,6 @@ void MeleeWeapon::Bind(WeaponDataPtr data, engine::Camera* camera, engine::Trans
 }
 
 bool MeleeWeapon::CanUse() const { return WeaponBase::CanUse() && engine::Time::GameTime() >= nextAttackTime_; }
-
-bool MeleeWeapon::OwnerIsPlayer() const {
-    engine::Object* root = ownerRoot_.Get();
-    return root && root->GetComponent<PlayerState>() != nullptr;
-}
 
 float MeleeWeapon::Reach() const {
     const float over = Finite(hitRangeOverride, 0.0f);

@@ -104,9 +104,7 @@ private:
     void Strike(const engine::RaycastHit& hit, const engine::Vec3& direction);
     void RaiseDirectHitStimulus(const engine::RaycastHit& hit);
     void Record(const MeleeBlowRecord& blow);
-    bool OwnerIsPlayer() const;
 
-    engine::Ref<engine::AudioSource> audioSource_;
     engine::Ref<ImpactSystem> impactSystem_;
     engine::RoutineId attackRoutine_ = 0;
     engine::RoutineId swingRoutine_ = 0;

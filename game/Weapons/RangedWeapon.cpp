@@ -101,15 +101,8 @@ void RangedWeapon::Bind(WeaponDataPtr data, engine::Camera* camera, WeaponRuntim
     if (!visual) visual = GetComponentInChildren<WeaponVisual>(true);
     if (WeaponVisual* v = visual.Get()) v->Setup();
 
-    engine::AudioSource* audio = audioSource_.Get();
-    if (!audio) audio = GetComponent<engine::AudioSource>();
-    if (!audio) {
-        audio = GetObject().AddComponent<engine::AudioSource>();
-        audio->SetPlayOnAwake(false);
-    }
-    audioSource_ = audio;
+    BindAudioSource();
     const bool player = OwnerIsPlayer();
-    audio->SetSpatialBlend(player ? 0.0f : 1.0f);
 
     if (!recoil_) recoil_ = GetComponentInParent<WeaponRecoil>(true);
     if (!weaponAim_) weaponAim_ = GetComponentInParent<WeaponAIM>(true);
@@ -123,11 +116,6 @@ void RangedWeapon::Bind(WeaponDataPtr data, engine::Camera* camera, WeaponRuntim
 
     ammoInMag_ = runtime_->ammoInMag;
     NotifyAmmo();
-}
-
-bool RangedWeapon::OwnerIsPlayer() const {
-    engine::Object* root = ownerRoot_.Get();
-    return root && root->GetComponent<PlayerState>() != nullptr;
 }
 
 engine::AudioSource* RangedWeapon::Audio() const { return audioSource_.Get(); }

@@ -77,7 +77,6 @@ public:
     bool IsReloading() const { return isReloading_; }
     bool CanFire() const;
     const WeaponRuntimeStatePtr& Runtime() const { return runtime_; }
-    bool OwnerIsPlayer() const;
     float NextFireTime() const { return nextFireTime_; }
     float LastFireTime() const { return lastFireTime_; }
     // When the dry-fire sound may play again (moves each time it plays).
@@ -114,7 +113,6 @@ private:
 
     WeaponRuntimeStatePtr runtime_;
     AmmoChanged onAmmoChanged_;
-    engine::Ref<engine::AudioSource> audioSource_;
     engine::Ref<WeaponRecoil> recoil_;
     engine::Ref<WeaponAIM> weaponAim_;
     engine::Ref<FirstPersonController> fpsController_;

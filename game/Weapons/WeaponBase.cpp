@@ -1,7 +1,9 @@
 #include "game/Weapons/WeaponBase.h"
 
+#include "engine/Audio/AudioSource.h"
 #include "engine/Core/Object.h"
 #include "engine/Rendering/Camera.h"
+#include "game/Player/PlayerState.h"
 
 namespace game {
 
@@ -30,6 +32,23 @@ engine::Object& WeaponBase::OffenderObject() const {
 
 void WeaponBase::Report(CrimeType crime, engine::Object* victim, const engine::Vec3& position) const {
     events::Crimes().Raise(CrimeEvent(crime, &OffenderObject(), victim, position));
+}
+
+bool WeaponBase::OwnerIsPlayer() const {
+    engine::Object* root = ownerRoot_.Get();
+    return root && root->GetComponent<PlayerState>() != nullptr;
+}
+
+engine::AudioSource* WeaponBase::BindAudioSource() {
+    engine::AudioSource* audio = audioSource_.Get();
+    if (!audio) audio = GetComponent<engine::AudioSource>();
+    if (!audio) {
+        audio = GetObject().AddComponent<engine::AudioSource>();
+        audio->SetPlayOnAwake(false);
+    }
+    audioSource_ = audio;
+    audio->SetSpatialBlend(OwnerIsPlayer() ? 0.0f : 1.0f);
+    return audio;
 }
 
 }  // namespace game

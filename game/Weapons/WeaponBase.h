@@ -13,6 +13,7 @@
 #include "game/Weapons/WeaponData.h"
 
 namespace engine {
+class AudioSource;
 class Camera;
 class Object;
 class Transform;
@@ -37,6 +38,8 @@ public:
     // The trigger: `held` is true on the frames the holder uses the weapon.
     virtual void OnPrimary(bool held) = 0;
     virtual void OnReload() {}
+    // Whether the holder is the player.
+    bool OwnerIsPlayer() const;
 
 protected:
     // The camera shots and blows leave from: the owner's, else the main camera (may be null).
@@ -44,10 +47,14 @@ protected:
     // Who the law holds responsible: the owner root's object, else the weapon's own.
     engine::Object& OffenderObject() const;
     void Report(CrimeType crime, engine::Object* victim, const engine::Vec3& position) const;
+    // The weapon's own audio source, found or added once. The player's weapon sounds in his ears,
+    // an NPC's from where he stands.
+    engine::AudioSource* BindAudioSource();
 
     WeaponDataPtr data_;
     engine::Ref<engine::Camera> ownerCamera_;
     engine::Ref<engine::Object> ownerRoot_;
+    engine::Ref<engine::AudioSource> audioSource_;
 };
 
 }  // namespace game

@@ -12,46 +12,41 @@ namespace {
 constexpr float MaxSpeed = 20.0f;
 constexpr float MaxTime = 3600.0f;
 
-// Non-finite values read as the default, then the value is kept inside [lo, hi].
-float Read(float v, float fallback, float lo, float hi) {
-    return std::clamp(engine::IsFinite(v) ? v : fallback, lo, hi);
-}
-
 }  // namespace
 
 float CopBehaviorProfile::PatrolSpeed(const NpcProfile* profile) const {
-    const float own = Read(patrolSpeed, 1.6f, -1.0f, MaxSpeed);
+    const float own = ReadTuning(patrolSpeed, 1.6f, -1.0f, MaxSpeed);
     if (own > 0.0f) return own;
     return profile ? profile->WalkSpeed() : NpcProfile{}.WalkSpeed();
 }
 
 float CopBehaviorProfile::PatrolRadius() const {
-    return Read(patrolRadius, 18.0f, 2.0f, 1000.0f);
+    return ReadTuning(patrolRadius, 18.0f, 2.0f, 1000.0f);
 }
 
 float CopBehaviorProfile::ViewAngle() const {
-    return Read(viewAngle, 110.0f, 0.0f, 360.0f);
+    return ReadTuning(viewAngle, 110.0f, 0.0f, 360.0f);
 }
 
 float CopBehaviorProfile::ViewDistance() const {
-    return Read(viewDistance, 24.0f, 0.0f, 500.0f);
+    return ReadTuning(viewDistance, 24.0f, 0.0f, 500.0f);
 }
 
 float CopBehaviorProfile::SightMemoryDuration() const {
-    return Read(sightMemoryDuration, 2.5f, 0.0f, MaxTime);
+    return ReadTuning(sightMemoryDuration, 2.5f, 0.0f, MaxTime);
 }
 
 float CopBehaviorProfile::SearchDuration() const {
-    return Read(searchDuration, 5.0f, 0.1f, MaxTime);
+    return ReadTuning(searchDuration, 5.0f, 0.1f, MaxTime);
 }
 
 float CopBehaviorProfile::AlertRadius(const NpcProfile* profile) const {
-    const float own = Read(alertRadius, 12.0f, 0.0f, 500.0f);
+    const float own = ReadTuning(alertRadius, 12.0f, 0.0f, 500.0f);
     return profile ? std::max(own, profile->AlertRadius()) : own;
 }
 
 float CopBehaviorProfile::ChaseSpeed(const NpcProfile* profile) const {
-    const float own = Read(chaseSpeed, 3.8f, -1.0f, MaxSpeed);
+    const float own = ReadTuning(chaseSpeed, 3.8f, -1.0f, MaxSpeed);
     if (own > 0.0f) return own;
     const NpcProfile fallback;
     const NpcProfile& p = profile ? *profile : fallback;
@@ -59,31 +54,31 @@ float CopBehaviorProfile::ChaseSpeed(const NpcProfile* profile) const {
 }
 
 float CopBehaviorProfile::ChaseDuration() const {
-    return Read(chaseDuration, 8.0f, 0.5f, MaxTime);
+    return ReadTuning(chaseDuration, 8.0f, 0.5f, MaxTime);
 }
 
 float CopBehaviorProfile::ArrestRange() const {
-    return Read(arrestRange, 2.6f, 0.0f, 100.0f);
+    return ReadTuning(arrestRange, 2.6f, 0.0f, 100.0f);
 }
 
 float CopBehaviorProfile::ChaseRepathCooldown() const {
-    return Read(chaseRepathCooldown, 0.35f, 0.05f, 60.0f);
+    return ReadTuning(chaseRepathCooldown, 0.35f, 0.05f, 60.0f);
 }
 
 float CopBehaviorProfile::ChaseVoiceIntervalMin() const {
-    return Read(chaseVoiceIntervalMin, 1.0f, 0.0f, MaxTime);
+    return ReadTuning(chaseVoiceIntervalMin, 1.0f, 0.0f, MaxTime);
 }
 
 float CopBehaviorProfile::ChaseVoiceIntervalMax() const {
-    return Read(chaseVoiceIntervalMax, 5.0f, 0.0f, MaxTime);
+    return ReadTuning(chaseVoiceIntervalMax, 5.0f, 0.0f, MaxTime);
 }
 
 float CopBehaviorProfile::FireInterval() const {
-    return Read(fireInterval, 0.25f, 0.05f, 60.0f);
+    return ReadTuning(fireInterval, 0.25f, 0.05f, 60.0f);
 }
 
 float CopBehaviorProfile::FireRange() const {
-    const float own = Read(fireRange, 18.0f, -1.0f, 1000.0f);
+    const float own = ReadTuning(fireRange, 18.0f, -1.0f, 1000.0f);
     return own > 0.0f ? own : 18.0f;
 }
 

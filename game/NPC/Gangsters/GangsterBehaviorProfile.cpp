@@ -12,15 +12,10 @@ namespace {
 constexpr float MaxSpeed = 20.0f;
 constexpr float MaxTime = 3600.0f;
 
-// Non-finite values read as the default, then the value is kept inside [lo, hi].
-float Read(float v, float fallback, float lo, float hi) {
-    return std::clamp(engine::IsFinite(v) ? v : fallback, lo, hi);
-}
-
 }  // namespace
 
 float GangsterBehaviorProfile::AggressionRadius() const {
-    return Read(aggressionRadius, 10.0f, 0.0f, 500.0f);
+    return ReadTuning(aggressionRadius, 10.0f, 0.0f, 500.0f);
 }
 
 float GangsterBehaviorProfile::ReactionRadius(const NpcProfile* profile) const {
@@ -29,19 +24,19 @@ float GangsterBehaviorProfile::ReactionRadius(const NpcProfile* profile) const {
 }
 
 float GangsterBehaviorProfile::ViewAngle() const {
-    return Read(viewAngle, 110.0f, 0.0f, 360.0f);
+    return ReadTuning(viewAngle, 110.0f, 0.0f, 360.0f);
 }
 
 float GangsterBehaviorProfile::ViewDistance() const {
-    return Read(viewDistance, 22.0f, 0.0f, 500.0f);
+    return ReadTuning(viewDistance, 22.0f, 0.0f, 500.0f);
 }
 
 float GangsterBehaviorProfile::SightMemoryDuration() const {
-    return Read(sightMemoryDuration, 10.0f, 0.0f, MaxTime);
+    return ReadTuning(sightMemoryDuration, 10.0f, 0.0f, MaxTime);
 }
 
 float GangsterBehaviorProfile::CombatSpeed(const NpcProfile* profile) const {
-    const float own = Read(combatSpeed, 3.2f, -1.0f, MaxSpeed);
+    const float own = ReadTuning(combatSpeed, 3.2f, -1.0f, MaxSpeed);
     if (own > 0.0f) return own;
     const NpcProfile fallback;
     const NpcProfile& p = profile ? *profile : fallback;
@@ -49,20 +44,20 @@ float GangsterBehaviorProfile::CombatSpeed(const NpcProfile* profile) const {
 }
 
 float GangsterBehaviorProfile::StrafeRadius() const {
-    return Read(strafeRadius, 6.0f, 2.0f, 1000.0f);
+    return ReadTuning(strafeRadius, 6.0f, 2.0f, 1000.0f);
 }
 
 float GangsterBehaviorProfile::FireInterval() const {
-    return Read(fireInterval, 0.3f, 0.05f, 60.0f);
+    return ReadTuning(fireInterval, 0.3f, 0.05f, 60.0f);
 }
 
 float GangsterBehaviorProfile::FireRange() const {
-    const float own = Read(fireRange, 16.0f, -1.0f, 1000.0f);
+    const float own = ReadTuning(fireRange, 16.0f, -1.0f, 1000.0f);
     return own > 0.0f ? own : 16.0f;
 }
 
 float GangsterBehaviorProfile::CombatHoldDuration() const {
-    return Read(combatHoldDuration, 4.0f, 0.0f, MaxTime);
+    return ReadTuning(combatHoldDuration, 4.0f, 0.0f, MaxTime);
 }
 
 }  // namespace game
