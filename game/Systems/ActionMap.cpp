@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/Core/Console.h"
 #include "engine/Core/Log.h"
 #include "engine/Platform/SettingsStore.h"
 
@@ -441,6 +442,45 @@ bool ActionMap::Save(engine::SettingsStore& store) const {
         store.DeleteKey(LookSensitivityKey);
     }
     return store.Flush();
+}
+
+std::string ActionMap::BindCommand(const std::vector<std::string>& args) {
+    auto list = [this](PlayerAction a) {
+        std::string out = std::string(Name(a)) + ":";
+        for (const InputBinding& b : Bindings(a)) out += " " + (b.Empty() ? std::string("-") : b.Name());
+        return out;
+    };
+    if (args.empty()) {
+        std::string out;
+        for (int i = 0; i < PlayerActionCount; ++i) {
+            if (!IsOverridden(static_cast<PlayerAction>(i))) continue;
+            out += (out.empty() ? "" : "\n") + list(static_cast<PlayerAction>(i));
+        }
+        return out.empty() ? "every action has its default bindings" : out;
+    }
+    if (args.size() == 1 && EqualsIgnoreCase(args[0], "reset")) {
+        ResetToDefaults();
+        if (!Save()) return engine::Console::Refuse("bind", "the settings could not be written");
+        return "every action is back to its default bindings";
+    }
+    std::optional<PlayerAction> action = FromName(args[0]);
+    if (!action) return engine::Console::RefuseArguments("bind", Str("unknown action '{}'", args[0]));
+    if (args.size() == 1) return list(*action);
+    if (args.size() != 3) return engine::Console::RefuseArguments("bind", "give a slot and a binding");
+    const std::string& slotText = args[1];
+    if (slotText.size() != 1 || slotText[0] < '1' || slotText[0] > static_cast<char>('0' + MaxSlots)) {
+        return engine::Console::RefuseArguments("bind", Str("slot '{}' is not 1 to {}", slotText, MaxSlots));
+    }
+    InputBinding binding;
+    if (!EqualsIgnoreCase(args[2], "none")) {
+        std::optional<InputBinding> parsed = InputBinding::Parse(args[2]);
+        if (!parsed) return engine::Console::RefuseArguments("bind", Str("unknown binding '{}'", args[2]));
+        binding = *parsed;
+    }
+    std::string why;
+    if (!Rebind(*action, slotText[0] - '1', binding, &why)) return engine::Console::Refuse("bind", why);
+    if (!Save()) return engine::Console::Refuse("bind", "the settings could not be written");
+    return list(*action);
 }
 
 void ActionMap::Load() { Load(engine::SettingsStore::Instance()); }

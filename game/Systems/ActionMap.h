@@ -132,6 +132,13 @@ public:
     // Problems found by the last Load, readable as they stand.
     const std::vector<std::string>& Errors() const { return errors_; }
 
+    // The developer console's `bind [action [slot binding|none] | reset]`: shows the bindings,
+    // rebinds one slot (1..MaxSlots) or resets everything, saving the change at once.
+    static constexpr const char* BindUsage =
+        "bind [action [slot binding|none] | reset]: show the controls, rebind one slot (1-3) of an action "
+        "(Key:F, Mouse:Left, Wheel:Up, Pad:South, Pad:LeftX+, Pad:RightTrigger) or reset them all; saved at once";
+    std::string BindCommand(const std::vector<std::string>& args);
+
     // The action other than `action`, overlapping it, that uses `binding`, if any.
     std::optional<PlayerAction> UserOf(InputBinding binding, PlayerAction action) const;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Core/Console.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/StateDump.h"
 #include "engine/Core/Time.h"
@@ -112,7 +113,9 @@ void DumpInput(engine::DumpValue& root) {
         const auto a = static_cast<PlayerAction>(i);
         if (!map.IsOverridden(a)) continue;
         engine::DumpValue::Array names;
-        for (const InputBinding& b : map.Bindings(a)) names.emplace_back(b.Name());
+        for (const InputBinding& b : map.Bindings(a)) {
+            if (!b.Empty()) names.emplace_back(b.Name());
+        }
         overridden[std::string(ActionMap::Name(a))] = engine::DumpValue(std::move(names));
     }
     d["overrides"] = engine::DumpValue(std::move(overridden));
@@ -154,11 +157,15 @@ PlayerIntentSampler::PlayerIntentSampler() {
     current = this;
     PlayerIntent::Current().Clear();
     dumpProvider_ = engine::StateDump::AddProvider("input", DumpInput);
+    bindCommand_ = engine::Console::Register("bind", ActionMap::BindUsage, [](const std::vector<std::string>& args) {
+        return ActionMap::Instance().BindCommand(args);
+    });
 }
 
 PlayerIntentSampler::~PlayerIntentSampler() {
     if (current == this) current = nullptr;
     engine::StateDump::RemoveProvider(dumpProvider_);
+    engine::Console::Unregister(bindCommand_);
 }
 
 PlayerIntentSampler* PlayerIntentSampler::Current() { return current; }

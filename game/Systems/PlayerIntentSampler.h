@@ -60,6 +60,7 @@ private:
     PlayerIntent last_;
     bool padUsed_ = false;
     int dumpProvider_ = 0;
+    int bindCommand_ = 0;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "support/QueuedInput.h"
 #include "support/SceneFixture.h"
+#include "engine/Core/Console.h"
 #include "engine/Input/Input.h"
 #include "engine/Platform/SettingsStore.h"
 #include "game/Core/PlayerIntent.h"
@@ -187,10 +188,16 @@ TEST_F(PlayerIntentSamplerTest, AGamepadMovesLooksAndPressesThroughTheMap) {
     EXPECT_FALSE(in.gamepadActive);
 }
 
-TEST_F(PlayerIntentSamplerTest, ARebindingTakesEffectOnTheNextFrame) {
-    std::string why;
-    ASSERT_TRUE(game::ActionMap::Instance().Rebind(game::PlayerAction::Jump, 0,
-                                                   game::InputBinding::Of(Key::F), &why)) << why;
+TEST_F(PlayerIntentSamplerTest, ARebindingFromTheConsoleIsSavedAndTakesEffectOnTheNextFrame) {
+    EXPECT_EQ(engine::Console::Execute("bind Jump 1 Key:F"), "Jump: Key:F Pad:South -");
+    EXPECT_EQ(engine::SettingsStore::Instance().GetString("Bind.Jump"), "Key:F,Pad:South");
+    const std::vector<engine::Console::Result> refused = engine::Console::Run("bind Reload 1 Key:F");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_TRUE(refused[0].refused);
+    EXPECT_EQ(refused[0].output, "bind: F is already bound to Jump");
+    EXPECT_TRUE(engine::Console::Run("bind Jump 4 Key:G")[0].refused);
+    EXPECT_TRUE(engine::Console::Run("bind Jump 1 Key:Nope")[0].refused);
+
     PlayerIntent& in = Frame([](InputFrame& f) { f.KeyDown(Key::Space); });
     EXPECT_FALSE(in.Pressed(IntentPress::Jump));
     Frame([](InputFrame& f) {
@@ -198,6 +205,9 @@ TEST_F(PlayerIntentSamplerTest, ARebindingTakesEffectOnTheNextFrame) {
         f.KeyDown(Key::F);
     });
     EXPECT_TRUE(in.Pressed(IntentPress::Jump));
+
+    EXPECT_EQ(engine::Console::Execute("bind reset"), "every action is back to its default bindings");
+    EXPECT_FALSE(engine::SettingsStore::Instance().HasKey("Bind.Jump"));
 }
 
 }  // namespace
