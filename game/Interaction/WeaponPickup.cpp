@@ -151,6 +151,11 @@ void WeaponPickup::BuyWeapon(engine::Object& interactor, const WeaponShopOfferDe
     auto* inventory = interactor.GetComponentInParent<PlayerWeaponInventory>();
     if (!player || !inventory || !offer.weaponData) return;
     const bool owned = inventory->Has(offer.weaponData.get());
+    if (!owned && offer.requireOwnedWeapon) {
+        UserNotificationBus::Raise(UserNotificationType::Generic,
+                                   LS::Format("Requires {0}", LS::Translate(offer.weaponData->displayName)));
+        return;
+    }
     // Money is never taken for nothing: a repeat that would leave the weapon as it is is refused.
     if (owned && (!offer.allowRepeatPurchase ||
                   GiveChangesNothing(interactor, offer.weaponData, offer.useAmmoOverride, offer.overrideMag,

@@ -150,8 +150,15 @@ TEST_F(ShopTest, AmmunitionOffersAddToTheRoundsAndClamp) {
     ammo->autoEquip = false;
     ammo->overrideMag = 5;
     ammo->overrideReserve = 24;
+    ammo->requireOwnedWeapon = true;
     WeaponPickup* box = Item(ammo);
     EXPECT_EQ(box->GetPrompt(), "Buy Pistol Ammo ($0)");
+
+    // Rounds alone never hand out the gun.
+    box->Interact(*shopper);
+    EXPECT_EQ(Messages(), Msgs{"Requires Pistol"});
+    EXPECT_FALSE(inventory->Has(pistol.get()));
+    notices.clear();
 
     inventory->AddWithoutEquip(pistol);
     inventory->GetRuntimeState(pistol.get())->ammoInMag = 6;
