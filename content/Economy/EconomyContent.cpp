@@ -10,6 +10,7 @@
 #include "content/World/GameLayers.h"
 #include "engine/Audio/Synth.h"
 #include "engine/Core/Object.h"
+#include "engine/Core/Random.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/StateDump.h"
@@ -53,11 +54,15 @@ engine::Object* BuildCoin(engine::Scene& scene) {
     auto* pickup = root->AddComponent<game::MoneyPickup>();
     pickup->pickupSfx = CoinSound();
     pickup->pickupVolume = 0.7f;
-    engine::Object* visual = AddPoint(*root, "Visual", Vec3(0.0f, 0.3f, 0.0f));
+    // Each coin starts at its own turn, so a row of them never shows only their edges at once.
+    // (Drawn from a generator of its own, so coins leave the game's random sequence alone.)
+    static engine::Random looks(0xC011);
+    const float turn = looks.Range(0.0f, 360.0f);
+    engine::Object* visual = AddPoint(*root, "Visual", Vec3(0.0f, 0.3f, 0.0f), engine::Euler(0.0f, turn, 0.0f));
     visual->SetLayer(GameLayers::MoneyPickup);
     // A coin standing on its edge: the cylinder's axis turned to face along z.
     const engine::Quat edge = engine::Euler(90.0f, 0.0f, 0.0f);
-    AddPart(*visual, "Geo_Coin", PartShape::Cylinder, Vec3(0.0f), Vec3(0.3f, 0.04f, 0.3f), Gold, edge);
+    AddPart(*visual, "Geo_Coin", PartShape::Cylinder, Vec3(0.0f), Vec3(0.34f, 0.05f, 0.34f), Gold, edge);
     AddPart(*visual, "Geo_Mark", PartShape::Box, Vec3(0.0f), Vec3(0.05f, 0.16f, 0.05f), Shade(Gold, 0.7f));
     visual->SetLayerRecursively(GameLayers::MoneyPickup);
     auto* spin = visual->AddComponent<game::AmmoBoxRotate>();

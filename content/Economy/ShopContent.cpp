@@ -20,6 +20,7 @@
 #include "game/Economy/Shop/WeaponShopOfferDefinition.h"
 #include "game/Interaction/LootPickup.h"
 #include "game/Interaction/WeaponPickup.h"
+#include "game/Localization/LocalizationService.h"
 #include "game/Weapons/AmmoBoxRotate.h"
 #include "game/World/WorldSign.h"
 
@@ -221,8 +222,13 @@ void AddCounter(engine::Scene& scene, Object& root, const CityLayout& city, cons
                 case Offer::Look::Health: AddKitModel(*item, false); break;
                 case Offer::Look::Armor: AddKitModel(*item, true); break;
             }
-            AddTag(*item, "Name", offer.name, 0.42f, 0.055f, engine::Color::White);
-            AddTag(*item, "Price", "$" + std::to_string(offer.offer->Price()), 0.34f, 0.06f, TagGold);
+            // The rounds in front carry their tags low, the weapons behind high, so that
+            // seen from the buyer's place no tag covers another.
+            const bool low = offer.look == Offer::Look::Ammo;
+            const game::FormatArg price[] = {offer.offer->Price()};
+            AddTag(*item, "Name", offer.name, low ? 0.3f : 0.56f, 0.05f, engine::Color::White);
+            AddTag(*item, "Price", game::LocalizationService::FillPlaceholders("${0:N0}", price), low ? 0.23f : 0.49f,
+                   0.055f, TagGold);
             item->SetActive(true);
         }
     };

@@ -17,8 +17,10 @@ float Read(float v, float fallback, float lo, float hi) {
 
 void AmmoBoxRotate::Awake() {
     startLocal_ = GetTransform().LocalPosition();
-    // Neighbouring pickups do not bob in step.
-    phaseOffset_ = engine::Random::Global().NextFloat01() * 10.0f;
+    // Neighbouring pickups do not bob in step. A generator of its own: how pickups bob must not
+    // shift the game's random sequence (the same seed plays the same game).
+    static engine::Random looks(0xB0B);
+    phaseOffset_ = looks.NextFloat01() * 10.0f;
 }
 
 void AmmoBoxRotate::OnDisable() { GetTransform().SetLocalPosition(startLocal_); }
