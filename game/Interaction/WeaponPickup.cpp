@@ -206,7 +206,8 @@ void WeaponPickup::BuyVital(engine::Object& interactor, const PlayerVitalShopOff
     UserNotificationBus::RaiseMoneySpend(price);
     UserNotificationBus::Raise(UserNotificationType::PurchaseSuccess, LS::Format("{0} purchased", name));
     if (effect && offer.raiseGainNotification) {
-        UserNotificationBus::Raise(UserNotificationType::Generic, GainText(applied, name));
+        UserNotificationBus::Raise(UserNotificationType::Generic,
+                                   GainText(applied, LS::Translate(offer.vitalData->ResolveDisplayName())));
     }
     PlaySound(interactor);
     if (!keepVisibleAfterPurchase) Remove();

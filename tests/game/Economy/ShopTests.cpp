@@ -208,6 +208,7 @@ TEST_F(ShopTest, VitalOffersRefuseAFullVitalUnlessAllowed) {
     EXPECT_EQ(player->Dollars(), 850);
 
     auto health = VitalOffer(PlayerVitalType::Health, 100);
+    health->displayNameOverride = "Health Kit";
     health->raiseGainNotification = true;
     DamageInfo hurt;
     hurt.amount = 80.0f;  // armor takes part of it
@@ -217,7 +218,7 @@ TEST_F(ShopTest, VitalOffersRefuseAFullVitalUnlessAllowed) {
     notices.clear();
     Item(health)->Interact(*shopper);
     EXPECT_FLOAT_EQ(player->Health(), player->MaxHealth());
-    EXPECT_EQ(Messages(), (Msgs{"-$100", "Health purchased", WeaponPickup::GainText(player->MaxHealth() - before, "Health")}));
+    EXPECT_EQ(Messages(), (Msgs{"-$100", "Health Kit purchased", WeaponPickup::GainText(player->MaxHealth() - before, "Health")}));
 
     player->SetMoney(40);
     player->ApplyDamage(hurt);
