@@ -18,7 +18,7 @@ struct NpcMoneyDropProfile;
 
 namespace content {
 
-struct CityLayout;
+class CityLayout;
 
 // The coin: a spinning gold piece in a trigger on the MoneyPickup layer, worth 1 dollar.
 const engine::Template& CoinTemplate();
