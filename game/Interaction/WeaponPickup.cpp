@@ -53,11 +53,22 @@ WeaponRuntimeState RoundsAfterGive(const WeaponData& data, const WeaponRuntimeSt
 
 }  // namespace
 
-bool WeaponPickup::GiveWeapon(engine::Object& interactor, const WeaponDataPtr& data, bool autoEquip, bool useOverride,
+WeaponDataPtr WeaponPickup::OwnDefinition(engine::Object& interactor, const WeaponDataPtr& data) {
+    auto* controller = interactor.GetComponentInParent<PlayerWeaponController>();
+    if (!controller || !data) return data;
+    for (const WeaponDataPtr& w : controller->catalog) {
+        if (w && w->weaponType == data->weaponType) return w;
+    }
+    return data;
+}
+
+bool WeaponPickup::GiveWeapon(engine::Object& interactor, const WeaponDataPtr& given, bool autoEquip, bool useOverride,
                               int mag, int reserve, bool refillIfOwned) {
     auto* controller = interactor.GetComponentInParent<PlayerWeaponController>();
     auto* inventory = interactor.GetComponentInParent<PlayerWeaponInventory>();
-    if (!controller || !inventory || !data) return false;
+    if (!controller || !inventory || !given) return false;
+    // A gun dropped by an NPC is the NPC's definition: the player takes his own of that type.
+    const WeaponDataPtr data = OwnDefinition(interactor, given);
     const bool owned = inventory->Has(data.get());
     if (autoEquip) {
         controller->AddAndEquipAnimated(data);
@@ -73,9 +84,10 @@ bool WeaponPickup::GiveWeapon(engine::Object& interactor, const WeaponDataPtr& d
     return true;
 }
 
-bool WeaponPickup::GiveChangesNothing(engine::Object& interactor, const WeaponDataPtr& data, bool useOverride, int mag,
+bool WeaponPickup::GiveChangesNothing(engine::Object& interactor, const WeaponDataPtr& given, bool useOverride, int mag,
                                       int reserve, bool refillIfOwned) {
     auto* inventory = interactor.GetComponentInParent<PlayerWeaponInventory>();
+    const WeaponDataPtr data = OwnDefinition(interactor, given);
     if (!inventory || !data || !inventory->Has(data.get())) return false;
     if (!data->isRanged) return true;
     WeaponRuntimeStatePtr state = inventory->GetRuntimeState(data.get());
@@ -150,7 +162,7 @@ void WeaponPickup::BuyWeapon(engine::Object& interactor, const WeaponShopOfferDe
     auto* player = interactor.GetComponentInParent<PlayerState>();
     auto* inventory = interactor.GetComponentInParent<PlayerWeaponInventory>();
     if (!player || !inventory || !offer.weaponData) return;
-    const bool owned = inventory->Has(offer.weaponData.get());
+    const bool owned = inventory->Has(OwnDefinition(interactor, offer.weaponData).get());
     if (!owned && offer.requireOwnedWeapon) {
         UserNotificationBus::Raise(UserNotificationType::Generic,
                                    LS::Format("Requires {0}", LS::Translate(offer.weaponData->displayName)));

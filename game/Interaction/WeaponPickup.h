@@ -50,12 +50,15 @@ public:
     void ConfigureDrop(WeaponDataPtr data, int mag, int reserve, float lifetimeSeconds);
     bool IsAutoDestroyPending() const { return autoDestroyRoutine_ != 0; }
 
-    // Gives a weapon to the interactor (or an ancestor) carrying a weapon controller and an
-    // inventory; false without them. autoEquip switches to it; with an override the rounds are
+    // Gives a weapon (his own definition of its type) to the interactor (or an ancestor)
+    // carrying a weapon controller and an inventory; false without them. autoEquip switches to it; with an override the rounds are
     // clamped to the magazine and the reserve cap and added to an owned weapon's; without one an
     // owned weapon is refilled when refillIfOwned.
     static bool GiveWeapon(engine::Object& interactor, const WeaponDataPtr& data, bool autoEquip, bool useOverride,
                            int mag, int reserve, bool refillIfOwned);
+    // The interactor's own definition of the weapon's type (from his weapon controller's
+    // catalogue), else the weapon itself: one entry per type in his inventory.
+    static WeaponDataPtr OwnDefinition(engine::Object& interactor, const WeaponDataPtr& data);
     // Whether that give would change nothing for an owned weapon (its rounds would stay as they are).
     static bool GiveChangesNothing(engine::Object& interactor, const WeaponDataPtr& data, bool useOverride, int mag,
                                    int reserve, bool refillIfOwned);

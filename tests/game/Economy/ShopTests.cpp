@@ -238,13 +238,16 @@ TEST_F(ShopTest, FreePickupsGiveTheirThingAndGo) {
     inventory->AddWithoutEquip(pistol);
     inventory->GetRuntimeState(pistol.get())->ammoInMag = 5;
     inventory->GetRuntimeState(pistol.get())->ammoReserve = 20;
+    // The NPC's own pistol: the player takes his definition of the type, not a second pistol.
+    auto npcPistol = std::make_shared<WeaponData>(*pistol);
     auto* drop = Create("Drop")->AddComponent<WeaponPickup>();
-    drop->ConfigureDrop(pistol, 3, 10, 60.0f);
+    drop->ConfigureDrop(npcPistol, 3, 10, 60.0f);
     EXPECT_EQ(drop->GetPrompt(), "Pick up Pistol");
     EXPECT_TRUE(drop->IsAutoDestroyPending());
     drop->Interact(*shopper);
     EXPECT_EQ(Rounds(pistol).ammoInMag, 8);
     EXPECT_EQ(Rounds(pistol).ammoReserve, 30);
+    EXPECT_FALSE(inventory->Has(npcPistol.get()));
     Step();
     EXPECT_EQ(GetScene().FindObject("Drop"), nullptr);
 
