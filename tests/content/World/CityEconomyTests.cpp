@@ -8,6 +8,7 @@
 
 #include "engine/Core/Console.h"
 #include "engine/Core/SceneManager.h"
+#include "engine/Core/StateDump.h"
 #include "engine/Navigation/NavMesh.h"
 #include "game/Economy/MoneyPickup.h"
 #include "game/Economy/NpcMoneyDropUtility.h"
@@ -95,6 +96,19 @@ TEST_F(CityEconomy, WorldCoinsLieOnTheBlockAreaAndEveryCounterSellsItsKind) {
     EXPECT_EQ(player->Dollars(), 100);
     auto* inventory = player->GetComponent<game::PlayerWeaponInventory>();
     ASSERT_NE(inventory->FindByType(game::WeaponType::Pistol), nullptr);
+
+    // The state dump tells the same.
+    const engine::DumpValue root = engine::StateDump::Collect();
+    const engine::DumpValue::Object& economy = *root.AsObject()->at("economy").AsObject();
+    EXPECT_EQ(economy.at("moneySpent").AsInteger(), 500);
+    EXPECT_EQ(economy.at("purchases").AsInteger(), 1);
+    EXPECT_EQ(economy.at("worldCoinsPlaced").AsInteger(), 60);
+    EXPECT_EQ(economy.at("worldCoins").AsInteger(), 60);
+    EXPECT_EQ(economy.at("coinsLying").AsInteger(), 65);  // and the five on the sidewalk
+    EXPECT_EQ(economy.at("shopItems").AsInteger(), 11);
+    const engine::DumpValue::Array& notices = *economy.at("notices").AsArray();
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(*notices.back().AsString(), "Pistol purchased");
 }
 
 TEST_F(CityEconomy, AKilledGangMemberDropsMoneyThatPaysTheWalker) {
