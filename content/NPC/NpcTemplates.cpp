@@ -11,6 +11,7 @@
 #include "content/Characters/CharacterBuilder.h"
 #include "content/Characters/CharacterRagdoll.h"
 #include "content/NPC/NpcStateDump.h"
+#include "content/Economy/EconomyContent.h"
 #include "content/NPC/NpcWeapons.h"
 #include "content/World/GameLayers.h"
 #include "content/World/Surfaces.h"
@@ -277,6 +278,7 @@ std::vector<NpcKind> BuildKinds() {
         profile->stoppingDistance = officer ? 1.2f : 0.3f;
         profile->alertRadius = 18.0f;
         profile->behaviorProfile = kind.behavior;
+        profile->moneyDropProfile = NpcMoneyDrop(kind.faction);
         const bool armed = kind.brain != BrainKind::None;
         if (armed) {
             auto loadout = std::make_shared<game::NpcLoadoutProfile>();

@@ -1,5 +1,6 @@
 #include "content/Scenes/CityScenes.h"
 
+#include "content/Economy/EconomyContent.h"
 #include "content/NPC/Pedestrians/PedestrianContent.h"
 #include "content/Player/PlayerBuilder.h"
 #include "content/Scenes/BootSplash.h"
@@ -72,6 +73,8 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     // Pedestrians fill the zones around the player once he stands in the streets.
     AddPedestrians(scene);
     AddWantedSystem(scene);
+    // Coins in the streets, drops from the dead, the shop counters and the free pickups.
+    AddEconomy(scene, *layout);
     // Whatever falls through the city is brought back; roads are its lowest floor.
     auto* recovery = scene.CreateObject("OutOfWorldRecovery")->AddComponent<game::OutOfWorldRecovery>();
     recovery->lowestFloor = CityLayout::LowestFloor;

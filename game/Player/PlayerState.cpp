@@ -40,7 +40,7 @@ void PlayerState::Awake() {
     if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
     if (!respawnPoint) respawnPoint = GetScene().FindObject("HospitalRespawnPoint");
     respawnRoot_ = respawnPoint;
-    dollars_ = moneyConfig ? std::max<std::int32_t>(0, moneyConfig->startingDollars) : 0;
+    dollars_ = moneyConfig ? moneyConfig->StartingDollars() : 0;
     ResolveCollaborators();
     UpdateHud();
     GatherRenderers();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Characters/CharacterBuilder.h"
+#include "content/Economy/EconomyContent.h"
 #include "content/Characters/CharacterRagdoll.h"
 #include "content/NPC/NpcStateDump.h"
 #include "content/NPC/Pedestrians/GangTurf.h"
@@ -86,6 +87,7 @@ const std::vector<std::shared_ptr<const game::NpcProfile>>& PedestrianProfiles()
             p->runSpeed = 3.6f + 0.2f * static_cast<float>(i % 2);
             p->alertRadius = 14;
             p->behaviorProfile = Behavior();
+            p->moneyDropProfile = NpcMoneyDrop(game::NpcFaction::Civilian);
             out.push_back(p);
         }
         return out;
