@@ -9,6 +9,7 @@
 #include "game/Core/Explosion/ExplosionSystem.h"
 #include "game/Core/GameEvents.h"
 #include "game/NPC/NpcHealth.h"
+#include "game/Systems/ActionMap.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
 
@@ -23,6 +24,7 @@ inline void ResetGameDomainState() {
     game::events::ResetAll();
     game::ExplosionSystem::ResetDomainState();
     game::LocalizationService::ResetDomainState();
+    game::ActionMap::ResetInstanceForTests();
 }
 
 }  // namespace testing_support
