@@ -185,7 +185,7 @@ engine::Object* BuildDrivableCar(engine::Scene& scene, CarModel model, const eng
     // Enter points: door-sized triggers just outside both front doors.
     for (float side : {-1.0f, 1.0f}) {
         // From the sill to a little over the roof, so a look at the door or the window finds it.
-        const float bottom = s.clearance, top = s.roof + 0.3f;
+        const float bottom = s.clearance, top = s.roof + 0.6f;
         engine::Object* door = AddPoint(*car, side < 0 ? "EnterPoint_L" : "EnterPoint_R",
                                         Vec3(side * (s.width * 0.5f + 0.15f), (bottom + top) * 0.5f, s.cabinFront - 0.7f));
         door->SetLayer(L::Trigger);

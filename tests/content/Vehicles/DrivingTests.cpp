@@ -1,7 +1,8 @@
 // The drivable cars of the World on the real engine: the player walks up and takes one, drives
 // it with the per-frame intent, leaves it; the driving rules (speed limits, braking on a
 // direction change, the coasting brake, steering at speed, the idle stop) and what entering and
-// leaving do to the player (theft, exit damage, death).
+// leaving do to the player (theft, exit damage, death). Input goes in as real key events, read
+// by the intent sampler as in the game.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "content/Vehicles/DrivableCar.h"
 #include "content/World/GameLayers.h"
 #include "engine/Input/Input.h"
+#include "engine/Input/InputFrame.h"
+#include "engine/Input/InputState.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CharacterController.h"
 #include "engine/Physics/Physics.h"
@@ -49,15 +52,14 @@ protected:
         settings_ = std::filesystem::temp_directory_path() / ("h_driving_" + std::to_string(::getpid()) + ".json");
         engine::SettingsStore::SetInstanceForTests(std::make_unique<engine::SettingsStore>(settings_));
         content::GameLayers::Apply();
-        PlayerIntent::Current().Clear();
         game::events::ResetAll();
         crimeSub_ = game::events::Crimes().Subscribe([this](const game::CrimeEvent& c) { crimes.push_back(c.type); });
 
         // A long road of 200 m tiles (rays against one huge box lose precision).
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 36; ++i) {
             engine::Object* ground = Create("Ground");
             ground->SetLayer(content::GameLayers::Ground);
-            ground->GetTransform().SetPosition({0, -0.5f, -1400.0f + 200.0f * i});
+            ground->GetTransform().SetPosition({-200.0f + 200.0f * (i % 3), -0.5f, -1400.0f + 200.0f * (i / 3)});
             ground->AddComponent<engine::BoxCollider>(Vec3(200, 1, 200));
         }
         hud = content::BuildWorldHud(GetScene());
@@ -71,7 +73,6 @@ protected:
     }
     void TearDown() override {
         game::events::Crimes().Unsubscribe(crimeSub_);
-        PlayerIntent::Current().Clear();
         engine::Input::State().Reset();
         SceneFixture::TearDown();
         engine::Physics::ResetSettings();
@@ -81,18 +82,45 @@ protected:
 
     void Enter() {
         ASSERT_TRUE(car->TryEnter(player));
-        Step(20);  // past the exit cooldown
+        Frames(20);  // past the exit cooldown
     }
-    // Frames with these inputs held.
+    // Frames with the key events queued so far delivered in the first.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine::InputFrame f;
+            engine::InputState& st = engine::Input::State();
+            st.BeginFrame(f);
+            for (auto& e : pending_) f.Push(e);
+            pending_.clear();
+            st.Apply(f);
+            st.EndFrame();
+            Step();
+        }
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+    void Down(engine::Key k) { pending_.push_back(engine::input_event::KeyDown{k, false}); }
+    void Up(engine::Key k) { pending_.push_back(engine::input_event::KeyUp{k}); }
+    // The keys for these inputs held (W or S, A or D, Space), then let go.
+    void Hold(float throttle, float steer, bool brake) {
+        if (throttle > 0) Down(engine::Key::W);
+        if (throttle < 0) Down(engine::Key::S);
+        if (steer > 0) Down(engine::Key::D);
+        if (steer < 0) Down(engine::Key::A);
+        if (brake) Down(engine::Key::Space);
+    }
+    void ReleaseAll() {
+        for (engine::Key k : {engine::Key::W, engine::Key::S, engine::Key::A, engine::Key::D, engine::Key::Space}) Up(k);
+        Frames(1);
+    }
     void Drive(float seconds, float throttle, float steer = 0.0f, bool brake = false) {
-        PlayerIntent& in = PlayerIntent::Current();
-        in.throttle = throttle;
-        in.steer = steer;
-        in.brake = brake;
-        StepSeconds(seconds);
-        in.throttle = 0.0f;
-        in.steer = 0.0f;
-        in.brake = false;
+        Hold(throttle, steer, brake);
+        Seconds(seconds);
+        ReleaseAll();
+    }
+    void PressE() {
+        Down(engine::Key::E);
+        Frames(1);
+        Up(engine::Key::E);
     }
     float Forward() const { return glm::dot(body->Velocity(), car->GetTransform().Forward()); }
     // Front and rear wheel of one side: the whole torque asked for, split by the bias.
@@ -112,9 +140,10 @@ protected:
         body->WakeUp();
         body->SetVelocity(car->GetTransform().Forward() * (kmh / 3.6f));
         body->SetAngularVelocity(Vec3(0.0f));
-        Step(1);
+        Frames(2);  // at least one physics step
     }
 
+    std::vector<engine::InputEvent> pending_;
     std::filesystem::path settings_;
     engine::EventHandle crimeSub_ = 0;
     std::vector<game::CrimeType> crimes;
@@ -151,8 +180,8 @@ TEST_F(DrivingTest, EnteringTakesThePlayerInAndReportsOneTheft) {
     EXPECT_TRUE(car->OwnedByPlayer());
 
     // A second entry into the same car is no theft.
-    PlayerIntent::Current().presses[static_cast<int>(IntentPress::EnterExit)] = true;
-    Step(2);
+    PressE();
+    Frames(1);
     EXPECT_FALSE(car->IsOccupied());
     EXPECT_EQ(state->Mode(), game::PlayerMode::OnFoot);
     EXPECT_FALSE(player->GetTransform().IsChildOf(&car->GetTransform()));
@@ -164,21 +193,19 @@ TEST_F(DrivingTest, EnteringTakesThePlayerInAndReportsOneTheft) {
 
 TEST_F(DrivingTest, TheExitPressNeedsTheCooldownAndIsNotReadTwice) {
     ASSERT_TRUE(car->TryEnter(player));
-    PlayerIntent& in = PlayerIntent::Current();
     // Within 0.25 s of entering the exit key does nothing.
-    in.presses[static_cast<int>(IntentPress::EnterExit)] = true;
-    Step(3);
+    PressE();
+    Frames(2);
     EXPECT_TRUE(car->IsOccupied());
-    in.Clear();
-    Step(20);
-    // The press that gets him out is spent for everything he uses on foot.
-    in.presses[static_cast<int>(IntentPress::EnterExit)] = true;
-    in.presses[static_cast<int>(IntentPress::Interact)] = true;
-    Step(1);
+    Frames(20);
+    // The E that gets him out is spent, interact included, before anything on foot can read it.
+    Down(engine::Key::E);
+    Frames(1);
     EXPECT_FALSE(car->IsOccupied());
-    EXPECT_FALSE(in.Pressed(IntentPress::EnterExit));
-    EXPECT_FALSE(in.Pressed(IntentPress::Interact));
-    Step(10);
+    EXPECT_FALSE(PlayerIntent::Current().Pressed(IntentPress::EnterExit));
+    EXPECT_FALSE(PlayerIntent::Current().Pressed(IntentPress::Interact));
+    Up(engine::Key::E);
+    Frames(10);
     EXPECT_FALSE(car->IsOccupied());
 }
 
@@ -186,12 +213,13 @@ TEST_F(DrivingTest, FullThrottleReachesTheCutOffAndReverseIsCapped) {
     Enter();
     const float top = car->MaxSpeedKmh();
     float fastest = 0.0f;
+    Down(engine::Key::W);
     for (int i = 0; i < 30 * 60; ++i) {
-        PlayerIntent::Current().throttle = 1.0f;
-        Step(1);
+        Frames(1);
         fastest = std::max(fastest, Forward() * 3.6f);
     }
     EXPECT_EQ(std::string(car->GearLabel()), "D");
+    ReleaseAll();
     EXPECT_GT(fastest, top - 3.0f);
     EXPECT_LT(fastest, top + 3.0f);
     EXPECT_LT(std::fabs(car->GetTransform().Position().x - 3.0f), 6.0f);  // straight on over most of a kilometre
@@ -200,12 +228,13 @@ TEST_F(DrivingTest, FullThrottleReachesTheCutOffAndReverseIsCapped) {
     Drive(8.0f, 0.0f, 0.0f, true);
     EXPECT_LT(std::fabs(Forward()), 0.5f);
     float slowest = 0.0f;
+    Down(engine::Key::S);
     for (int i = 0; i < 20 * 60; ++i) {
-        PlayerIntent::Current().throttle = -1.0f;
-        Step(1);
+        Frames(1);
         slowest = std::min(slowest, Forward() * 3.6f);
     }
     EXPECT_EQ(std::string(car->GearLabel()), "R");
+    ReleaseAll();
     const float reverseTop = top * car->reverseSpeedFactor;
     EXPECT_LT(slowest, -(reverseTop - 3.0f));
     EXPECT_GT(slowest, -(reverseTop + 3.0f));
@@ -231,21 +260,18 @@ TEST_F(DrivingTest, DrivingRulesSetTheWheels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlayerIntent& in = PlayerIntent::Current();
-        in.throttle = c.throttle;
-        in.brake = c.brake;
-        StepSeconds(0.5f);  // the smoothed throttle settles
+        Hold(c.throttle, 0.0f, c.brake);
+        Seconds(0.5f);  // the smoothed throttle settles
         RollAt(c.kmh);
         EXPECT_NEAR(MotorSum(), c.motor, 1.0f);
-        EXPECT_NEAR(BrakeSum(), c.brakeTotal, 1.0f);
-        in.throttle = 0.0f;
-        in.brake = false;
+        EXPECT_NEAR(BrakeSum(), c.brakeTotal, std::max(1.0f, c.brakeTotal * 0.05f));  // the car slows within the frame
+        ReleaseAll();
     }
 }
 
 TEST_F(DrivingTest, SteeringNarrowsAtTopSpeed) {
     Enter();
-    PlayerIntent::Current().steer = 1.0f;
+    Down(engine::Key::D);
     for (int i = 0; i < 60; ++i) RollAt(0.0f);
     EXPECT_NEAR(car->CurrentSteerAngle(), car->maxSteerAngle, 0.5f);
     for (int i = 0; i < 60; ++i) RollAt(car->MaxSpeedKmh());
