@@ -27,12 +27,15 @@
 #include "engine/UI/UiScreen.h"
 #include "game/CameraSystem/CameraManager.h"
 #include "game/Core/GameEvents.h"
+#include "game/Economy/ICollectablePickup.h"
 #include "game/Core/PlayerIntent.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
 #include "game/Systems/Wanted/CrimeEvent.h"
 #include "game/UI/HUDController.h"
+#include "game/Vehicles/IVehicleHooks.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
+#include "engine/Audio/AudioSource.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -41,6 +44,24 @@ using engine::Vec3;
 using game::IntentPress;
 using game::PlayerIntent;
 using game::VehicleController_Wheel;
+
+// A pickup that counts who collected it.
+class CountingPickup : public engine::Component, public game::ICollectablePickup {
+public:
+    bool TryCollect(game::PlayerState& p) override {
+        collectedBy.push_back(&p);
+        return true;
+    }
+    std::vector<game::PlayerState*> collectedBy;
+};
+
+// A wreck: it cannot drive.
+class Wreck : public engine::Component, public game::IVehicleCondition {
+public:
+    bool CanDrive() const override { return false; }
+    float CurrentHealth() const override { return 0.0f; }
+    float MaxHealth() const override { return 1000.0f; }
+};
 
 class DrivingTest : public testing_support::SceneFixture {
 protected:
@@ -364,6 +385,96 @@ TEST_F(DrivingTest, TheDriverDiesWhenTheCarExplodes) {
     EXPECT_EQ(state->Mode(), game::PlayerMode::Dead);
     EXPECT_EQ(state->LastDamage().type, game::DamageType::Explosion);
     EXPECT_FALSE(player->GetTransform().IsChildOf(&car->GetTransform()));
+}
+
+TEST_F(DrivingTest, InTheAirTheCarPitchesRollsAndLosesSpin) {
+    Enter();
+    body->SetUseGravity(false);
+    body->GetTransform().SetPosition(car->GetTransform().Position() + Vec3(0, 6, 0));
+    Frames(3);
+    ASSERT_FALSE(car->IsGrounded());
+    struct Case {
+        const char* what;
+        float forwardSpeed;
+        float steer;
+        float pitchSign;  // about the car's right axis: positive noses down
+        float rollSign;   // about the car's forward axis
+    } cases[] = {
+        {"flying forward: nose down", 25.0f, 0.0f, 1.0f, 0.0f},
+        {"flying backward: tail down", -25.0f, 0.0f, -1.0f, 0.0f},
+        {"steering right rolls it", 25.0f, 1.0f, 1.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hold(0.0f, c.steer, false);
+        Seconds(0.5f);  // the steering settles
+        body->SetVelocity(car->GetTransform().Forward() * c.forwardSpeed);
+        body->SetAngularVelocity(Vec3(0.0f));
+        Frames(3);
+        const Vec3 w = body->AngularVelocity();
+        EXPECT_GT(glm::dot(w, car->GetTransform().Right()) * c.pitchSign, 0.0f);
+        if (c.rollSign != 0.0f) {
+            EXPECT_GT(glm::dot(w, car->GetTransform().Forward()) * c.rollSign, 0.0f);
+        }
+        ReleaseAll();
+    }
+    // Spin dies away in the air.
+    body->SetVelocity(Vec3(0.0f));
+    body->SetAngularVelocity(Vec3(0, 2, 0));
+    Seconds(2.0f);
+    EXPECT_LT(glm::length(body->AngularVelocity()), 1.3f);
+}
+
+TEST_F(DrivingTest, TheEngineRunsWhileDrivenAndFadesOutAfter) {
+    engine::AudioSource* engineSound = car->engineAudio.Get();
+    ASSERT_NE(engineSound, nullptr);
+    EXPECT_FALSE(engineSound->IsPlaying());
+    Enter();
+    EXPECT_TRUE(engineSound->IsPlaying());
+    const float idlePitch = engineSound->Pitch();
+    Drive(4.0f, 1.0f);
+    EXPECT_GT(engineSound->Pitch(), idlePitch);  // it revs with the speed
+    car->ExitVehicle();
+    Seconds(3.0f);
+    EXPECT_FALSE(engineSound->IsPlaying());
+    EXPECT_FLOAT_EQ(engineSound->Volume(), 0.0f);
+}
+
+TEST_F(DrivingTest, TheDriverCollectsPickupsUnderTheCarAndAnEmptyCarNone) {
+    auto pickupAt = [&](const Vec3& p) {
+        engine::Object* o = Create("Coin");
+        o->SetLayer(content::GameLayers::MoneyPickup);
+        o->GetTransform().SetPosition(p);
+        o->AddComponent<engine::BoxCollider>(Vec3(0.3f))->SetTrigger(true);
+        return o->AddComponent<CountingPickup>();
+    };
+    CountingPickup* beside = pickupAt(car->GetTransform().Position() + Vec3(0, 0.2f, 0));
+    Frames(20);
+    EXPECT_TRUE(beside->collectedBy.empty());  // nobody drives
+    Enter();
+    ASSERT_FALSE(beside->collectedBy.empty());
+    EXPECT_EQ(beside->collectedBy.front(), state);
+    // Far from the car: untouched.
+    CountingPickup* away = pickupAt(car->GetTransform().Position() + Vec3(10, 0.2f, 0));
+    Frames(20);
+    EXPECT_TRUE(away->collectedBy.empty());
+}
+
+TEST_F(DrivingTest, AWreckTakesThePlayerInButDoesNotDrive) {
+    car->destruction = car->GetObject().AddComponent<Wreck>();
+    Enter();
+    EXPECT_TRUE(car->IsOccupied());
+    EXPECT_FALSE(car->DrivingEnabled());
+    EXPECT_FALSE(car->engineAudio->IsPlaying());
+    ASSERT_NE(car->engineFailAudio.Get(), nullptr);
+    EXPECT_TRUE(car->engineFailAudio->IsPlaying());
+    const Vec3 start = car->GetTransform().Position();
+    Drive(3.0f, 1.0f);
+    EXPECT_LT(glm::distance(car->GetTransform().Position(), start), 0.1f);
+    // He can still get out.
+    PressE();
+    Frames(2);
+    EXPECT_FALSE(car->IsOccupied());
 }
 
 }  // namespace
