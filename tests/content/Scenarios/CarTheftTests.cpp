@@ -10,8 +10,6 @@
 #include "content/NPC/NpcTemplates.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Input/Input.h"
-#include "engine/Input/InputFrame.h"
-#include "engine/Input/InputState.h"
 #include "game/Core/PlayerIntent.h"
 #include "game/Interaction/PlayerInteractor.h"
 #include "game/Interaction/VehicleEnterPoint.h"
@@ -20,6 +18,7 @@
 #include "game/Player/PlayerState.h"
 #include "game/Systems/Wanted/WantedSystem.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
+#include "support/KeyboardFrames.h"
 #include "support/WorldFixture.h"
 
 using namespace game;
@@ -47,29 +46,18 @@ protected:
         engine::Input::State().Reset();
         WorldFixture::TearDown();
     }
-    // Frames with real key events, as the keyboard delivers them.
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::InputFrame f;
-            engine::InputState& s = engine::Input::State();
-            s.BeginFrame(f);
-            for (auto& e : pending_) f.Push(e);
-            pending_.clear();
-            s.Apply(f);
-            s.EndFrame();
-            Step();
-        }
-    }
+    // Frames with the key events queued so far delivered in the first.
+    void Frames(int n) { keys_.Frames(n, [this] { Step(); }); }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
-    void Down(engine::Key k) { pending_.push_back(engine::input_event::KeyDown{k, false}); }
-    void Up(engine::Key k) { pending_.push_back(engine::input_event::KeyUp{k}); }
+    void Down(engine::Key k) { keys_.Down(k); }
+    void Up(engine::Key k) { keys_.Up(k); }
     void Tap(engine::Key k) {
         Down(k);
         Frames(1);
         Up(k);
         Frames(1);
     }
-    std::vector<engine::InputEvent> pending_;
+    testing_support::KeyboardFrames keys_;
     WantedLevel Level() const { return WantedSystem::Instance()->GetWantedLevelFor(&player->GetObject()); }
 
     engine::Scene* scene = nullptr;

@@ -15,8 +15,6 @@
 #include "content/Vehicles/DrivableCar.h"
 #include "content/World/GameLayers.h"
 #include "engine/Input/Input.h"
-#include "engine/Input/InputFrame.h"
-#include "engine/Input/InputState.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CharacterController.h"
 #include "engine/Physics/Physics.h"
@@ -36,6 +34,7 @@
 #include "game/Vehicles/IVehicleHooks.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
 #include "engine/Audio/AudioSource.h"
+#include "support/KeyboardFrames.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -106,21 +105,10 @@ protected:
         Frames(20);  // past the exit cooldown
     }
     // Frames with the key events queued so far delivered in the first.
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::InputFrame f;
-            engine::InputState& st = engine::Input::State();
-            st.BeginFrame(f);
-            for (auto& e : pending_) f.Push(e);
-            pending_.clear();
-            st.Apply(f);
-            st.EndFrame();
-            Step();
-        }
-    }
+    void Frames(int n) { keys_.Frames(n, [this] { Step(); }); }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
-    void Down(engine::Key k) { pending_.push_back(engine::input_event::KeyDown{k, false}); }
-    void Up(engine::Key k) { pending_.push_back(engine::input_event::KeyUp{k}); }
+    void Down(engine::Key k) { keys_.Down(k); }
+    void Up(engine::Key k) { keys_.Up(k); }
     // The keys for these inputs held (W or S, A or D, Space), then let go.
     void Hold(float throttle, float steer, bool brake) {
         if (throttle > 0) Down(engine::Key::W);
@@ -164,7 +152,7 @@ protected:
         Frames(2);  // at least one physics step
     }
 
-    std::vector<engine::InputEvent> pending_;
+    testing_support::KeyboardFrames keys_;
     std::filesystem::path settings_;
     engine::EventHandle crimeSub_ = 0;
     std::vector<game::CrimeType> crimes;
