@@ -70,7 +70,10 @@ TEST_F(CarTheft, TakenInFrontOfAnOfficerDrivenAwayAndLeft) {
     player->GetComponent<FirstPersonController>()->Teleport(Vec3(-41.0f, 0.15f, -8.4f), 0.0f);
     const content::NpcKind* copKind = content::FindNpcKind("cop");
     ASSERT_NE(copKind, nullptr);
-    ASSERT_NE(content::SpawnNpc(*copKind, Vec3(-34.0f, 0.15f, -9.0f), -90.0f), nullptr);
+    engine::Object* copObject = content::SpawnNpc(*copKind, Vec3(-34.0f, 0.15f, -9.0f), -90.0f);
+    ASSERT_NE(copObject, nullptr);
+    auto* cop = copObject->GetComponent<CopController>();
+    ASSERT_NE(cop, nullptr);
     Step(5);
     EXPECT_EQ(player->GetComponent<PlayerInteractor>()->CurrentPrompt(), "Enter vehicle");
     ASSERT_EQ(Level(), WantedLevel::None);
@@ -80,6 +83,8 @@ TEST_F(CarTheft, TakenInFrontOfAnOfficerDrivenAwayAndLeft) {
     EXPECT_EQ(player->Mode(), PlayerMode::Driving);
     EXPECT_EQ(Level(), WantedLevel::Arrest);  // the officer saw it
     EXPECT_EQ(WantedSystem::ResolveOffender(&car->GetObject()), &player->GetObject());
+    // The officer's sight ray meets the car's body, and that counts as seeing its driver.
+    EXPECT_TRUE(cop->CanSeeTargetWithDebug(&player->GetTransform(), 60.0f, 180.0f, ~0));
     // The enter points of an occupied car offer nothing.
     for (VehicleEnterPoint* door : car->GetComponentsInChildren<VehicleEnterPoint>()) EXPECT_EQ(door->GetPrompt(), "");
 

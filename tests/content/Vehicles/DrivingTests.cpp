@@ -465,4 +465,18 @@ TEST_F(DrivingTest, AWreckTakesThePlayerInButDoesNotDrive) {
     EXPECT_FALSE(car->IsOccupied());
 }
 
+TEST_F(DrivingTest, BrokenSpeedLimitsNeverReachThePhysics) {
+    Enter();
+    for (float limit : {0.0f, NAN, INFINITY, -50.0f}) {
+        SCOPED_TRACE(limit);
+        car->maxSpeedKmh = limit;
+        car->maxSteerAngle = NAN;
+        Drive(1.0f, 1.0f, 1.0f);
+        EXPECT_TRUE(engine::IsFinite(body->Position()));
+        EXPECT_TRUE(engine::IsFinite(body->Velocity()));
+        EXPECT_TRUE(std::isfinite(car->CurrentSteerAngle()));
+        EXPECT_TRUE(std::isfinite(car->engineAudio->Pitch()));
+    }
+}
+
 }  // namespace
