@@ -31,6 +31,8 @@
 #include "game/Player/PlayerState.h"
 #include "game/Systems/Wanted/CrimeEvent.h"
 #include "game/UI/HUDController.h"
+#include "game/UI/Notifications/UserNotificationBus.h"
+#include "engine/Physics/WheelCollider.h"
 #include "game/Vehicles/IVehicleHooks.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
 #include "engine/Audio/AudioSource.h"
@@ -476,6 +478,50 @@ TEST_F(DrivingTest, BrokenSpeedLimitsNeverReachThePhysics) {
         EXPECT_TRUE(engine::IsFinite(body->Velocity()));
         EXPECT_TRUE(std::isfinite(car->CurrentSteerAngle()));
         EXPECT_TRUE(std::isfinite(car->engineAudio->Pitch()));
+    }
+}
+
+TEST_F(DrivingTest, TheDriverHearsOfABrokenEngineAndNobodyElse) {
+    std::vector<std::string> messages;
+    const engine::EventHandle sub = game::UserNotificationBus::Raised.Subscribe(
+        [&](const game::UserNotificationRequest& r) { messages.push_back(r.Message); });
+    car->HandleEngineBroken();
+    EXPECT_TRUE(messages.empty());
+    Enter();
+    car->HandleEngineBroken();
+    EXPECT_EQ(messages, std::vector<std::string>{"Engine is broken"});
+    game::UserNotificationBus::Raised.Unsubscribe(sub);
+}
+
+TEST_F(DrivingTest, EveryModelDrivesOnItsOwnTuning) {
+    struct Case {
+        content::CarModel model;
+        float mass, maxKmh;
+        game::VehicleDriveType drive;
+    } cases[] = {
+        {content::CarModel::Hatchback, 1100.0f, 105.0f, game::VehicleDriveType::FrontWheelDrive},
+        {content::CarModel::Sedan, 1400.0f, 115.0f, game::VehicleDriveType::RearWheelDrive},
+        {content::CarModel::Van, 2200.0f, 95.0f, game::VehicleDriveType::RearWheelDrive},
+        {content::CarModel::Police, 1500.0f, 135.0f, game::VehicleDriveType::RearWheelDrive},
+    };
+    float x = 20.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(content::CarModelName(c.model));
+        engine::Object* o = content::BuildDrivableCar(GetScene(), c.model, engine::Color::White, {x, 0, -1300}, 0.0f);
+        x += 6.0f;
+        auto* v = o->GetComponent<VehicleController_Wheel>();
+        EXPECT_FLOAT_EQ(v->Body()->Mass(), c.mass);
+        EXPECT_FLOAT_EQ(v->MaxSpeedKmh(), c.maxKmh);
+        EXPECT_EQ(v->driveType, c.drive);
+        for (engine::WheelCollider* w : v->Wheels()) {
+            ASSERT_NE(w, nullptr);
+            EXPECT_FLOAT_EQ(w->suspensionDistance, 0.22f);  // the wheel tuning reached every wheel
+        }
+    }
+    // All of them settle on their wheels.
+    Frames(120);
+    for (VehicleController_Wheel* v : GetScene().FindObjectsOfType<VehicleController_Wheel>()) {
+        for (engine::WheelCollider* w : v->Wheels()) EXPECT_TRUE(w->IsGrounded()) << v->GetObject().Name();
     }
 }
 
