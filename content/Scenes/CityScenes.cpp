@@ -1,3 +1,4 @@
+#include "content/Vehicles/DrivableCar.h"
 #include "content/Scenes/CityScenes.h"
 
 #include "content/Economy/EconomyContent.h"
@@ -70,6 +71,7 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     while (builder.Step()) co_yield 0.03f + 0.95f * builder.Progress();
     AddImpactSystem(scene);  // before anyone's weapon is bound
     SpawnPlayer(scene, *layout);
+    AddParkedCars(scene, *layout);
     // Pedestrians fill the zones around the player once he stands in the streets.
     AddPedestrians(scene);
     AddWantedSystem(scene);
@@ -186,6 +188,7 @@ void RegisterCityScenes() {
     engine::SceneManager::Register("Menu", BuildMenuScene);
     engine::SceneManager::RegisterStaged("World", BuildWorldStaged);
     RegisterCityCommands();
+    RegisterVehicleCommands();
 }
 
 }  // namespace content

@@ -26,6 +26,7 @@
 #include "game/Player/PlayerState.h"
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponView.h"
+#include "game/Vehicles/VehicleController_Wheel.h"
 
 namespace game {
 
@@ -431,10 +432,13 @@ bool NpcCombatControllerBase::IsTargetInVehicle(const engine::Transform* t) cons
     return p && p->Mode() == PlayerMode::Driving;
 }
 
-engine::Object* NpcCombatControllerBase::FindTargetVehicle(const engine::Transform*) const {
-    // The driven car is found through the vehicle controller among the target's parents once
-    // the vehicles exist; until then a driving target is seen only through his own body.
-    return nullptr;
+engine::Object* NpcCombatControllerBase::FindTargetVehicle(const engine::Transform* t) const {
+    // The car the target sits in as its driver (he is parented to its seat while driving).
+    if (!t) return nullptr;
+    VehicleController_Wheel* car = t->GetObject().GetComponentInParent<VehicleController_Wheel>(true);
+    if (!car || !car->IsOccupied()) return nullptr;
+    const engine::Object* driver = car->Driver();
+    return driver && t->IsChildOf(&driver->GetTransform()) ? &car->GetObject() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

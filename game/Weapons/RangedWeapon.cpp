@@ -34,6 +34,7 @@
 #include "game/Weapons/WeaponAIM.h"
 #include "game/Weapons/WeaponRecoil.h"
 #include "game/Weapons/WeaponVisual.h"
+#include "game/Vehicles/VehicleController_Wheel.h"
 
 namespace game {
 
@@ -296,6 +297,8 @@ void RangedWeapon::HandleHit(const engine::RaycastHit& hit, const Vec3& directio
         rb->AddForceAtPosition(direction * force, hit.point, engine::ForceMode::Impulse);
     }
 
+    // A car is a car whether or not it takes damage: shooting one is its own crime.
+    VehicleController_Wheel* car = struck->GetComponentInParent<VehicleController_Wheel>(true);
     if (IDamageable* target = FindDamageable(*struck)) {
         DamageInfo info;
         info.amount = data_->Damage();
@@ -306,10 +309,12 @@ void RangedWeapon::HandleHit(const engine::RaycastHit& hit, const Vec3& directio
         info.impulse = force;
         target->ApplyDamage(info);
         RaiseDirectHitStimulus(hit);
-        // Vehicles report VehicleHit once they can be told apart.
-        engine::Transform* root = collider->GetTransform().Root();
-        Report(CrimeType::GunshotHit, root ? &root->GetObject() : struck, hit.point);
+        if (!car) {
+            engine::Transform* root = collider->GetTransform().Root();
+            Report(CrimeType::GunshotHit, root ? &root->GetObject() : struck, hit.point);
+        }
     }
+    if (car) Report(CrimeType::VehicleHit, &car->GetObject(), hit.point);
 }
 
 // ---------------------------------------------------------------------------------------------

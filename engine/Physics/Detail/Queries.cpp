@@ -45,7 +45,7 @@ void SortUnique(std::vector<RawHit>& hits) {
 // Filters whole objects early; compound children are checked when they are hit.
 bool ProxyWanted(const WorldImpl& w, const QueryFilter& f, btBroadphaseProxy* proxy, const btCollisionObject* self) {
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (obj == self) return false;
+    if (obj == self || obj == f.excludeObject) return false;
     const ObjectTag* tag = TagOf(obj);
     if (!tag) return false;
     if (tag->kind == ObjectTag::Kind::Body) return true;
@@ -256,6 +256,7 @@ QueryFilter WorldImpl::MakeFilter(int layerMask, QueryTriggerInteraction trigger
 
 bool WorldImpl::Accepts(const QueryFilter& f, const Collider& c) const {
     if (&c == f.exclude) return false;
+    if (f.skipCharacters && c.IsCharacterCapsule()) return false;
     if ((f.skipStatic || f.skipDynamic) && c.State()) {
         const ColliderState& st = *c.State();
         if (f.skipStatic && st.tag.kind == ObjectTag::Kind::Static && st.childIndex < 0) return false;

@@ -116,6 +116,7 @@ WorldImpl::~WorldImpl() {
     // Whatever is still registered (objects moved to another scene and left behind) lets go of
     // this world before it goes.
     while (!joints_.empty()) RemoveJoint(*joints_.back());
+    while (!wheels_.empty()) RemoveWheel(*wheels_.back());
     while (!bodies_.empty()) {
         Rigidbody& rb = *bodies_.back();
         BodyState& bs = *rb.state_;
@@ -551,6 +552,7 @@ void WorldImpl::Step(float dt) {
     SyncBodies(dt);
     Flush();
     RideTriggers();
+    StepWheels(dt);
     world_->stepSimulation(dt, 0, dt);
     WriteBack();
     RideTriggers();

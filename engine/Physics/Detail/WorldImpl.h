@@ -33,6 +33,7 @@ class Collider;
 class Rigidbody;
 class CharacterController;
 class Joint;
+class WheelCollider;
 class Scene;
 class PhysicsWorld;
 class CollisionMesh;
@@ -188,6 +189,8 @@ struct QueryFilter {
     const Transform* excludeHierarchy = nullptr;  // and everything under it that moves
     bool skipStatic = false;                      // leave out static colliders
     bool skipDynamic = false;                     // leave out simulated bodies
+    const btCollisionObject* excludeObject = nullptr;  // one Bullet object left out whole (a car's own body)
+    bool skipCharacters = false;                  // leave out character capsules
 };
 
 class WorldImpl {
@@ -212,6 +215,8 @@ public:
     void RemoveJoint(Joint& j);
     void JointChanged(Joint& j);
     void JointLimitsChanged(Joint& j);
+    void AddWheel(WheelCollider& w);
+    void RemoveWheel(WheelCollider& w);
 
     void Flush();
     void SyncTransforms();
@@ -247,6 +252,9 @@ public:
                       std::vector<Overlap>& out, float tolerance = 0.0f, bool firstOnly = false);
     void FillHit(RaycastHit& hit, Collider& c, const Vec3& point, const Vec3& normal, float distance, int triangle) const;
     void WakeBodiesIn(const btVector3& min, const btVector3& max);
+    // Suspension and tyre forces of every wheel for the coming step (Detail/Wheels.cpp).
+    void StepWheels(float dt);
+    int WheelCount() const { return static_cast<int>(wheels_.size()); }
 
     btDiscreteDynamicsWorld& Bt() { return *world_; }
     PhysicsWorld& Owner() { return owner_; }
@@ -298,6 +306,7 @@ private:
     std::vector<Collider*> standalone_;  // static colliders, triggers and character capsules
     std::vector<Rigidbody*> bodies_;
     std::vector<Joint*> joints_;
+    std::vector<WheelCollider*> wheels_;
     std::vector<Rigidbody*> dirtyBodies_;
     bool jointsDirty_ = false;
     bool bodiesSorted_ = true;

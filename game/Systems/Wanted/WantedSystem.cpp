@@ -18,6 +18,7 @@
 #include "game/NPC/INpcBrain.h"
 #include "game/Player/PlayerState.h"
 #include "game/Systems/Wanted/WantedStatus.h"
+#include "game/Vehicles/VehicleController_Wheel.h"
 
 namespace game {
 
@@ -47,6 +48,10 @@ void WantedSystem::ReportCrime(const CrimeEvent& crime) {
 engine::Object* WantedSystem::ResolveOffender(engine::Object* source) {
     if (!source) return nullptr;
     if (PlayerState* p = source->GetComponentInParent<PlayerState>(true)) return &p->GetObject();
+    // What a driven car does, its driver did.
+    if (VehicleController_Wheel* car = source->GetComponentInParent<VehicleController_Wheel>(true)) {
+        if (engine::Object* driver = car->Driver()) return ResolveOffender(driver);
+    }
     for (engine::Transform* t = &source->GetTransform(); t; t = t->Parent()) {
         if (t->GetObject().GetComponent<INpcBrain>()) return &t->GetObject();
     }
@@ -496,8 +501,10 @@ bool WantedSystem::CanCopSeeOffense(const IWantedObserver& observer, engine::Obj
         engine::Object* o = h.object.Get();
         if (!o) continue;
         if (IsInHierarchyOf(&o->GetTransform(), observerRoot)) continue;
-        // Vehicles join here: a driver is seen through his car's hierarchy.
-        return IsInHierarchyOf(&o->GetTransform(), offender->GetTransform());
+        if (IsInHierarchyOf(&o->GetTransform(), offender->GetTransform())) return true;
+        // A driver is seen through the car he drives.
+        const VehicleController_Wheel* car = offender->GetComponentInParent<VehicleController_Wheel>(true);
+        return car && car->Driver() == offender && IsInHierarchyOf(&o->GetTransform(), car->GetTransform());
     }
     return false;
 }
