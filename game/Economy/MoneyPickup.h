@@ -14,6 +14,7 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
+#include "game/Economy/ICollectablePickup.h"
 
 namespace engine {
 class Collider;
@@ -24,7 +25,7 @@ namespace game {
 
 class PlayerState;
 
-class MoneyPickup : public engine::Component {
+class MoneyPickup : public engine::Component, public ICollectablePickup {
 public:
     engine::AudioClipPtr pickupSfx;
     float pickupVolume = 1.0f;
@@ -49,7 +50,8 @@ public:
     // Pays the player, announces the gain, plays the sound and releases the pickup. False (and
     // nothing happens) when it was already collected or there is no player.
     bool TryCollect(PlayerState* player);
-    bool TryCollect(PlayerState& player) { return TryCollect(&player); }
+    // What a car's pickup sweep calls for its driver.
+    bool TryCollect(PlayerState& player) override { return TryCollect(&player); }
     void SetDollars(int value);
     // Turns the pickup into an NPC's drop: its value (at least 1), the seconds before it expires
     // (0 or less: never), and whether it returns to the pool of `key` (capped at maxPoolSize
