@@ -9,6 +9,7 @@
 #include <climits>
 #include <deque>
 
+#include "engine/Core/FrameZones.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Core/Transform.h"
@@ -503,6 +504,7 @@ bool NavigationWorld::BuildNavMesh(Scene& scene, const NavMeshBuildSettings& set
 }
 
 void NavigationWorld::PostUpdate(float dt) {
+    FrameZone zone(FramePhase::Navigation);
     Impl& m = *impl_;
     if (!m.crowd || !m.mesh) return;
     if (NavMesh::AreaCostVersion() != m.costVersion) {
