@@ -683,6 +683,31 @@ float NavigationWorld::AgentRemainingDistance(const NavMeshAgent& agent) const {
     return rem;
 }
 
+bool NavigationWorld::AgentRemainingDistanceAtMost(const NavMeshAgent& agent, float distance) const {
+    const Impl& m = *impl_;
+    if (agent.crowdIndex_ < 0 || !m.crowd || !AgentHasPath(agent) || agent.remainingFrame_ == Time::FrameCount())
+        return AgentRemainingDistance(agent) <= distance;
+    // The first corners of the straight path: when they end the path, the sum is the whole
+    // remaining distance; otherwise it is less than it, and already past `distance` is a no.
+    constexpr int ShortCorners = 4;
+    dtCrowdAgent* ag = m.crowd->getEditableAgent(agent.crowdIndex_);
+    dtQueryFilter f;
+    m.FillAgentFilter(f, agent);
+    float verts[ShortCorners * 3];
+    unsigned char flags[ShortCorners];
+    dtPolyRef polys[ShortCorners];
+    const int n = ag->corridor.findCorners(verts, flags, polys, ShortCorners, m.mesh->Internal().query.get(), &f);
+    if (n == 0 || (flags[n - 1] & DT_STRAIGHTPATH_END)) return AgentRemainingDistance(agent) <= distance;
+    float lower = 0.0f;
+    const float* prev = ag->npos;
+    for (int i = 0; i < n; ++i) {
+        lower += dtVdist(prev, &verts[i * 3]);
+        prev = &verts[i * 3];
+    }
+    if (lower > distance) return false;
+    return AgentRemainingDistance(agent) <= distance;
+}
+
 Vec3 NavigationWorld::AgentVelocity(const NavMeshAgent& agent, bool desired) const {
     const Impl& m = *impl_;
     if (agent.crowdIndex_ < 0 || !m.crowd) return Vec3(0.0f);

@@ -58,6 +58,7 @@ private:
     bool WarpAgent(NavMeshAgent& agent, const Vec3& position);
     bool AgentHasPath(const NavMeshAgent& agent) const;
     float AgentRemainingDistance(const NavMeshAgent& agent) const;
+    bool AgentRemainingDistanceAtMost(const NavMeshAgent& agent, float distance) const;
     Vec3 AgentVelocity(const NavMeshAgent& agent, bool desired) const;
     Vec3 AgentPosition(const NavMeshAgent& agent) const;
 

@@ -380,7 +380,7 @@ void PedestrianController::Update() {
             if (stateTimer_ <= 0) {
                 EnterIdle();
             } else if (agent && agent->IsOnNavMesh() && !agent->PathPending() &&
-                       agent->RemainingDistance() <= agent->StoppingDistance() + 0.1f) {
+                       agent->RemainingDistanceAtMost(agent->StoppingDistance() + 0.1f)) {
                 EnterIdle();
             }
             break;
