@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,7 @@ void PhaseCounters(benchmark::State& state) {
         const std::string name = engine::FrameZones::Name(phase);
         state.counters[name + "_med"] = f.medianMs;
         state.counters[name + "_p95"] = f.p95Ms;
+        state.counters[name + "_worst"] = f.worstMs;
     }
 }
 
@@ -168,8 +170,15 @@ void BM_WorldGunshot(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldGunshot)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Loading "World" and its first frame.
+// Loading "World" and its first frame: with no navmesh kept in the data folder (arg 0: it is
+// built, and kept), and with the one kept by the load before (arg 1).
 void BM_WorldLoad(benchmark::State& state) {
+    const auto kept = engine::DataDirectory::Resolve("city-navmesh.bin");
+    if (state.range(0) == 1) {
+        World warmUp;
+    } else if (kept) {
+        std::filesystem::remove(*kept);
+    }
     double ms = 0;
     for (auto _ : state) {
         World w;
@@ -177,7 +186,7 @@ void BM_WorldLoad(benchmark::State& state) {
     }
     state.counters["load_ms"] = ms;
 }
-BENCHMARK(BM_WorldLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WorldLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -6,8 +6,12 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "engine/Core/FrameZones.h"
 #include "engine/Core/Log.h"
@@ -16,8 +20,11 @@
 #include "engine/Navigation/CrowdFilters.h"
 #include "engine/Navigation/NavMeshAgent.h"
 #include "engine/Navigation/NavMeshBuilder.h"
+#include "engine/Navigation/NavMeshCache.h"
 #include "engine/Navigation/NavMeshData.h"
 #include "engine/Navigation/NavMeshInternal.h"
+#include "engine/Platform/DataDirectory.h"
+#include "engine/Platform/FileSystem.h"
 
 namespace engine {
 
@@ -489,15 +496,47 @@ void NavigationWorld::SetNavMesh(std::unique_ptr<NavMeshData> mesh) { impl_->Rep
 NavMeshData* NavigationWorld::Mesh() const { return impl_->mesh.get(); }
 
 bool NavigationWorld::BuildNavMesh(Scene& scene, const NavMeshBuildSettings& settings, const NavMeshBuildInput* extra,
-                                   NavMeshBuildReport* report) {
+                                   NavMeshBuildReport* report, std::string_view cacheFile) {
+    const auto t0 = std::chrono::steady_clock::now();
     NavMeshBuildInput input;
     NavMeshBuilder::CollectScene(scene, input);
     if (extra) input.Append(*extra);
+    std::optional<std::filesystem::path> file;
+    if (!cacheFile.empty()) {
+        file = DataDirectory::Resolve(cacheFile);
+        if (!file) Log::Warning("NavigationWorld", Str("'{}' is no plain file name: the navmesh is not cached.", cacheFile));
+    }
+    NavMeshCacheKey key;
+    if (file) {
+        key = NavMeshCache::Key(input, settings);
+        std::string why;
+        if (FileSystem::Exists(*file)) {
+            if (auto cached = NavMeshCache::Load(*file, key, &why)) {
+                if (report) {
+                    *report = NavMeshBuildReport();
+                    report->tiles = cached->Stats().tiles;
+                    report->polygons = cached->Stats().polygons;
+                    report->success = true;
+                    report->fromCache = true;
+                    report->milliseconds =
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                }
+                SetNavMesh(std::move(cached));
+                return true;
+            }
+            Log::Info("NavigationWorld", Str("The navmesh kept in '{}' is not used: {}; building it.", cacheFile, why));
+        }
+    }
     auto mesh = NavMeshBuilder::Build(input, settings, report);
     if (!mesh) {
         Log::Warning("NavigationWorld", Str("The navmesh of '{}' could not be built ({} triangles).", scene.Name(),
                                             input.TriangleCount()));
         return false;
+    }
+    if (file) {
+        std::string error;
+        if (!NavMeshCache::Save(*file, *mesh, key, &error))
+            Log::Warning("NavigationWorld", Str("The navmesh could not be kept for the next load: {}", error));
     }
     SetNavMesh(std::move(mesh));
     return true;
