@@ -2,9 +2,11 @@
 // it (the null renderer, the UI renderer, every system of the city): the cost of a frame on
 // the street at the start and of the frames after a gunshot in the crowd there, each with the
 // frame's phases (input, physics, navigation, brains, animation, render preparation, UI) as the
-// frame zones count them; and the time the World takes to load. Run on one pinned core:
+// frame zones count them (frames in the main thread's CPU time, phases on the wall clock); and
+// the time the World takes to load. Run on one pinned core:
 //   taskset -c 2 build/release/bench_WorldBench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -105,10 +107,18 @@ struct FrameTimes {
     double Worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
+// The main thread's CPU time in milliseconds: frames on a shared machine are timed without the
+// time other processes took the core from them.
+double ThreadMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
 double TimedFrame(World& w) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadMs();
     w.engine->Frame(Dt);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return ThreadMs() - t0;
 }
 
 void PhaseCounters(benchmark::State& state) {
@@ -153,11 +163,15 @@ void BM_WorldGunshot(benchmark::State& state) {
         after.ms.clear();
         for (int f = 0; f < 120; ++f) before.ms.push_back(TimedFrame(w));
         engine::FrameZones::Reset();
+        // The shot is heard where it is fired, inside a frame: its cost counts for the frame after.
+        const double t0 = ThreadMs();
         game::StimulusBus::Raise(game::StimulusEvent(game::StimulusType::Gunshot, w.PlayerPosition(), 18.0f, nullptr));
+        const double raiseMs = ThreadMs() - t0;
         for (int f = 0; f < 180; ++f) {
-            after.ms.push_back(TimedFrame(w));
+            after.ms.push_back(TimedFrame(w) + (f == 0 ? raiseMs : 0.0));
             if (f == 1) state.counters["fleeing_at_once"] = w.Fleeing();
         }
+        state.counters["shot_raise"] = raiseMs;
         state.counters["fleeing"] = w.Fleeing();
         state.counters["peds"] = static_cast<double>(w.Pedestrians().size());
     }

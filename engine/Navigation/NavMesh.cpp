@@ -109,11 +109,11 @@ bool NavMesh::SamplePosition(const Vec3& source, NavMeshHit& hit, float maxDista
     return mesh && mesh->SamplePosition(source, hit, maxDistance, areaMask);
 }
 
-bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path) {
+bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path, int maxSearchNodes) {
     FrameZone zone(FramePhase::Navigation);
     path.Clear();
     const NavMeshData* mesh = Current();
-    return mesh && mesh->CalculatePath(from, to, areaMask, path);
+    return mesh && mesh->CalculatePath(from, to, areaMask, path, maxSearchNodes);
 }
 
 bool NavMesh::Raycast(const Vec3& from, const Vec3& to, NavMeshHit& hit, int areaMask) {
