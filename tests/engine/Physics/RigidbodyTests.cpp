@@ -179,8 +179,8 @@ TEST_F(RigidbodyTest, AStaticColliderMovedLateIsMetAtItsNewPlace) {
     EXPECT_LT(control->GetTransform().Position().y, 0.0f) << "the slab's old place still stops things";
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({20.5f, 10, 1}, {0, -1, 0}, hit, 20.0f));
-    EXPECT_EQ(NameOf(hit), "Slab");
-    EXPECT_FALSE(Physics::Raycast({0.5f, 10, 1}, {0, -1, 0}, hit, 20.0f) && NameOf(hit) == "Slab");
+    EXPECT_EQ(physics_test::NameOf(hit), "Slab");
+    EXPECT_FALSE(Physics::Raycast({0.5f, 10, 1}, {0, -1, 0}, hit, 20.0f) && physics_test::NameOf(hit) == "Slab");
 }
 
 TEST_F(RigidbodyTest, MovingTheTransformTeleportsTheBody) {
