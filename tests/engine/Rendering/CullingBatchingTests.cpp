@@ -1,5 +1,7 @@
 // Culling and batching through the null renderer: headless runs get the same figures a GPU
 // run would, so these need no GL.
+#include <vector>
+
 #include "RenderFixture.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/StateDump.h"
@@ -84,6 +86,37 @@ TEST_F(CullingBatchingTest, OwnMaterialColoursStillBatchButShaderStateSplits) {
     Step();
     EXPECT_EQ(renderer->Stats().batches, 4);
     EXPECT_EQ(renderer->Stats().instances, 23);
+}
+
+// The batch order is kept between frames; renderers that change their mesh, material or shader
+// after they were first drawn still land in the right batches, and one given its mesh late is
+// drawn.
+TEST_F(CullingBatchingTest, BatchesFollowRenderersChangedAfterTheirFirstFrame) {
+    Forward();
+    auto lit = Material::Create(ShaderKind::Lit, Color::Gray);
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 6; ++i) boxes.push_back(Box(Vec3(static_cast<float>(i) - 3.0f, 0.0f, 20.0f), lit));
+    MeshRenderer* late = Box(Vec3(0.0f, 3.0f, 20.0f), lit, nullptr);
+    Step();
+    EXPECT_EQ(renderer->Stats().batches, 1);
+    EXPECT_EQ(renderer->Stats().instances, 6);
+
+    boxes[0]->SetMesh(Mesh::Sphere());
+    boxes[2]->SetSharedMaterial(Material::Create(ShaderKind::Unlit));
+    late->SetMesh(Mesh::Cube());
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        Step();
+        EXPECT_EQ(renderer->Stats().batches, 3) << "cubes, the sphere, the unlit cube";
+        EXPECT_EQ(renderer->Stats().instances, 7);
+    }
+    lit->SetKind(ShaderKind::Unlit);  // every lit cube joins the unlit one
+    Step();
+    EXPECT_EQ(renderer->Stats().batches, 2);
+    boxes[0]->SetMesh(Mesh::Cube());
+    Step();
+    EXPECT_EQ(renderer->Stats().batches, 1);
+    EXPECT_EQ(renderer->Stats().instances, 7);
 }
 
 TEST_F(CullingBatchingTest, LayerMaskDisabledRenderersAndInactiveObjectsAreNotDrawn) {
