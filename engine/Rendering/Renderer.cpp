@@ -116,6 +116,7 @@ Renderer::Renderer(const RendererOptions& options) : impl_(std::make_unique<Impl
         r["culledRenderers"] = s.culledRenderers;
         r["shadowCasters"] = s.shadowCasters;
         r["cameras"] = s.cameras;
+        r["hiddenCameras"] = s.hiddenCameras;
         r["particles"] = s.particles;
         r["overlayTriangles"] = s.overlayTriangles;
         r["screenshots"] = impl_->screenshotsWritten;

@@ -128,6 +128,21 @@ void Ribbon(DynWriter& w, const std::vector<RibbonPoint>& pts, const Vec3& camer
 
 }  // namespace
 
+bool FrameBuilder::HiddenByLaterCamera(const std::vector<Camera*>& cameras, size_t index) {
+    // A camera drawn later that clears the colour over the whole of this one's viewport (a
+    // flying camera over the player's) leaves nothing of it on the screen.
+    const Vec2 lo = cameras[index]->ViewportPixelOffset();
+    const Vec2 hi = lo + cameras[index]->ViewportPixelSize();
+    for (size_t j = index + 1; j < cameras.size(); ++j) {
+        const Camera& c = *cameras[j];
+        if (c.clearFlags != CameraClear::Sky && c.clearFlags != CameraClear::SolidColor) continue;
+        const Vec2 clo = c.ViewportPixelOffset();
+        const Vec2 chi = clo + c.ViewportPixelSize();
+        if (clo.x <= lo.x && clo.y <= lo.y && chi.x >= hi.x && chi.y >= hi.y) return true;
+    }
+    return false;
+}
+
 const Light* FrameBuilder::FindSun(const RenderSettings& settings) {
     if (Light* s = settings.sun.Get()) {
         if (s->IsActiveAndEnabled() && RenderRegistry::InRenderedScene(*s)) return s;
@@ -183,7 +198,13 @@ void FrameBuilder::Build(const Input& in, FramePlan& plan, RenderStats& stats) {
         L.fogDensity = IsFinite(rs.fogDensity) ? Clamp01(rs.fogDensity) : 0.0f;
     }
 
-    for (Camera* cam : Camera::AllCameras()) {
+    const std::vector<Camera*> cameras = Camera::AllCameras();
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        Camera* cam = cameras[i];
+        if (HiddenByLaterCamera(cameras, i)) {
+            ++stats.hiddenCameras;
+            continue;
+        }
         BuildView(*cam, in, plan, stats);
         ViewPlan& view = plan.views.back();
         if (sun && sun->shadows && cam->renderShadows && !cam->orthographic) {

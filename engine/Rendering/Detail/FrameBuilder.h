@@ -52,6 +52,7 @@ private:
     void RefreshOrder();
     void AddBatches(std::vector<Item>& items, bool sortByState, FramePlan& plan, std::vector<MeshBatch>& out);
     static const Light* FindSun(const RenderSettings& settings);
+    static bool HiddenByLaterCamera(const std::vector<Camera*>& cameras, size_t index);
 
     // Mesh id -> (version checked, valid), so each mesh version is validated once.
     std::unordered_map<std::uint64_t, std::pair<std::uint64_t, bool>> meshValidity_;
