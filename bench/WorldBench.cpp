@@ -150,8 +150,8 @@ void BM_WorldStreetFrame(benchmark::State& state) {
 BENCHMARK(BM_WorldStreetFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A pistol shot (its stimulus reaches 18 m) in a crowd: the street's pedestrians gathered
-// within 12 m of the player, then 3 s: the worst frame against the median of the frames before
-// the shot.
+// within 12 m of the player, then 3 s: the worst frame against the median of the 2 s before the
+// shot, and against the median of all 5 s.
 void BM_WorldGunshot(benchmark::State& state) {
     World w;
     w.Run(60);
@@ -180,6 +180,10 @@ void BM_WorldGunshot(benchmark::State& state) {
     state.counters["shot_worst"] = after.Worst();
     state.counters["shot_first"] = after.ms.empty() ? 0 : after.ms.front();
     state.counters["worst_over_median"] = median > 0 ? after.Worst() / median : 0;
+    // Against the median of the whole 5 s around the shot, as a run's median would count it.
+    FrameTimes run = before;
+    run.ms.insert(run.ms.end(), after.ms.begin(), after.ms.end());
+    state.counters["worst_over_run_median"] = run.Median() > 0 ? after.Worst() / run.Median() : 0;
     PhaseCounters(state);
 }
 BENCHMARK(BM_WorldGunshot)->Unit(benchmark::kMillisecond)->Iterations(1);
