@@ -697,6 +697,33 @@ bool NavigationWorld::AgentHasPath(const NavMeshAgent& agent) const {
     return Moving(m.crowd->getAgent(agent.crowdIndex_)->targetState) || (agent.yieldLeft_ > 0.0f && agent.hasDestination_);
 }
 
+namespace {
+// The first `maxCorners` corners of an agent's straight path: how many there are, the length
+// from the agent along them, whether the last one ends the path, and that last point.
+struct CornerRun {
+    int count = 0;
+    float length = 0.0f;
+    bool reachesEnd = false;
+    float last[3] = {0, 0, 0};
+};
+
+CornerRun FindCornerRun(dtCrowdAgent& ag, int maxCorners, dtNavMeshQuery* query, const dtQueryFilter& f) {
+    float verts[MaxRemainingCorners * 3];
+    unsigned char flags[MaxRemainingCorners];
+    dtPolyRef polys[MaxRemainingCorners];
+    CornerRun run;
+    run.count = ag.corridor.findCorners(verts, flags, polys, std::min(maxCorners, MaxRemainingCorners), query, &f);
+    const float* prev = ag.npos;
+    for (int i = 0; i < run.count; ++i) {
+        run.length += dtVdist(prev, &verts[i * 3]);
+        prev = &verts[i * 3];
+    }
+    dtVcopy(run.last, prev);
+    run.reachesEnd = run.count > 0 && (flags[run.count - 1] & DT_STRAIGHTPATH_END);
+    return run;
+}
+}  // namespace
+
 float NavigationWorld::AgentRemainingDistance(const NavMeshAgent& agent) const {
     const Impl& m = *impl_;
     if (agent.crowdIndex_ < 0 || !m.crowd) return 0.0f;
@@ -705,17 +732,9 @@ float NavigationWorld::AgentRemainingDistance(const NavMeshAgent& agent) const {
     dtCrowdAgent* ag = m.crowd->getEditableAgent(agent.crowdIndex_);
     dtQueryFilter f;
     m.FillAgentFilter(f, agent);
-    float verts[MaxRemainingCorners * 3];
-    unsigned char flags[MaxRemainingCorners];
-    dtPolyRef polys[MaxRemainingCorners];
-    int n = ag->corridor.findCorners(verts, flags, polys, MaxRemainingCorners, m.mesh->Internal().query.get(), &f);
-    float rem = 0.0f;
-    const float* prev = ag->npos;
-    for (int i = 0; i < n; ++i) {
-        rem += dtVdist(prev, &verts[i * 3]);
-        prev = &verts[i * 3];
-    }
-    if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END)) rem += dtVdist(prev, ag->corridor.getTarget());
+    const CornerRun run = FindCornerRun(*ag, MaxRemainingCorners, m.mesh->Internal().query.get(), f);
+    float rem = run.length;
+    if (!run.reachesEnd) rem += dtVdist(run.last, ag->corridor.getTarget());
     if (agent.extendPath_) rem += glm::length(agent.destination_ - ToVec(ag->corridor.getTarget()));
     agent.remaining_ = rem;
     agent.remainingFrame_ = Time::FrameCount();
@@ -732,18 +751,8 @@ bool NavigationWorld::AgentRemainingDistanceAtMost(const NavMeshAgent& agent, fl
     dtCrowdAgent* ag = m.crowd->getEditableAgent(agent.crowdIndex_);
     dtQueryFilter f;
     m.FillAgentFilter(f, agent);
-    float verts[ShortCorners * 3];
-    unsigned char flags[ShortCorners];
-    dtPolyRef polys[ShortCorners];
-    const int n = ag->corridor.findCorners(verts, flags, polys, ShortCorners, m.mesh->Internal().query.get(), &f);
-    if (n == 0 || (flags[n - 1] & DT_STRAIGHTPATH_END)) return AgentRemainingDistance(agent) <= distance;
-    float lower = 0.0f;
-    const float* prev = ag->npos;
-    for (int i = 0; i < n; ++i) {
-        lower += dtVdist(prev, &verts[i * 3]);
-        prev = &verts[i * 3];
-    }
-    if (lower > distance) return false;
+    const CornerRun run = FindCornerRun(*ag, ShortCorners, m.mesh->Internal().query.get(), f);
+    if (run.count > 0 && !run.reachesEnd && run.length > distance) return false;
     return AgentRemainingDistance(agent) <= distance;
 }
 
