@@ -13,6 +13,7 @@
 #include "app/WindowMemory.h"
 #include "content/Scenes.h"
 #include "engine/Core/Engine.h"
+#include "engine/Core/FrameZones.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Random.h"
 #include "engine/Core/Scene.h"
@@ -168,6 +169,7 @@ void GameApp::Impl::AddFrameFigures(engine::DumpValue& root) const {
     f["p50Ms"] = s.PercentileMs(0.5);
     f["p95Ms"] = s.PercentileMs(0.95);
     f["p99Ms"] = s.PercentileMs(0.99);
+    engine::FrameZones::Fill(f["phases"]);
     auto& t = root["time"];
     t["game"] = engine::Time::GameTime();
     t["unscaled"] = engine::Time::UnscaledTime();

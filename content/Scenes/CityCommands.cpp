@@ -321,6 +321,7 @@ void DumpCity(engine::DumpValue& root) {
     d["namedPoints"] = static_cast<int>(c.points.size());
     d["navPolygons"] = city->navPolygons;
     d["navBuildMs"] = city->navBuildMilliseconds;
+    d["navCached"] = city->navFromCache;
 }
 
 // Every door of the scene, how many stand open, and the one nearest the player.

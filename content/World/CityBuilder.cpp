@@ -391,11 +391,15 @@ struct CityBuilder::Impl {
         surface->buildOnStart = false;
         surface->settings = options.navSettings;
         surface->extraInput = MakeCityNavInput(City());
+        // Building the city's navmesh is most of a load: it is kept in the data folder and
+        // loaded while the city and the builder's settings stay as they were.
+        surface->cacheFile = "city-navmesh.bin";
         if (!surface->BuildNavMesh()) engine::Log::Warning("CityBuilder", "The city's navmesh could not be built.");
         navReport = surface->LastReport();
         if (auto* city = root->GetComponent<CityRoot>()) {
             city->navPolygons = navReport.polygons;
             city->navBuildMilliseconds = navReport.milliseconds;
+            city->navFromCache = navReport.fromCache;
         }
         surface->extraInput = {};  // the input is only needed for the build
     }

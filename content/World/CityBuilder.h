@@ -32,6 +32,7 @@ public:
     std::shared_ptr<const CityMapPicture> map;  // drawn on first use
     int navPolygons = 0;                        // polygons of the built navmesh
     double navBuildMilliseconds = 0;
+    bool navFromCache = false;  // the navmesh was loaded from the data folder, not built
     const CityMapPicture& MapPicture();
 
     // The city of the active scene, or null.

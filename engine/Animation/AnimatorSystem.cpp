@@ -1,6 +1,7 @@
 #include "engine/Animation/AnimatorSystem.h"
 
 #include "engine/Animation/Animator.h"
+#include "engine/Core/FrameZones.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ void AnimatorSystem::Unregister(Animator& animator) {
 }
 
 void AnimatorSystem::PostUpdate(float dt) {
+    FrameZone zone(FramePhase::Animation);
     // Pose functions never enable or disable components, so the list is stable during the walk;
     // an entry whose animator is gone (destroyed without a disable call) is dropped.
     for (size_t i = 0; i < animators_.size();) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/Core/FrameZones.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Routine.h"
 #include "engine/Core/Scene.h"
@@ -28,6 +29,7 @@ Engine::Engine() {
     if (current) Log::Warning("Engine", "A second engine replaces the current one.");
     current = this;
     Time::Reset();
+    FrameZones::Reset();
 }
 
 Engine::~Engine() {
@@ -50,18 +52,26 @@ void Engine::Frame(float realDelta) {
     t.delta = t.unscaledDelta * t.timeScale;
     t.time += t.delta;
     ++t.frameCount;
+    FrameZones::BeginFrame();
 
-    for (size_t i = 0; i < services_.size(); ++i) services_[i]->BeginFrame();
+    {
+        FrameZone zone(FramePhase::Input);
+        for (size_t i = 0; i < services_.size(); ++i) services_[i]->BeginFrame();
+    }
 
     Scene& persistent = SceneManager::Persistent();
     Scene* scenes[2] = {&persistent, &SceneManager::Active()};
-    for (Scene* s : scenes) s->ProcessStarts();
+    {
+        FrameZone zone(FramePhase::Brains);
+        for (Scene* s : scenes) s->ProcessStarts();
+    }
 
     t.fixedAccumulator += t.delta;
     int steps = 0;
     while (t.fixedAccumulator >= t.fixedDelta && steps < t.maxFixedSteps) {
         t.inFixedStep = true;
         t.fixedTime += t.fixedDelta;
+        FrameZone zone(FramePhase::Physics);
         for (Scene* s : scenes) s->RunFixedUpdate();
         for (Scene* s : scenes) s->RunSystemsFixedStep(t.fixedDelta);
         for (Scene* s : scenes) s->RunSystemsAfterFixedStep();
@@ -72,11 +82,15 @@ void Engine::Frame(float realDelta) {
     // Past the cap the simulation falls behind on purpose rather than spiralling.
     if (steps == t.maxFixedSteps) t.fixedAccumulator = std::min<double>(t.fixedAccumulator, t.fixedDelta);
 
-    for (Scene* s : scenes) s->RunUpdate();
-    for (Scene* s : scenes) s->RunSystemsPostUpdate(t.delta);
-    RoutineScheduler::Tick();
-    for (Scene* s : scenes) s->RunLateUpdate();
-    for (Scene* s : scenes) s->RunSystemsPostLateUpdate(t.delta);
+    {
+        // Engine systems (navigation, animation, UI) open their own zones inside these calls.
+        FrameZone zone(FramePhase::Brains);
+        for (Scene* s : scenes) s->RunUpdate();
+        for (Scene* s : scenes) s->RunSystemsPostUpdate(t.delta);
+        RoutineScheduler::Tick();
+        for (Scene* s : scenes) s->RunLateUpdate();
+        for (Scene* s : scenes) s->RunSystemsPostLateUpdate(t.delta);
+    }
 
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->Render(*scenes[1]);
 
@@ -85,6 +99,7 @@ void Engine::Frame(float realDelta) {
     SceneManager::ProcessLoads();
 
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->EndFrame();
+    FrameZones::EndFrame();
 
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cpuStart).count();
     ++stats_.frames;

@@ -8,14 +8,28 @@
 namespace engine {
 
 void Transform::MarkDirty() {
+    // A dirty transform's descendants are all dirty too (Update cleans a parent before its
+    // child), and every Version() read cleans, so a dirty one has changed since anyone last
+    // looked: it and its subtree need no second pass. An animator writing twenty bones of one
+    // character thus walks the skeleton once, not once per bone.
+    if (dirty_) return;
+    dirty_ = true;
+    ++version_;
+    if (children_.empty()) return;
     // Iterative walk: deep hierarchies (ragdoll chains, city blocks) must not recurse deeply.
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
+    // The stack is kept between calls, so marking allocates nothing once it has grown.
+    static thread_local std::vector<Transform*> stack;
+    const size_t base = stack.size();
+    stack.push_back(this);
+    while (stack.size() > base) {
         Transform* t = stack.back();
         stack.pop_back();
-        t->dirty_ = true;
-        ++t->version_;
-        for (Transform* c : t->children_) stack.push_back(c);
+        for (Transform* c : t->children_) {
+            if (c->dirty_) continue;
+            c->dirty_ = true;
+            ++c->version_;
+            if (!c->children_.empty()) stack.push_back(c);
+        }
     }
 }
 

@@ -74,7 +74,11 @@ public:
     Transform* Find(std::string_view path) const;
 
     // Increases whenever the world pose of this transform changes (also through a parent).
-    std::uint64_t Version() const { return version_; }
+    // Reading it brings the world pose up to date (see MarkDirty).
+    std::uint64_t Version() const {
+        Update();
+        return version_;
+    }
 
 private:
     friend class Object;

@@ -83,8 +83,13 @@ public:
     static NavMeshData* Current();
     // Nearest point of the mesh within maxDistance (true 3D distance) on the masked areas.
     static bool SamplePosition(const Vec3& source, NavMeshHit& hit, float maxDistance, int areaMask);
-    // Path between two points near the mesh; true for complete and partial paths.
-    static bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path);
+    // Path between two points near the mesh; true for complete and partial paths. With
+    // maxSearchNodes above 0 the search gives up (false) once it has expanded that many
+    // polygons without reaching the end: a bound on the cost of a path that only matters when
+    // it is short (an end on an island of the mesh is otherwise only known to be unreachable
+    // after the whole reachable mesh was searched).
+    static bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path,
+                              int maxSearchNodes = 0);
     // Walks the mesh surface from `from` towards `to`; true when an edge stops it (hit at the edge).
     static bool Raycast(const Vec3& from, const Vec3& to, NavMeshHit& hit, int areaMask);
     // Nearest boundary edge of the mesh around a position.

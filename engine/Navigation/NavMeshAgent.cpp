@@ -96,6 +96,11 @@ float NavMeshAgent::RemainingDistance() const {
     return world_->AgentRemainingDistance(*this);
 }
 
+bool NavMeshAgent::RemainingDistanceAtMost(float distance) const {
+    if (!world_) return 0.0f <= distance;
+    return world_->AgentRemainingDistanceAtMost(*this, distance);
+}
+
 Vec3 NavMeshAgent::Velocity() const { return world_ ? world_->AgentVelocity(*this, false) : Vec3(0.0f); }
 Vec3 NavMeshAgent::DesiredVelocity() const { return world_ ? world_->AgentVelocity(*this, true) : Vec3(0.0f); }
 Vec3 NavMeshAgent::NextPosition() const { return world_ ? world_->AgentPosition(*this) : GetTransform().Position(); }

@@ -79,6 +79,10 @@ public:
     NavMeshPathStatus PathStatus() const;
     // Along the path to its end; 0 without a path, infinite while the first path is pending.
     float RemainingDistance() const;
+    // RemainingDistance() <= distance, answered from the next few corners of the path when
+    // they already reach past `distance` (the "arrived yet?" question of every walker, every
+    // frame, without straightening the whole corridor).
+    bool RemainingDistanceAtMost(float distance) const;
 
     // ---- State ----
     bool IsOnNavMesh() const { return crowdIndex_ >= 0; }

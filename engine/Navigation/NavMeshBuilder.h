@@ -92,6 +92,7 @@ struct NavMeshBuildReport {
     int droppedVolumes = 0;
     double milliseconds = 0.0;
     bool success = false;
+    bool fromCache = false;   // loaded from a cache file (NavMeshSurface::cacheFile), not built
 };
 
 class NavMeshBuilder {

@@ -127,7 +127,8 @@ bool NavMeshData::SamplePosition(const Vec3& source, NavMeshHit& hit, float maxD
     return true;
 }
 
-bool NavMeshData::CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path) const {
+bool NavMeshData::CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path,
+                                int maxSearchNodes) const {
     path.Clear();
     if (!impl_->query || !IsFinite(from) || !IsFinite(to)) return false;
     dtQueryFilter filter;
@@ -139,7 +140,17 @@ bool NavMeshData::CalculatePath(const Vec3& from, const Vec3& to, int areaMask, 
 
     std::vector<dtPolyRef> polys(MaxQueryPathPolys);
     int n = 0;
-    dtStatus st = q.findPath(startRef, endRef, startPt, endPt, &filter, polys.data(), &n, MaxQueryPathPolys);
+    dtStatus st = 0;
+    if (maxSearchNodes > 0) {
+        // A sliced search, stopped where the bound says; it starts and ends within this call.
+        dtNavMeshQuery& sliced = *impl_->query;
+        st = sliced.initSlicedFindPath(startRef, endRef, startPt, endPt, &filter);
+        if (dtStatusInProgress(st)) st = sliced.updateSlicedFindPath(maxSearchNodes, nullptr);
+        if (dtStatusInProgress(st)) return false;
+        if (dtStatusSucceed(st)) st = sliced.finalizeSlicedFindPath(polys.data(), &n, MaxQueryPathPolys);
+    } else {
+        st = q.findPath(startRef, endRef, startPt, endPt, &filter, polys.data(), &n, MaxQueryPathPolys);
+    }
     if (dtStatusFailed(st) || n <= 0) return false;
     bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[static_cast<size_t>(n - 1)] != endRef;
     if (partial) {

@@ -26,7 +26,8 @@ public:
     NavMeshData& operator=(const NavMeshData&) = delete;
 
     bool SamplePosition(const Vec3& source, NavMeshHit& hit, float maxDistance, int areaMask) const;
-    bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path) const;
+    bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path,
+                       int maxSearchNodes = 0) const;
     bool Raycast(const Vec3& from, const Vec3& to, NavMeshHit& hit, int areaMask) const;
     bool FindClosestEdge(const Vec3& position, NavMeshHit& hit, int areaMask) const;
     // Built on the first call and kept: the mesh does not change after the build.

@@ -3,6 +3,8 @@
 // any extra input given here) and hands it to the scene's NavigationWorld. By default it builds
 // at its first frame, after every object of the scene has been created; call BuildNavMesh()
 // to build at once (from a scene builder) or again after the static geometry changed.
+#include <string>
+
 #include "engine/Core/Component.h"
 #include "engine/Navigation/NavMeshBuilder.h"
 
@@ -14,6 +16,10 @@ public:
     bool buildOnStart = true;
     // Geometry that has no component (generated ground, colliders gathered by the caller).
     NavMeshBuildInput extraInput;
+    // A plain file name in the data folder ("" for none): the mesh is loaded from there when
+    // the file was made from the same input and settings (NavMeshCache), else built and
+    // written there.
+    std::string cacheFile;
 
     // False when nothing could be built (the previous mesh stays).
     bool BuildNavMesh();

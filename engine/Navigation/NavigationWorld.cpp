@@ -6,17 +6,25 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
 
+#include "engine/Core/FrameZones.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Core/Transform.h"
 #include "engine/Navigation/CrowdFilters.h"
 #include "engine/Navigation/NavMeshAgent.h"
 #include "engine/Navigation/NavMeshBuilder.h"
+#include "engine/Navigation/NavMeshCache.h"
 #include "engine/Navigation/NavMeshData.h"
 #include "engine/Navigation/NavMeshInternal.h"
+#include "engine/Platform/DataDirectory.h"
+#include "engine/Platform/FileSystem.h"
 
 namespace engine {
 
@@ -488,21 +496,54 @@ void NavigationWorld::SetNavMesh(std::unique_ptr<NavMeshData> mesh) { impl_->Rep
 NavMeshData* NavigationWorld::Mesh() const { return impl_->mesh.get(); }
 
 bool NavigationWorld::BuildNavMesh(Scene& scene, const NavMeshBuildSettings& settings, const NavMeshBuildInput* extra,
-                                   NavMeshBuildReport* report) {
+                                   NavMeshBuildReport* report, std::string_view cacheFile) {
+    const auto t0 = std::chrono::steady_clock::now();
     NavMeshBuildInput input;
     NavMeshBuilder::CollectScene(scene, input);
     if (extra) input.Append(*extra);
+    std::optional<std::filesystem::path> file;
+    if (!cacheFile.empty()) {
+        file = DataDirectory::Resolve(cacheFile);
+        if (!file) Log::Warning("NavigationWorld", Str("'{}' is no plain file name: the navmesh is not cached.", cacheFile));
+    }
+    NavMeshCacheKey key;
+    if (file) {
+        key = NavMeshCache::Key(input, settings);
+        std::string why;
+        if (FileSystem::Exists(*file)) {
+            if (auto cached = NavMeshCache::Load(*file, key, &why)) {
+                if (report) {
+                    *report = NavMeshBuildReport();
+                    report->tiles = cached->Stats().tiles;
+                    report->polygons = cached->Stats().polygons;
+                    report->success = true;
+                    report->fromCache = true;
+                    report->milliseconds =
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                }
+                SetNavMesh(std::move(cached));
+                return true;
+            }
+            Log::Info("NavigationWorld", Str("The navmesh kept in '{}' is not used: {}; building it.", cacheFile, why));
+        }
+    }
     auto mesh = NavMeshBuilder::Build(input, settings, report);
     if (!mesh) {
         Log::Warning("NavigationWorld", Str("The navmesh of '{}' could not be built ({} triangles).", scene.Name(),
                                             input.TriangleCount()));
         return false;
     }
+    if (file) {
+        std::string error;
+        if (!NavMeshCache::Save(*file, *mesh, key, &error))
+            Log::Warning("NavigationWorld", Str("The navmesh could not be kept for the next load: {}", error));
+    }
     SetNavMesh(std::move(mesh));
     return true;
 }
 
 void NavigationWorld::PostUpdate(float dt) {
+    FrameZone zone(FramePhase::Navigation);
     Impl& m = *impl_;
     if (!m.crowd || !m.mesh) return;
     if (NavMesh::AreaCostVersion() != m.costVersion) {
@@ -656,6 +697,33 @@ bool NavigationWorld::AgentHasPath(const NavMeshAgent& agent) const {
     return Moving(m.crowd->getAgent(agent.crowdIndex_)->targetState) || (agent.yieldLeft_ > 0.0f && agent.hasDestination_);
 }
 
+namespace {
+// The first `maxCorners` corners of an agent's straight path: how many there are, the length
+// from the agent along them, whether the last one ends the path, and that last point.
+struct CornerRun {
+    int count = 0;
+    float length = 0.0f;
+    bool reachesEnd = false;
+    float last[3] = {0, 0, 0};
+};
+
+CornerRun FindCornerRun(dtCrowdAgent& ag, int maxCorners, dtNavMeshQuery* query, const dtQueryFilter& f) {
+    float verts[MaxRemainingCorners * 3];
+    unsigned char flags[MaxRemainingCorners];
+    dtPolyRef polys[MaxRemainingCorners];
+    CornerRun run;
+    run.count = ag.corridor.findCorners(verts, flags, polys, std::min(maxCorners, MaxRemainingCorners), query, &f);
+    const float* prev = ag.npos;
+    for (int i = 0; i < run.count; ++i) {
+        run.length += dtVdist(prev, &verts[i * 3]);
+        prev = &verts[i * 3];
+    }
+    dtVcopy(run.last, prev);
+    run.reachesEnd = run.count > 0 && (flags[run.count - 1] & DT_STRAIGHTPATH_END);
+    return run;
+}
+}  // namespace
+
 float NavigationWorld::AgentRemainingDistance(const NavMeshAgent& agent) const {
     const Impl& m = *impl_;
     if (agent.crowdIndex_ < 0 || !m.crowd) return 0.0f;
@@ -664,21 +732,28 @@ float NavigationWorld::AgentRemainingDistance(const NavMeshAgent& agent) const {
     dtCrowdAgent* ag = m.crowd->getEditableAgent(agent.crowdIndex_);
     dtQueryFilter f;
     m.FillAgentFilter(f, agent);
-    float verts[MaxRemainingCorners * 3];
-    unsigned char flags[MaxRemainingCorners];
-    dtPolyRef polys[MaxRemainingCorners];
-    int n = ag->corridor.findCorners(verts, flags, polys, MaxRemainingCorners, m.mesh->Internal().query.get(), &f);
-    float rem = 0.0f;
-    const float* prev = ag->npos;
-    for (int i = 0; i < n; ++i) {
-        rem += dtVdist(prev, &verts[i * 3]);
-        prev = &verts[i * 3];
-    }
-    if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END)) rem += dtVdist(prev, ag->corridor.getTarget());
+    const CornerRun run = FindCornerRun(*ag, MaxRemainingCorners, m.mesh->Internal().query.get(), f);
+    float rem = run.length;
+    if (!run.reachesEnd) rem += dtVdist(run.last, ag->corridor.getTarget());
     if (agent.extendPath_) rem += glm::length(agent.destination_ - ToVec(ag->corridor.getTarget()));
     agent.remaining_ = rem;
     agent.remainingFrame_ = Time::FrameCount();
     return rem;
+}
+
+bool NavigationWorld::AgentRemainingDistanceAtMost(const NavMeshAgent& agent, float distance) const {
+    const Impl& m = *impl_;
+    if (agent.crowdIndex_ < 0 || !m.crowd || !AgentHasPath(agent) || agent.remainingFrame_ == Time::FrameCount())
+        return AgentRemainingDistance(agent) <= distance;
+    // The first corners of the straight path: when they end the path, the sum is the whole
+    // remaining distance; otherwise it is less than it, and already past `distance` is a no.
+    constexpr int ShortCorners = 4;
+    dtCrowdAgent* ag = m.crowd->getEditableAgent(agent.crowdIndex_);
+    dtQueryFilter f;
+    m.FillAgentFilter(f, agent);
+    const CornerRun run = FindCornerRun(*ag, ShortCorners, m.mesh->Internal().query.get(), f);
+    if (run.count > 0 && !run.reachesEnd && run.length > distance) return false;
+    return AgentRemainingDistance(agent) <= distance;
 }
 
 Vec3 NavigationWorld::AgentVelocity(const NavMeshAgent& agent, bool desired) const {

@@ -11,6 +11,7 @@
 // The crowd starts with room for 128 agents and doubles when full (agents keep their
 // destinations). Replacing the navmesh puts every agent back on the new mesh.
 #include <memory>
+#include <string_view>
 
 #include "engine/Core/Math.h"
 #include "engine/Core/Scene.h"
@@ -31,9 +32,11 @@ public:
     void SetNavMesh(std::unique_ptr<NavMeshData> mesh);
     NavMeshData* Mesh() const;
     // Builds from the scene's sources (plus `extra`) and installs the result; a failed build
-    // keeps the current mesh and returns false.
+    // keeps the current mesh and returns false. With a cache file (a plain name in the data
+    // folder) a mesh kept there for the same input and settings is loaded instead, and a
+    // fresh build is written there.
     bool BuildNavMesh(Scene& scene, const NavMeshBuildSettings& settings, const NavMeshBuildInput* extra = nullptr,
-                      NavMeshBuildReport* report = nullptr);
+                      NavMeshBuildReport* report = nullptr, std::string_view cacheFile = {});
 
     void PostUpdate(float dt) override;
 
@@ -58,6 +61,7 @@ private:
     bool WarpAgent(NavMeshAgent& agent, const Vec3& position);
     bool AgentHasPath(const NavMeshAgent& agent) const;
     float AgentRemainingDistance(const NavMeshAgent& agent) const;
+    bool AgentRemainingDistanceAtMost(const NavMeshAgent& agent, float distance) const;
     Vec3 AgentVelocity(const NavMeshAgent& agent, bool desired) const;
     Vec3 AgentPosition(const NavMeshAgent& agent) const;
 

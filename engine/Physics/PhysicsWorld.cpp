@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Core/FrameZones.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Detail/WorldImpl.h"
 
@@ -48,7 +49,10 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
 
 void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
 void PhysicsWorld::AfterFixedStep() { impl_->DeliverContacts(); }
-void PhysicsWorld::PostUpdate(float) { impl_->Interpolate(); }
+void PhysicsWorld::PostUpdate(float) {
+    FrameZone zone(FramePhase::Physics);
+    impl_->Interpolate();
+}
 void PhysicsWorld::SyncTransforms() { impl_->SyncTransforms(); }
 
 const std::vector<Rigidbody*>& PhysicsWorld::Bodies() const { return impl_->Bodies(); }

@@ -102,6 +102,7 @@ void Material::SetColor(std::string_view property, const Color& c) {
         return;
     }
     std::string_view p = Canonical(property);
+    surfaceStale_ = true;
     auto it = colors_.find(p);
     if (it == colors_.end()) {
         colors_.emplace(std::string(p), c);
@@ -121,6 +122,7 @@ void Material::SetFloat(std::string_view property, float v) {
         return;
     }
     std::string_view p = Canonical(property);
+    surfaceStale_ = true;
     auto it = floats_.find(p);
     if (it == floats_.end()) {
         floats_.emplace(std::string(p), v);
@@ -132,6 +134,17 @@ void Material::SetFloat(std::string_view property, float v) {
 Color Material::Emission() const {
     auto it = colors_.find(std::string_view("_EmissionColor"));
     return it == colors_.end() ? Color::Black : it->second;
+}
+
+const Material::SurfaceValues& Material::Surface() const {
+    if (surfaceStale_) {
+        surface_.color = MainColor();
+        surface_.emission = Emission();
+        surface_.smoothness = Smoothness();
+        surface_.metallic = Metallic();
+        surfaceStale_ = false;
+    }
+    return surface_;
 }
 
 void Material::SetMainTexture(std::shared_ptr<const Texture2D> texture) {

@@ -61,6 +61,16 @@ public:
     float Metallic() const { return GetFloat("_Metallic"); }
     Color Emission() const;
 
+    // The values the renderer reads for every instance it draws, looked up by name once after
+    // each change instead of four times per instance per frame.
+    struct SurfaceValues {
+        Color color;
+        Color emission;
+        float smoothness = 0.0f;
+        float metallic = 0.0f;
+    };
+    const SurfaceValues& Surface() const;
+
     // The main texture (null: plain colour); also reachable as "_MainTex" / "_BaseMap".
     const std::shared_ptr<const Texture2D>& MainTexture() const { return mainTexture_; }
     void SetMainTexture(std::shared_ptr<const Texture2D> texture);
@@ -83,6 +93,8 @@ private:
     std::map<std::string, Color, std::less<>> colors_;
     std::map<std::string, float, std::less<>> floats_;
     std::shared_ptr<const Texture2D> mainTexture_;
+    mutable SurfaceValues surface_;
+    mutable bool surfaceStale_ = true;
 };
 
 }  // namespace engine

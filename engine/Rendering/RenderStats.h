@@ -16,6 +16,7 @@ struct RenderStats {
     int culledRenderers = 0;   // mesh renderers outside it
     int shadowCasters = 0;
     int cameras = 0;
+    int hiddenCameras = 0;  // enabled cameras not drawn: a later one clears all of their viewport
     int particles = 0;    // particles drawn
     int effectDraws = 0;  // line, trail and particle draws
     int overlayTriangles = 0;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "engine/Core/FrameZones.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/StateDump.h"
@@ -114,6 +116,7 @@ Renderer::Renderer(const RendererOptions& options) : impl_(std::make_unique<Impl
         r["culledRenderers"] = s.culledRenderers;
         r["shadowCasters"] = s.shadowCasters;
         r["cameras"] = s.cameras;
+        r["hiddenCameras"] = s.hiddenCameras;
         r["particles"] = s.particles;
         r["overlayTriangles"] = s.overlayTriangles;
         r["screenshots"] = impl_->screenshotsWritten;
@@ -163,6 +166,9 @@ void Renderer::Render(Scene& active) {
     in.height = size.height;
     in.frameIndex = I.frameIndex;
     in.shadowMapSize = I.options.shadowMapSize;
+    // Render preparation: the overlays' draw lists (the UI counts its own) and the frame plan.
+    // What the backend does with the plan is the GPU's share and belongs to no phase.
+    std::optional<FrameZone> zone(std::in_place, FramePhase::RenderPrep);
     // Overlay builders, lowest order first; a builder may remove overlays (itself included).
     std::vector<Impl::Overlay*> order;
     for (auto& o : I.overlays) order.push_back(o.get());
@@ -178,6 +184,7 @@ void Renderer::Render(Scene& active) {
     for (const UiDrawList& l : I.queued2D) in.overlays.push_back(&l);
 
     I.builder.Build(in, I.plan, I.stats);
+    zone.reset();
     I.backend->Execute(I.plan);
     ++I.stats.framesRendered;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/Core/FrameZones.h"
 #include "engine/Rendering/Camera.h"
 #include "engine/Rendering/Renderer.h"
 #include "engine/Rendering/UiDrawList.h"
@@ -19,6 +20,7 @@ namespace engine {
 UiRenderer::UiRenderer(Renderer& renderer, int order) : renderer_(&renderer) {
     overlayId_ = renderer.AddOverlay(
         [](UiDrawList& list, PixelSize drawable) {
+            FrameZone zone(FramePhase::UI);
             if (drawable.width != UiScreen::Width() || drawable.height != UiScreen::Height()) {
                 // The drawable changed since the frame began: lay out again for the new size.
                 UiScreen::SetSize(drawable.width, drawable.height);

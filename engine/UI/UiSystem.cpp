@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Core/FrameZones.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Input/Input.h"
@@ -22,10 +23,14 @@ class UiSceneHook : public SceneSystem {
 public:
     explicit UiSceneHook(Scene& scene) : scene_(scene) {}
     void PostUpdate(float) override {
-        if (ShouldRun()) UiSystem::AfterUpdate();
+        if (!ShouldRun()) return;
+        FrameZone zone(FramePhase::UI);
+        UiSystem::AfterUpdate();
     }
     void PostLateUpdate(float) override {
-        if (ShouldRun()) UiSystem::AfterLateUpdate();
+        if (!ShouldRun()) return;
+        FrameZone zone(FramePhase::UI);
+        UiSystem::AfterLateUpdate();
     }
 
 private:

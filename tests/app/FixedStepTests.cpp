@@ -55,6 +55,10 @@ TEST_F(FixedStepRun, RenderedFramesKeepTheHeadlessClockAndEndWhereTheHeadlessRun
     EXPECT_FALSE(rendered["headless"].get<bool>());
     EXPECT_TRUE(rendered["fixedStep"].get<bool>());
     EXPECT_EQ(rendered["frames"]["count"].get<long long>(), 90);
+    // A rendered frame prepares what it draws; its phases never add up past the frame's worst.
+    EXPECT_GT(rendered["frames"]["phases"]["renderPrep"]["medianMs"].get<double>(), 0.0);
+    EXPECT_LE(rendered["frames"]["phases"]["renderPrep"]["worstMs"].get<double>(),
+              rendered["frames"]["maxMs"].get<double>());
     // 90 frames of 1/60 s on the game clock (which times screenshots) and on the clock the
     // script plays by.
     EXPECT_NEAR(rendered["time"]["game"].get<double>(), 1.5, 1e-4);

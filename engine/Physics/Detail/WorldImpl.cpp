@@ -194,6 +194,10 @@ void WorldImpl::AddStandalone(Collider& c, ColliderState& st, ObjectTag::Kind ki
     int flags = obj->getCollisionFlags();
     if (kind == ObjectTag::Kind::Static) {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
+        // Asleep, as the world puts its static rigid bodies: the step then leaves its bounds
+        // alone (SyncStandalone refreshes them when it is moved), while awake bodies still
+        // collide with it and queries still see it.
+        obj->setActivationState(ISLAND_SLEEPING);
     } else {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         obj->setActivationState(DISABLE_DEACTIVATION);

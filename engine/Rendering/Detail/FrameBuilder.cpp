@@ -46,10 +46,10 @@ Vec4 UvTransform(const Material& m) {
 InstanceData MakeInstance(const Mat4& model, const Material& m, bool receiveShadows) {
     InstanceData d;
     d.model = model;
-    d.color = m.MainColor().ToVec4();
-    Color e = m.Emission();
-    d.emission = Vec4(e.r, e.g, e.b, 0.0f);
-    d.surface = Vec4(Clamp01(m.Smoothness()), Clamp01(m.Metallic()), receiveShadows ? 1.0f : 0.0f, 0.0f);
+    const Material::SurfaceValues& s = m.Surface();
+    d.color = s.color.ToVec4();
+    d.emission = Vec4(s.emission.r, s.emission.g, s.emission.b, 0.0f);
+    d.surface = Vec4(Clamp01(s.smoothness), Clamp01(s.metallic), receiveShadows ? 1.0f : 0.0f, 0.0f);
     d.uvTransform = UvTransform(m);
     return d;
 }
@@ -128,6 +128,21 @@ void Ribbon(DynWriter& w, const std::vector<RibbonPoint>& pts, const Vec3& camer
 
 }  // namespace
 
+bool FrameBuilder::HiddenByLaterCamera(const std::vector<Camera*>& cameras, size_t index) {
+    // A camera drawn later that clears the colour over the whole of this one's viewport (a
+    // flying camera over the player's) leaves nothing of it on the screen.
+    const Vec2 lo = cameras[index]->ViewportPixelOffset();
+    const Vec2 hi = lo + cameras[index]->ViewportPixelSize();
+    for (size_t j = index + 1; j < cameras.size(); ++j) {
+        const Camera& c = *cameras[j];
+        if (c.clearFlags != CameraClear::Sky && c.clearFlags != CameraClear::SolidColor) continue;
+        const Vec2 clo = c.ViewportPixelOffset();
+        const Vec2 chi = clo + c.ViewportPixelSize();
+        if (clo.x <= lo.x && clo.y <= lo.y && chi.x >= hi.x && chi.y >= hi.y) return true;
+    }
+    return false;
+}
+
 const Light* FrameBuilder::FindSun(const RenderSettings& settings) {
     if (Light* s = settings.sun.Get()) {
         if (s->IsActiveAndEnabled() && RenderRegistry::InRenderedScene(*s)) return s;
@@ -183,7 +198,13 @@ void FrameBuilder::Build(const Input& in, FramePlan& plan, RenderStats& stats) {
         L.fogDensity = IsFinite(rs.fogDensity) ? Clamp01(rs.fogDensity) : 0.0f;
     }
 
-    for (Camera* cam : Camera::AllCameras()) {
+    const std::vector<Camera*> cameras = Camera::AllCameras();
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        Camera* cam = cameras[i];
+        if (HiddenByLaterCamera(cameras, i)) {
+            ++stats.hiddenCameras;
+            continue;
+        }
         BuildView(*cam, in, plan, stats);
         ViewPlan& view = plan.views.back();
         if (sun && sun->shadows && cam->renderShadows && !cam->orthographic) {
@@ -200,15 +221,41 @@ void FrameBuilder::Build(const Input& in, FramePlan& plan, RenderStats& stats) {
     stats.triangles += stats.overlayTriangles;
 }
 
+namespace {
+// What splits instanced batches, in the order they are drawn: mesh, shader state, texture.
+auto BatchKey(std::uint64_t meshId, const Material& m) {
+    return std::make_tuple(meshId, static_cast<int>(m.Kind()), TextureId(m), m.doubleSided);
+}
+auto CasterKey(const Mesh& mesh, const Material& m) { return std::make_tuple(mesh.Id(), m.doubleSided); }
+const Material& DrawnMaterial(const MeshRenderer& r) {
+    return r.SharedMaterial() ? *r.SharedMaterial() : *MeshRenderer::DefaultMaterial();
+}
+}  // namespace
+
+void FrameBuilder::RefreshOrder() {
+    // The renderers are walked in batch order, so the frame's visible ones come out sorted and
+    // need no sort of their own. The order is made again when renderers come or go; a renderer
+    // whose mesh or material changed since is caught by the walk (its items then come out of
+    // order, and that frame sorts them and asks for a new order).
+    const auto& list = RenderRegistry::Get().meshRenderers;
+    if (orderValid_ && orderVersion_ == list.Version()) return;
+    order_ = list.Items();
+    auto meshId = [](const MeshRenderer& r) { return r.GetMesh() ? r.GetMesh()->Id() : 0; };
+    std::stable_sort(order_.begin(), order_.end(), [&](const MeshRenderer* a, const MeshRenderer* b) {
+        return BatchKey(meshId(*a), DrawnMaterial(*a)) < BatchKey(meshId(*b), DrawnMaterial(*b));
+    });
+    orderVersion_ = list.Version();
+    orderValid_ = true;
+}
+
 void FrameBuilder::AddBatches(std::vector<Item>& items, bool sortByState, FramePlan& plan,
                               std::vector<MeshBatch>& out) {
-    auto key = [](const Item& i) {
-        return std::make_tuple(i.mesh->Id(), static_cast<int>(i.material->Kind()), i.textureId,
-                               i.material->doubleSided);
-    };
-    if (sortByState) {
+    auto key = [](const Item& i) { return BatchKey(i.mesh->Id(), *i.material); };
+    if (sortByState && !std::is_sorted(items.begin(), items.end(),
+                                       [&](const Item& a, const Item& b) { return key(a) < key(b); })) {
         std::stable_sort(items.begin(), items.end(),
                          [&](const Item& a, const Item& b) { return key(a) < key(b); });
+        orderValid_ = false;
     }
     for (const Item& it : items) {
         bool same = !out.empty() && out.back().mesh.get() == it.mesh &&
@@ -253,7 +300,8 @@ void FrameBuilder::BuildView(const Camera& cam, const Input& in, FramePlan& plan
 
     opaque_.clear();
     transparent_.clear();
-    for (MeshRenderer* r : RenderRegistry::Get().meshRenderers.Items()) {
+    RefreshOrder();
+    for (MeshRenderer* r : order_) {
         if (!RenderRegistry::InRenderedScene(*r)) continue;
         const Mesh* mesh = r->GetMesh().get();
         if (!mesh || !MeshUsable(*mesh)) continue;
@@ -339,7 +387,8 @@ void FrameBuilder::BuildShadows(const Camera& cam, const RenderSettings& rs, con
     Frustum lightFrustum = Frustum::FromMatrix(sp.lightViewProj);
 
     casters_.clear();
-    for (MeshRenderer* r : RenderRegistry::Get().meshRenderers.Items()) {
+    RefreshOrder();
+    for (MeshRenderer* r : order_) {
         if (!r->castShadows || !RenderRegistry::InRenderedScene(*r)) continue;
         const Mesh* mesh = r->GetMesh().get();
         if (!mesh || !MeshUsable(*mesh)) continue;
@@ -349,10 +398,12 @@ void FrameBuilder::BuildShadows(const Camera& cam, const RenderSettings& rs, con
         if (!lightFrustum.Intersects(r->GetBounds())) continue;
         casters_.push_back({r, m, mesh, 0, 0.0f});
     }
-    std::stable_sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
-        return std::make_tuple(a.mesh->Id(), a.material->doubleSided) <
-               std::make_tuple(b.mesh->Id(), b.material->doubleSided);
-    });
+    auto byCaster = [](const Item& a, const Item& b) {
+        return CasterKey(*a.mesh, *a.material) < CasterKey(*b.mesh, *b.material);
+    };
+    if (!std::is_sorted(casters_.begin(), casters_.end(), byCaster)) {
+        std::stable_sort(casters_.begin(), casters_.end(), byCaster);
+    }
     for (const Item& it : casters_) {
         if (sp.casters.empty() || sp.casters.back().mesh.get() != it.mesh ||
             sp.casters.back().doubleSided != it.material->doubleSided) {

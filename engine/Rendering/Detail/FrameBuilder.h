@@ -49,13 +49,18 @@ private:
                       RenderStats& stats);
     void BuildDebugLines(FramePlan& plan, ViewPlan& view);
     bool MeshUsable(const Mesh& mesh);
-    static void AddBatches(std::vector<Item>& items, bool sortByState, FramePlan& plan,
-                           std::vector<MeshBatch>& out);
+    void RefreshOrder();
+    void AddBatches(std::vector<Item>& items, bool sortByState, FramePlan& plan, std::vector<MeshBatch>& out);
     static const Light* FindSun(const RenderSettings& settings);
+    static bool HiddenByLaterCamera(const std::vector<Camera*>& cameras, size_t index);
 
     // Mesh id -> (version checked, valid), so each mesh version is validated once.
     std::unordered_map<std::uint64_t, std::pair<std::uint64_t, bool>> meshValidity_;
     std::vector<Item> opaque_, transparent_, casters_;
+    // Every registered mesh renderer, in batch order (see RefreshOrder).
+    std::vector<MeshRenderer*> order_;
+    std::uint64_t orderVersion_ = 0;
+    bool orderValid_ = false;
 };
 
 }  // namespace engine::detail

@@ -1,6 +1,7 @@
 #include "engine/Rendering/Detail/RenderRegistry.h"
 
 #include "engine/Core/Component.h"
+#include "engine/Core/FrameZones.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"
@@ -18,6 +19,7 @@ namespace {
 class EffectsStepper : public SceneSystem {
 public:
     void PostLateUpdate(float dt) override {
+        FrameZone zone(FramePhase::RenderPrep);
         RenderRegistry& reg = RenderRegistry::Get();
         float now = Time::GameTime();
         for (TrailRenderer* t : reg.trails.Items()) {

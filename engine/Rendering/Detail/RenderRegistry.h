@@ -5,6 +5,7 @@
 // camera is "first". Lists hold components of every scene; readers filter by scene, because
 // objects can move to the persistent scene without being disabled.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -29,6 +30,7 @@ public:
         if (item->renderSlot_ >= 0) return;
         item->renderSlot_ = static_cast<int>(items_.size());
         items_.push_back(item);
+        ++version_;
     }
     void Remove(T* item) {
         int slot = item->renderSlot_;
@@ -39,11 +41,15 @@ public:
         last->renderSlot_ = slot;
         items_.pop_back();
         item->renderSlot_ = -1;
+        ++version_;
     }
     const std::vector<T*>& Items() const { return items_; }
+    // Changes whenever an item joins or leaves.
+    std::uint64_t Version() const { return version_; }
 
 private:
     std::vector<T*> items_;
+    std::uint64_t version_ = 1;
 };
 
 struct RenderRegistry {

@@ -214,7 +214,7 @@ void CopController::Update() {
                 break;
             case State::Patrol:
                 if (agent->IsOnNavMesh() && !agent->PathPending() &&
-                    agent->RemainingDistance() <= agent->StoppingDistance() + PatrolArriveSlack) {
+                    agent->RemainingDistanceAtMost(agent->StoppingDistance() + PatrolArriveSlack)) {
                     EnterIdle();
                 }
                 break;

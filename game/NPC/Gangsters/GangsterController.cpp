@@ -263,7 +263,7 @@ void GangsterController::Update() {
     switch (state_) {
         case State::Patrol:
             if (agent->IsOnNavMesh() && !agent->PathPending() &&
-                agent->RemainingDistance() <= agent->StoppingDistance() + PatrolArriveSlack) {
+                agent->RemainingDistanceAtMost(agent->StoppingDistance() + PatrolArriveSlack)) {
                 EnterIdle();
             }
             break;

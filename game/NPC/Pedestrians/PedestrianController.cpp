@@ -22,10 +22,18 @@ using engine::Vec3;
 
 namespace {
 constexpr int FleeCandidates = 14;
+// Polygons a flight's path search may expand: a spot that takes more to reach is no escape (an
+// unreachable one would otherwise be searched for over the whole city).
+constexpr int FleeSearchNodes = 128;
 constexpr float ClearanceCheckInterval = 0.25f;
 constexpr float StepAsideDistance = 3.0f;
-int g_budget = 48;
-int g_quickBudget = 24;  // straight-away destinations per frame while full searches wait
+// One full flee search (FleeCandidates plans) a frame, and a few straight-away destinations
+// (each one a path request of the crowd): a shot in a crowd of fifty is planned over the next
+// fifty frames, none of them costing three quiet ones, instead of all in the frame of the shot.
+constexpr int DefaultPlanBudget = FleeCandidates;
+constexpr int DefaultQuickBudget = 4;
+int g_budget = DefaultPlanBudget;
+int g_quickBudget = DefaultQuickBudget;  // straight-away destinations per frame while full searches wait
 std::int64_t g_budgetFrame = -1;
 int g_plansThisFrame = 0;
 int g_quickThisFrame = 0;
@@ -78,8 +86,8 @@ Vec3 HorizontalRandomDirection(engine::Random& rng) {
 
 void PedestrianController::SetPathBudgetPerFrame(int plans) { g_budget = std::max(1, plans); }
 void PedestrianController::ResetDomainState() {
-    g_budget = 48;
-    g_quickBudget = 24;
+    g_budget = DefaultPlanBudget;
+    g_quickBudget = DefaultQuickBudget;
     g_budgetFrame = -1;
     g_plansThisFrame = 0;
     g_quickThisFrame = 0;
@@ -293,7 +301,7 @@ Vec3 PedestrianController::FindFleeDestination(const Vec3& threat, bool& planned
             engine::NavMeshHit hit;
             if (!engine::NavMesh::SamplePosition(pos + step * dir, hit, search, mask)) continue;
             TakePlan();
-            if (!engine::NavMesh::CalculatePath(pos, hit.position, mask, path)) continue;
+            if (!engine::NavMesh::CalculatePath(pos, hit.position, mask, path, FleeSearchNodes)) continue;
             if (path.status != engine::NavMeshPathStatus::Complete) continue;
             const float score = glm::length(hit.position - threat);
             if (score > best) {
@@ -380,7 +388,7 @@ void PedestrianController::Update() {
             if (stateTimer_ <= 0) {
                 EnterIdle();
             } else if (agent && agent->IsOnNavMesh() && !agent->PathPending() &&
-                       agent->RemainingDistance() <= agent->StoppingDistance() + 0.1f) {
+                       agent->RemainingDistanceAtMost(agent->StoppingDistance() + 0.1f)) {
                 EnterIdle();
             }
             break;

@@ -8,9 +8,12 @@
 // that clearance while idling or wandering steps a few metres away.
 //
 // Path planning for flights shares a per-frame budget across all pedestrians (a burst of fire
-// in a crowd would otherwise plan hundreds of paths in one frame): a pedestrian that finds the
-// budget spent runs straight away from the threat (a smaller per-frame allowance of those, too)
-// and plans its proper destination in a later frame; past both it starts running next frame. Units: metres, seconds of game time, metres per second.
+// in a crowd would otherwise plan hundreds of paths in one frame): by default one full search
+// a frame, each of its path searches bounded, so a shot in a crowd spreads its planning over
+// the frames after it. A pedestrian that finds the budget spent runs straight away from the
+// threat (a smaller per-frame allowance of those, too) and plans its proper destination in a
+// later frame; past both it starts running next frame. Units: metres, seconds of game time,
+// metres per second.
 #include <cstdint>
 #include <memory>
 

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "support/SceneFixture.h"
 
 using namespace engine;
@@ -23,6 +26,59 @@ TEST_F(TransformTest, ChildFollowsParentPose) {
     p->GetTransform().SetLocalScale({2, 2, 2});
     ExpectNear(c->GetTransform().Position(), {5, 0, 0});
     ExpectNear(c->GetTransform().InverseTransformPoint(c->GetTransform().Position()), {0, 0, 0});
+}
+
+// A skeleton written bone by bone in any order, with poses read in between or not: every world
+// pose is the product of the locals, and every version a reader has seen moves on when the
+// bone's pose changes again (what physics and navigation use to tell a hand move from their own).
+TEST_F(TransformTest, ChainWrittenInAnyOrderKeepsPosesAndVersionsRight) {
+    struct Case {
+        const char* name;
+        std::vector<int> writes;  // bone indices, hips = 0 ... hand = 3
+        bool readBetween;
+    };
+    const Case cases[] = {
+        {"root first", {0, 1, 2, 3}, false},
+        {"leaves first", {3, 2, 1, 0}, false},
+        {"mixed, read between", {2, 0, 3, 1, 0}, true},
+        {"same bone twice", {1, 1, 3, 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* bones[4];
+        bones[0] = Create("Hips");
+        for (int i = 1; i < 4; ++i) bones[i] = Create("Bone", &bones[i - 1]->GetTransform());
+        std::uint64_t seen[4];
+        for (int i = 0; i < 4; ++i) seen[i] = bones[i]->GetTransform().Version();
+        float step = 1.0f;
+        for (int b : c.writes) {
+            bones[b]->GetTransform().SetLocalPose({0, step, 0}, Euler(0, 10.0f * step, 0));
+            step += 1.0f;
+            if (c.readBetween) (void)bones[3]->GetTransform().Position();
+        }
+        // The expected hand position from the locals alone.
+        Mat4 m(1.0f);
+        for (int i = 0; i < 4; ++i) {
+            const Transform& t = bones[i]->GetTransform();
+            m = m * glm::translate(Mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation());
+        }
+        ExpectNear(bones[3]->GetTransform().Position(), Vec3(m * Vec4(0, 0, 0, 1)));
+        const int first = *std::min_element(c.writes.begin(), c.writes.end());
+        for (int i = 0; i < 4; ++i) {
+            if (i >= first) {
+                EXPECT_NE(bones[i]->GetTransform().Version(), seen[i]) << "bone " << i;
+            } else {
+                EXPECT_EQ(bones[i]->GetTransform().Version(), seen[i]) << "bone " << i;
+            }
+        }
+        // Written and its version taken without reading the pose, then moved again (by a parent):
+        // the version read afterwards differs.
+        bones[2]->GetTransform().SetLocalPosition({1, 2, 3});
+        const std::uint64_t written = bones[3]->GetTransform().Version();
+        bones[0]->GetTransform().SetLocalPosition({5, 0, 0});
+        EXPECT_NE(bones[3]->GetTransform().Version(), written);
+        engine::Destroy(bones[0]);
+    }
 }
 
 TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalValues) {

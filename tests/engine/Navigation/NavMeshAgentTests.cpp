@@ -59,6 +59,38 @@ TEST_F(NavMeshAgentTest, WalksToItsDestinationAndStopsWithinTheStoppingDistance)
     EXPECT_LT(glm::length(agent->DesiredVelocity()), 0.01f);
 }
 
+// The "arrived yet?" answer from the path's first corners agrees with the whole remaining
+// distance, on a slalom between five walls (a path of many corners), far from the end and near it.
+TEST_F(NavMeshAgentTest, RemainingDistanceAtMostAgreesWithTheWholeDistance) {
+    NavMeshBuildInput in;
+    AddGround(in, 44.0f, NavMesh::WalkableArea);
+    for (int i = 0; i < 5; ++i) {
+        const float z = i % 2 == 0 ? -4.0f : 4.0f;  // gaps at alternate ends
+        in.AddBox({-12.0f + 6.0f * static_cast<float>(i), 1.5f, z}, {1, 3, 36}, NavMesh::WalkableArea);
+    }
+    Install(in);
+    NavMeshAgent* agent = MakeAgent({-18, 0, 0});
+    ASSERT_TRUE(agent->IsOnNavMesh());
+    ASSERT_TRUE(agent->SetDestination({18, 0, 0}));
+    EXPECT_FALSE(agent->RemainingDistanceAtMost(1000.0f)) << "pending: infinitely far";
+    Step();
+    ASSERT_TRUE(agent->HasPath());
+    for (int leg = 0; leg < 40; ++leg) {
+        Step();
+        const float rem = agent->RemainingDistance();
+        for (float d : {0.0f, rem * 0.5f, rem - 0.2f, rem + 0.2f, rem * 2.0f}) {
+            Step();  // a new frame: nothing cached
+            const float now = agent->RemainingDistance();
+            Step();
+            EXPECT_EQ(agent->RemainingDistanceAtMost(d), agent->RemainingDistance() <= d)
+                << "leg " << leg << ", distance " << d << " of " << now;
+        }
+        if (rem < 0.5f) break;
+        StepSeconds(1.0f);
+    }
+    EXPECT_GT(agent->GetTransform().Position().x, 10.0f) << "it walked the slalom";
+}
+
 TEST_F(NavMeshAgentTest, DestinationsThatCannotBeRequested) {
     Install(IslandLayout());
     NavMeshAgent* off = MakeAgent({50, 0, 50}, "Off");

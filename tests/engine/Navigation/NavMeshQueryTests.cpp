@@ -73,6 +73,29 @@ TEST_F(NavMeshQueryTest, UnreachablePointGivesAPartialPathToTheNearestReachableP
     EXPECT_TRUE(path.corners.empty());
 }
 
+// A bounded search: the same path as an unbounded one when it fits the bound, nothing when it
+// does not, and an island end given up on after the bound instead of searched for everywhere.
+TEST_F(NavMeshQueryTest, ABoundedSearchAnswersOnlyWithinItsBound) {
+    auto wall = Build(WallLayout());
+    NavMeshPath free, bounded;
+    ASSERT_TRUE(wall->CalculatePath({-6, 0, 0}, {6, 0, 0}, NavMesh::AllAreas, free));
+    ASSERT_TRUE(wall->CalculatePath({-6, 0, 0}, {6, 0, 0}, NavMesh::AllAreas, bounded, 4096));
+    EXPECT_EQ(bounded.status, NavMeshPathStatus::Complete);
+    EXPECT_EQ(bounded.corners, free.corners);
+    EXPECT_FALSE(wall->CalculatePath({-6, 0, 0}, {6, 0, 0}, NavMesh::AllAreas, bounded, 2)) << "round the wall takes more";
+    EXPECT_TRUE(bounded.corners.empty());
+    EXPECT_EQ(bounded.status, NavMeshPathStatus::Invalid);
+    ASSERT_TRUE(wall->CalculatePath({-6, 0, 0}, {-5, 0, 0}, NavMesh::AllAreas, bounded, 2)) << "a step is within it";
+    EXPECT_EQ(bounded.status, NavMeshPathStatus::Complete);
+
+    auto island = Build(IslandLayout());
+    EXPECT_FALSE(island->CalculatePath({-10, 0, -10}, IslandTop, NavMesh::AllAreas, bounded, 3));
+    ASSERT_TRUE(island->CalculatePath({-10, 0, -10}, IslandTop, NavMesh::AllAreas, bounded, 100000));
+    EXPECT_EQ(bounded.status, NavMeshPathStatus::Partial) << "a bound past the whole mesh changes nothing";
+    // Through the static form, as brains call it.
+    EXPECT_FALSE(NavMesh::CalculatePath({-10, 0, -10}, IslandTop, NavMesh::AllAreas, bounded, 3)) << "no mesh installed";
+}
+
 TEST_F(NavMeshQueryTest, SamplingUsesTheTrueDistance) {
     auto mesh = Build(IslandLayout());
     // The walkable ground ends a little inside its 15 m half size; find its corner.

@@ -165,6 +165,24 @@ TEST_F(RigidbodyTest, SleepsAtRestAndWakesWhenPushed) {
     EXPECT_LT(onShelf->GetTransform().Position().y, 1.0f);
 }
 
+// Static colliders rest between their moves: one moved after many steps is met where it is now,
+// by a falling body and by a ray, and not where it was.
+TEST_F(RigidbodyTest, AStaticColliderMovedLateIsMetAtItsNewPlace) {
+    Object* slab = StaticBox("Slab", {0, 1, 0}, {3, 0.2f, 3});
+    Steps(100);
+    slab->GetTransform().SetPosition({20, 3, 0});
+    Steps(1);
+    Rigidbody* ball = DynamicSphere("Ball", {20, 5, 0}, 0.3f);
+    Rigidbody* control = DynamicSphere("Control", {0, 2, 0}, 0.3f);
+    Steps(120);
+    EXPECT_NEAR(ball->GetTransform().Position().y, 3.1f + 0.3f, 0.05f) << "the ball fell through the moved slab";
+    EXPECT_LT(control->GetTransform().Position().y, 0.0f) << "the slab's old place still stops things";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({20.5f, 10, 1}, {0, -1, 0}, hit, 20.0f));
+    EXPECT_EQ(physics_test::NameOf(hit), "Slab");
+    EXPECT_FALSE(Physics::Raycast({0.5f, 10, 1}, {0, -1, 0}, hit, 20.0f) && physics_test::NameOf(hit) == "Slab");
+}
+
 TEST_F(RigidbodyTest, MovingTheTransformTeleportsTheBody) {
     Rigidbody* rb = DynamicSphere("Ball", {0, 10, 0}, 0.5f);
     rb->SetUseGravity(false);

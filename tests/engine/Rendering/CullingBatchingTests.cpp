@@ -1,5 +1,7 @@
 // Culling and batching through the null renderer: headless runs get the same figures a GPU
 // run would, so these need no GL.
+#include <vector>
+
 #include "RenderFixture.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/StateDump.h"
@@ -86,6 +88,37 @@ TEST_F(CullingBatchingTest, OwnMaterialColoursStillBatchButShaderStateSplits) {
     EXPECT_EQ(renderer->Stats().instances, 23);
 }
 
+// The batch order is kept between frames; renderers that change their mesh, material or shader
+// after they were first drawn still land in the right batches, and one given its mesh late is
+// drawn.
+TEST_F(CullingBatchingTest, BatchesFollowRenderersChangedAfterTheirFirstFrame) {
+    Forward();
+    auto lit = Material::Create(ShaderKind::Lit, Color::Gray);
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 6; ++i) boxes.push_back(Box(Vec3(static_cast<float>(i) - 3.0f, 0.0f, 20.0f), lit));
+    MeshRenderer* late = Box(Vec3(0.0f, 3.0f, 20.0f), lit, nullptr);
+    Step();
+    EXPECT_EQ(renderer->Stats().batches, 1);
+    EXPECT_EQ(renderer->Stats().instances, 6);
+
+    boxes[0]->SetMesh(Mesh::Sphere());
+    boxes[2]->SetSharedMaterial(Material::Create(ShaderKind::Unlit));
+    late->SetMesh(Mesh::Cube());
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        Step();
+        EXPECT_EQ(renderer->Stats().batches, 3) << "cubes, the sphere, the unlit cube";
+        EXPECT_EQ(renderer->Stats().instances, 7);
+    }
+    lit->SetKind(ShaderKind::Unlit);  // every lit cube joins the unlit one
+    Step();
+    EXPECT_EQ(renderer->Stats().batches, 2);
+    boxes[0]->SetMesh(Mesh::Cube());
+    Step();
+    EXPECT_EQ(renderer->Stats().batches, 1);
+    EXPECT_EQ(renderer->Stats().instances, 7);
+}
+
 TEST_F(CullingBatchingTest, LayerMaskDisabledRenderersAndInactiveObjectsAreNotDrawn) {
     Camera* cam = Forward();
     auto mat = Material::Create();
@@ -145,6 +178,7 @@ TEST_F(CullingBatchingTest, SunShadowPassTakesCastersAroundTheCamera) {
 
 TEST_F(CullingBatchingTest, EveryCameraDrawsAndDepthOrdersThem) {
     Camera* a = Forward();
+    a->clearFlags = CameraClear::DepthOnly;  // drawn over b, which still shows through
     Camera* b = AddCamera(Vec3(0.0f, 0.0f, 20.0f), Vec3(0.0f));
     b->depth = -1;
     b->rect = {0.0f, 0.0f, 0.25f, 0.25f};
@@ -157,6 +191,41 @@ TEST_F(CullingBatchingTest, EveryCameraDrawsAndDepthOrdersThem) {
     EXPECT_EQ(all[0], b);
     EXPECT_EQ(all[1], a);
     EXPECT_FLOAT_EQ(b->ViewportPixelSize().x, 160.0f);
+}
+
+// A camera whose whole viewport a later camera clears is not drawn at all; one that shows
+// through (a later camera keeping the colour, or covering only part of it) still is.
+TEST_F(CullingBatchingTest, ACameraCoveredByALaterOneIsNotDrawn) {
+    struct Case {
+        const char* name;
+        CameraClear overClear;
+        ViewportRect overRect;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"covered by a sky", CameraClear::Sky, {0, 0, 1, 1}, 1},
+        {"covered by a colour", CameraClear::SolidColor, {-0.5f, -0.5f, 2, 2}, 1},
+        {"seen through a depth-only camera", CameraClear::DepthOnly, {0, 0, 1, 1}, 2},
+        {"partly covered", CameraClear::Sky, {0, 0, 0.5f, 1}, 2},
+    };
+    Camera* under = Forward();
+    Camera* over = AddCamera(Vec3(0.0f, 0.0f, -5.0f), Vec3(0.0f, 0.0f, 1.0f));
+    over->depth = 10;
+    Box(Vec3(0.0f, 0.0f, 10.0f), Material::Create());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        over->clearFlags = c.overClear;
+        over->rect = c.overRect;
+        Step();
+        EXPECT_EQ(renderer->Stats().cameras, c.drawn);
+        EXPECT_EQ(renderer->Stats().hiddenCameras, 2 - c.drawn);
+        EXPECT_EQ(renderer->Stats().visibleRenderers, c.drawn);
+    }
+    over->GetObject().SetActive(false);
+    Step();
+    EXPECT_EQ(renderer->Stats().cameras, 1) << "the covered camera draws again once the cover is gone";
+    EXPECT_EQ(renderer->Stats().hiddenCameras, 0);
+    (void)under;
 }
 
 TEST_F(CullingBatchingTest, PersistentObjectsAreDrawnAfterASceneLoad) {

@@ -390,6 +390,34 @@ TEST_F(FleeTest, AFleeStormStaysWithinThePathBudgetAndCatchesUpLater) {
     for (auto* p : crowd) EXPECT_FALSE(p->FleePlanPending());
 }
 
+// By default a shot in a crowd is planned one full search a frame, so no frame pays for more
+// than one; everyone runs at once and all have their planned way out within a second.
+TEST_F(FleeTest, AShotInACrowdIsPlannedOneSearchAFrame) {
+    BuildGround();
+    game::PedestrianPool* pool = AddPool();
+    Step();
+    auto kind = MakeKind("CrowdPed");
+    std::vector<PedestrianController*> crowd;
+    for (int i = 0; i < 30; ++i) crowd.push_back(AsPed(pool->Get(kind, {float(i % 6) * 2 - 5, 0, float(i / 6) * 2 - 5})));
+    Step();
+    game::StimulusBus::Raise(game::StimulusEvent(game::StimulusType::Gunshot, {0, 0, 0}, 40, nullptr));
+    int pending = 0;
+    for (auto* p : crowd) {
+        EXPECT_EQ(p->CurrentState(), PedestrianController::State::Flee);
+        pending += p->FleePlanPending() ? 1 : 0;
+    }
+    EXPECT_EQ(pending, 29) << "one full search in the frame of the shot";
+    int frames = 0;
+    for (; frames < 60 && pending > 0; ++frames) {
+        Step();
+        EXPECT_LE(PedestrianController::PathPlansThisFrame(), PedestrianController::PathBudgetPerFrame());
+        pending = 0;
+        for (auto* p : crowd) pending += p->FleePlanPending() ? 1 : 0;
+    }
+    EXPECT_EQ(pending, 0) << "still waiting after " << frames << " frames";
+    EXPECT_GE(frames, 20) << "the plans were not spread";
+}
+
 }  // namespace
 
 namespace {
