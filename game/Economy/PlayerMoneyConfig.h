@@ -1,11 +1,3 @@
 #pragma once
-#include <cstdint>
-
-namespace game {
-
-// Money tuning: what a new player starts with.
-struct PlayerMoneyConfig {
-    std::int32_t startingDollars = 0;
-};
-
-}  // namespace game
+// Moved to game/Player/PlayerMoneyConfig.h; this path stays for code that still includes it.
+#include "game/Player/PlayerMoneyConfig.h"

@@ -10,7 +10,7 @@
 #include "engine/Core/Time.h"
 #include "engine/Physics/Physics.h"
 #include "engine/Rendering/Material.h"
-#include "game/Core/Damage/DamageInfo.h"
+#include "game/Core/DamageInfo.h"
 #include "game/Interaction/DecalUtility.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/Player/PlayerState.h"

@@ -18,7 +18,6 @@
 #include "engine/Rendering/Camera.h"
 #include "game/Core/IAliveState.h"
 #include "game/NPC/INpcRagdoll.h"
-#include "game/NPC/Pedestrians/NpcRagdollController.h"
 #include "game/NPC/NpcDroppedWeapon.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/NpcWeaponInventory.h"
@@ -60,8 +59,8 @@ void NpcCombatControllerBase::Awake() {
             break;
         }
     }
-    if (auto* r = dynamic_cast<NpcRagdollController*>(ragdoll_.Get())) {
-        recoveredHandle_ = r->Recovered.Subscribe([this] { OnRecovered(); });
+    if (engine::Event<>* recovered = ragdoll_ ? ragdoll_->RecoveredEvent() : nullptr) {
+        recoveredHandle_ = recovered->Subscribe([this] { OnRecovered(); });
     }
     weaponInventory_ = GetComponent<NpcWeaponInventory>();
     if (!weaponView) weaponView = GetComponent<WeaponView>();
@@ -71,8 +70,8 @@ void NpcCombatControllerBase::Awake() {
 }
 
 void NpcCombatControllerBase::OnDestroy() {
-    if (auto* r = dynamic_cast<NpcRagdollController*>(ragdoll_.Get()); r && recoveredHandle_) {
-        r->Recovered.Unsubscribe(recoveredHandle_);
+    if (engine::Event<>* recovered = ragdoll_ ? ragdoll_->RecoveredEvent() : nullptr; recovered && recoveredHandle_) {
+        recovered->Unsubscribe(recoveredHandle_);
     }
     recoveredHandle_ = 0;
 }

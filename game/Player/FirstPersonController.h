@@ -17,6 +17,7 @@
 #include "engine/Core/Object.h"
 #include "engine/Core/Ref.h"
 #include "engine/Physics/Physics.h"
+#include "game/Core/IFirstPersonMotion.h"
 
 namespace engine {
 class CharacterController;
@@ -27,7 +28,7 @@ namespace game {
 
 class CharacterImpulseMotor;
 
-class FirstPersonController : public engine::Component {
+class FirstPersonController : public engine::Component, public IFirstPersonMotion {
 public:
     static constexpr const char* MouseSensKey = "MouseSensitivity";
     // Forced crouch after a slide, seconds.
@@ -84,10 +85,12 @@ public:
     engine::Object* PlayerCamera() const { return playerCamera.Get(); }
     engine::Object* CameraParent() const { return cameraParent.Get(); }
     CharacterImpulseMotor* ImpulseMotor() const;
-    bool IsGrounded() const { return isGrounded_; }
-    bool IsSprinting() const { return isSprinting_; }
-    bool IsCrouching() const { return isCrouching_; }
-    bool IsSliding() const { return isSliding_; }
+    bool IsGrounded() const override { return isGrounded_; }
+    bool IsSprinting() const override { return isSprinting_; }
+    bool IsCrouching() const override { return isCrouching_; }
+    bool IsSliding() const override { return isSliding_; }
+    float WalkSpeed() const override { return walkSpeed; }
+    void AllowExternalFov(bool allow) override { allowExternalFov = allow; }
     engine::Vec2 MoveInput() const { return moveInput_; }
     engine::Vec3 MoveDirection() const { return moveDirection_; }
     float SlideTimer() const { return slideTimer_; }

@@ -25,17 +25,17 @@
 #include "game/CameraSystem/CameraCollision.h"
 #include "game/CameraSystem/CameraManager.h"
 #include "game/Core/Physics/RagdollController.h"
-#include "game/Interaction/PlayerInteractor.h"
+#include "game/Player/PlayerInteractor.h"
 #include "game/Localization/LocalizationService.h"
-#include "game/NPC/Gangsters/GangsterController.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/IPlayerVehicle.h"
 #include "game/Player/PlayerState.h"
 #include "game/Player/PlayerWeaponController.h"
 #include "game/Player/PlayerWeaponInventory.h"
 #include "game/Systems/MobileInputState.h"
-#include "game/Systems/Wanted/WantedObserver.h"
-#include "game/Systems/Wanted/WantedSystem.h"
+#include "game/Core/GameEvents.h"
+#include "game/Core/IWantedLevels.h"
+#include "game/Core/WantedObserver.h"
 #include "game/UI/HUDController.h"
 #include "game/UI/Notifications/UserNotificationBus.h"
 
@@ -525,7 +525,7 @@ void PlayerState::CompleteRecovery(engine::Object* point, bool clearWanted) {
     // 7. A death ends faction membership and the hunt.
     if (clearWanted) {
         JoinFaction(NpcFaction::Civilian);
-        if (WantedSystem* w = WantedSystem::Instance()) w->ClearWanted(&GetObject());
+        if (IWantedLevels* w = IWantedLevels::Current()) w->ClearWanted(&GetObject());
     }
     UpdateHud();
     invulnerableUntil_ = engine::Time::GameTime() + Seconds(respawnInvulnerability, 0.5f);
@@ -573,9 +573,7 @@ void PlayerState::RestoreDeathCamera() {
 
 void PlayerState::ResetNpcAggro() {
     // Gang members forget the fight too; none of them leaves the scene while it calms down.
-    for (GangsterController* gangster : GetScene().FindObjectsOfType<GangsterController>()) {
-        if (gangster->IsAlive()) gangster->ResetAggroState();
-    }
+    events::NpcAggroReset().Raise(GetScene());
     auto* registry = GetScene().GetSystem<WantedObserverRegistry>();
     if (!registry) return;
     // A snapshot: an officer may leave the registry while it drops the chase.

@@ -11,7 +11,7 @@
 #include "game/Core/Damage/FallDamage.h"
 #include "game/Localization/LocalizationService.h"
 #include "game/Player/PlayerConsole.h"
-#include "game/Systems/Wanted/WantedSystem.h"
+#include "game/Core/IWantedLevels.h"
 #include "game/UI/HUDController.h"
 
 namespace game {
@@ -172,14 +172,14 @@ bool PlayerState::JoinFaction(NpcFaction newFaction) {
     } else {
         if (!factionJoinAvailable_ || newFaction == faction) return false;
         // A police join is refused while wanted; without a wanted system nobody is wanted.
-        WantedSystem* w = WantedSystem::Instance();
+        IWantedLevels* w = IWantedLevels::Current();
         if (newFaction == NpcFaction::Police && w && w->GetWantedLevelFor(&GetObject()) != WantedLevel::None) return false;
         faction = newFaction;
         factionJoinAvailable_ = false;
     }
     FactionChanged.Raise(newFaction);
     // Civilians and officers start with a clean slate; a gang member is always hunted.
-    if (WantedSystem* w = WantedSystem::Instance()) {
+    if (IWantedLevels* w = IWantedLevels::Current()) {
         if (faction == NpcFaction::Gang) w->ForceWantedForPlayer(WantedLevel::Eliminate);
         else w->ClearWanted(&GetObject());
     }

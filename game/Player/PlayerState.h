@@ -21,11 +21,12 @@
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
 #include "engine/Core/Routine.h"
-#include "game/Core/Damage/DamageInfo.h"
+#include "game/Core/DamageInfo.h"
 #include "game/Core/IAliveState.h"
 #include "game/Core/IDamageable.h"
-#include "game/Economy/PlayerMoneyConfig.h"
-#include "game/NPC/NpcFaction.h"
+#include "game/Core/IPlayerCharacter.h"
+#include "game/Player/PlayerMoneyConfig.h"
+#include "game/Core/NpcFaction.h"
 #include "game/Player/PlayerMode.h"
 #include "game/Player/RecoveryConfig.h"
 
@@ -45,7 +46,7 @@ class PlayerWeaponController;
 class PlayerWeaponInventory;
 class RagdollController;
 
-class PlayerState : public engine::Component, public IDamageable, public IAliveState {
+class PlayerState : public engine::Component, public IDamageable, public IAliveState, public IPlayerCharacter {
 public:
     enum class RecoveryFlowType : std::int32_t { None = 0, Death = 1, Arrest = 2 };
 
@@ -109,7 +110,7 @@ public:
     float MaxArmor() const { return maxArmor; }
     NpcFaction Faction() const { return faction; }
     std::int32_t Dollars() const { return dollars_; }
-    bool CanUseWeapons() const { return mode_ == PlayerMode::OnFoot; }
+    bool CanUseWeapons() const override { return mode_ == PlayerMode::OnFoot; }
     bool CanMove() const { return mode_ == PlayerMode::OnFoot; }
     bool CanInteract() const { return mode_ == PlayerMode::OnFoot; }
     bool IsAlive() const override { return mode_ != PlayerMode::Dead; }

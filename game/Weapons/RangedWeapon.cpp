@@ -24,10 +24,10 @@
 #include "game/Core/Physics/IImpulseReceiver.h"
 #include "game/Core/Physics/RagdollController.h"
 #include "game/Interaction/ImpactSystem.h"
-#include "game/NPC/Pedestrians/PedestrianController.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
-#include "game/Player/FirstPersonController.h"
-#include "game/Player/PlayerState.h"
+#include "game/Core/IHitStimulusTarget.h"
+#include "game/Core/StimulusBus.h"
+#include "game/Core/IFirstPersonMotion.h"
+#include "game/Core/IPlayerCharacter.h"
 #include "game/Weapons/ShellPooled.h"
 #include "game/Weapons/SmokePooled.h"
 #include "game/Weapons/TimedPooledEffect.h"
@@ -42,7 +42,7 @@ namespace {
 using engine::Vec3;
 
 struct PlayerCache {
-    engine::Ref<PlayerState> player;
+    engine::Ref<engine::Object> player;
     float nextSearchTime = 0.0f;
 };
 
@@ -111,7 +111,7 @@ void RangedWeapon::Bind(WeaponDataPtr data, engine::Camera* camera, WeaponRuntim
     // camera may be the player's own.
     fpsController_.Reset();
     if (player) {
-        if (engine::Camera* cam = AimCamera()) fpsController_ = cam->GetComponentInParent<FirstPersonController>(true);
+        if (engine::Camera* cam = AimCamera()) fpsController_ = cam->GetComponentInParent<IFirstPersonMotion>(true);
     }
 
     ammoInMag_ = runtime_->ammoInMag;
@@ -148,7 +148,7 @@ float RangedWeapon::CurrentSpread() const {
     const float ads = Finite(data_->adsSpreadMultiplier, 0.7f);
     const float crouch = Finite(data_->crouchSpreadMultiplier, 0.85f);
     if (const WeaponAIM* aim = weaponAim_.Get(); ads > 0.0f && aim && aim->IsAiming()) s *= ads;
-    if (const FirstPersonController* fps = fpsController_.Get(); crouch > 0.0f && fps && fps->IsCrouching()) s *= crouch;
+    if (const IFirstPersonMotion* fps = fpsController_.Get(); crouch > 0.0f && fps && fps->IsCrouching()) s *= crouch;
     return s;
 }
 
@@ -378,7 +378,7 @@ void RangedWeapon::RaiseImpactStimulus(const Vec3& point) {
 void RangedWeapon::RaiseDirectHitStimulus(const engine::RaycastHit& hit) {
     engine::Collider* collider = hit.collider.Get();
     if (!collider) return;
-    PedestrianController* pedestrian = collider->GetComponentInParent<PedestrianController>(true);
+    auto* pedestrian = dynamic_cast<engine::Component*>(collider->GetComponentInParent<IHitStimulusTarget>(true));
     if (!pedestrian) return;
     const float now = engine::Time::GameTime();
     if (now < nextDirectHitStimulusTime_) return;
@@ -454,10 +454,11 @@ engine::Transform* RangedWeapon::EffectViewer() {
         const float now = engine::Time::GameTime();
         if (now >= cache.nextSearchTime || now + PlayerStateSearchInterval < cache.nextSearchTime) {
             cache.nextSearchTime = now + PlayerStateSearchInterval;
-            cache.player = GetScene().FindObjectOfType<PlayerState>();
+            auto* player = dynamic_cast<engine::Component*>(GetScene().FindObjectOfType<IPlayerCharacter>());
+            cache.player = player ? &player->GetObject() : nullptr;
         }
     }
-    PlayerState* p = cache.player.Get();
+    engine::Object* p = cache.player.Get();
     return p ? &p->GetTransform() : nullptr;
 }
 

@@ -9,7 +9,7 @@
 #include "game/Core/Explosion/ExplosionSystem.h"
 #include "game/Core/GameEvents.h"
 #include "game/NPC/NpcHealth.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
 
 namespace testing_support {

@@ -17,7 +17,7 @@
 #include "engine/Physics/Physics.h"
 #include "game/NPC/INpcBrain.h"
 #include "game/Player/PlayerState.h"
-#include "game/Systems/Wanted/WantedStatus.h"
+#include "game/Core/WantedStatus.h"
 
 namespace game {
 
@@ -74,6 +74,7 @@ NpcFaction WantedSystem::ResolveFaction(engine::Object* object) {
 // ---- lifecycle ----
 
 void WantedSystem::Awake() {
+    IWantedLevels::SetCurrentSource([]() -> IWantedLevels* { return Instance(); });
     if (g_instance && g_instance != this && &g_instance->GetScene() == &GetScene()) {
         duplicate_ = true;
         engine::Log::Warning("WantedSystem", "A second wanted system was destroyed.");
@@ -97,6 +98,7 @@ void WantedSystem::OnEnable() {
     if (duplicate_) return;
     crimeHandle_ = events::Crimes().Subscribe([this](const CrimeEvent& c) { OnCrimeCommitted(c); });
     crimeSubscribed_ = true;
+    recycledHandle_ = events::NpcRecycled().Subscribe([this](engine::Object& npc) { ForgetOffender(&npc); });
     consoleWanted_ = engine::Console::Register("wanted", "wanted [0..4]: show or set the player's wanted level",
                                                [this](const std::vector<std::string>& args) -> std::string {
         if (args.size() > 1) return engine::Console::RefuseArguments("wanted", "takes one level");
@@ -133,6 +135,8 @@ void WantedSystem::OnEnable() {
 void WantedSystem::OnDisable() {
     if (crimeSubscribed_) events::Crimes().Unsubscribe(crimeHandle_);
     crimeSubscribed_ = false;
+    if (recycledHandle_) events::NpcRecycled().Unsubscribe(recycledHandle_);
+    recycledHandle_ = 0;
     if (consoleWanted_) engine::Console::Unregister(consoleWanted_);
     if (consoleClear_) engine::Console::Unregister(consoleClear_);
     if (dumpProvider_) engine::StateDump::RemoveProvider(dumpProvider_);
@@ -385,10 +389,7 @@ void WantedSystem::ForgetOffender(engine::Object* offender) {
     if (it != offenders_.end() && it->second.object.Get() == offender) offenders_.erase(it);
 }
 
-engine::Object* WantedSystem::FindArrestPoint(engine::Scene& scene) {
-    engine::Object* marker = scene.FindObject("ArrestPoint");
-    return marker ? marker : scene.FindObject("PoliceArrestPoint");
-}
+engine::Object* WantedSystem::FindArrestPoint(engine::Scene& scene) { return IWantedLevels::FindArrestPoint(scene); }
 
 void WantedSystem::ArrestTarget(engine::Object* offender) {
     if (!offender) return;

@@ -25,10 +25,11 @@
 #include "engine/Core/Event.h"
 #include "engine/Core/Random.h"
 #include "engine/Core/Ref.h"
-#include "game/NPC/NpcFaction.h"
-#include "game/Systems/Wanted/CrimeEvent.h"
-#include "game/Systems/Wanted/WantedLevel.h"
-#include "game/Systems/Wanted/WantedObserver.h"
+#include "game/Core/IWantedLevels.h"
+#include "game/Core/NpcFaction.h"
+#include "game/Core/CrimeEvent.h"
+#include "game/Core/WantedLevel.h"
+#include "game/Core/WantedObserver.h"
 #include "game/Systems/Wanted/WantedProfile.h"
 
 namespace engine {
@@ -53,7 +54,7 @@ struct PursuitCopHandle {
     float lastDispatchTime = -999.0f;  // last search order
 };
 
-class WantedSystem : public engine::Component {
+class WantedSystem : public engine::Component, public IWantedLevels {
 public:
     static constexpr float SightGrace = 0.5f;
     static constexpr float CopVisibleCrimeCooldown = 0.5f;
@@ -84,12 +85,12 @@ public:
 
     void HandleCrime(const CrimeEvent& crime);
     void ForceWantedLevel(const CrimeEvent& crime, WantedLevel level);
-    void ForceWantedForPlayer(WantedLevel level);
+    void ForceWantedForPlayer(WantedLevel level) override;
     void ReportSight(engine::Object* offender);
     // An officer's pressure on the offender this frame; full progress arrests him in LateUpdate,
     // after every officer's update.
     void ReportArrestPressure(engine::Object* offender, float deltaTime);
-    void ClearWanted(engine::Object* offender);
+    void ClearWanted(engine::Object* offender) override;
     // The player's level rose from previous to next: the profile's level-up sound, once.
     void TryPlayWantedLevelUp(engine::Object* offender, WantedLevel previous, WantedLevel next);
     // The two-dimensional source the level-up sound plays on (null until first needed).
@@ -97,7 +98,8 @@ public:
     // Drops everything known about the offender at once, without events (a pooled NPC handed
     // back: its next life is somebody else).
     void ForgetOffender(engine::Object* offender);
-    void ArrestTarget(engine::Object* offender);
+    void ArrestTarget(engine::Object* offender) override;
+    engine::Object* PlayerArrestPoint() const override { return playerArrestPoint.Get(); }
     // Where an arrested player is released: the scene's "ArrestPoint", else "PoliceArrestPoint".
     static engine::Object* FindArrestPoint(engine::Scene& scene);
     // Debug (the console's `wanted`): puts the player at exactly this level. A rise works as a
@@ -106,7 +108,7 @@ public:
     // Returns whether the level changed.
     bool SetPlayerLevelForDebug(WantedLevel level);
 
-    WantedLevel GetWantedLevelFor(engine::Object* offender) const;
+    WantedLevel GetWantedLevelFor(engine::Object* offender) const override;
     float GetArrestProgress(engine::Object* offender) const;
     float GetEliminateHeat(engine::Object* offender) const;
     std::optional<float> GetWantedClearedTime(engine::Object* offender) const;
@@ -208,6 +210,7 @@ private:
     bool duplicate_ = false;
     engine::EventHandle crimeHandle_ = 0;
     bool crimeSubscribed_ = false;
+    engine::EventHandle recycledHandle_ = 0;  // events::NpcRecycled: a pooled NPC's next life
     int consoleWanted_ = 0;
     int consoleClear_ = 0;
     int dumpProvider_ = 0;

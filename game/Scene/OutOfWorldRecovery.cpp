@@ -1,4 +1,4 @@
-#include "game/World/OutOfWorldRecovery.h"
+#include "game/Scene/OutOfWorldRecovery.h"
 
 #include <algorithm>
 #include <cmath>
