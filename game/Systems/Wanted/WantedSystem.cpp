@@ -6,18 +6,16 @@
 #include <string>
 
 #include "engine/Audio/AudioSource.h"
-#include "engine/Core/Console.h"
-#include "engine/Core/ConsoleArgs.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
-#include "engine/Core/StateDump.h"
 #include "engine/Core/Time.h"
 #include "engine/Core/Transform.h"
 #include "engine/Physics/Physics.h"
 #include "game/NPC/INpcBrain.h"
 #include "game/Player/PlayerState.h"
 #include "game/Core/WantedStatus.h"
+#include "game/Systems/Wanted/WantedConsole.h"
 
 namespace game {
 
@@ -86,6 +84,7 @@ void WantedSystem::Awake() {
     if (!g_instance) g_instance = this;
     if (!playerArrestPoint) playerArrestPoint = FindArrestPoint(GetScene());
     Player();
+    if (!GetComponent<WantedConsole>()) GetObject().AddComponent<WantedConsole>();
 }
 
 void WantedSystem::Start() {
@@ -99,37 +98,7 @@ void WantedSystem::OnEnable() {
     crimeHandle_ = events::Crimes().Subscribe([this](const CrimeEvent& c) { OnCrimeCommitted(c); });
     crimeSubscribed_ = true;
     recycledHandle_ = events::NpcRecycled().Subscribe([this](engine::Object& npc) { ForgetOffender(&npc); });
-    consoleWanted_ = engine::Console::Register("wanted", "wanted [0..4]: show or set the player's wanted level",
-                                               [this](const std::vector<std::string>& args) -> std::string {
-        if (args.size() > 1) return engine::Console::RefuseArguments("wanted", "takes one level");
-        auto level = args.empty() ? std::optional<long long>() : engine::ParseConsoleInt(args[0], 0, 4);
-        if (!args.empty() && !level) {
-            return engine::Console::RefuseArguments("wanted", "'" + args[0] + "' is not a level from 0 (None) to 4 (Eliminate3)");
-        }
-        if (!Player()) return engine::Console::Refuse("wanted", "no player in this scene");
-        const bool changed = level && SetPlayerLevelForDebug(static_cast<WantedLevel>(*level));
-        return engine::Str("wanted level {}{}", WantedLevelName(GetWantedLevelFor(Player())),
-                           level && !changed ? " (unchanged)" : "");
-    });
-    consoleClear_ = engine::Console::Register("clearwanted", "clearwanted: clear the player's wanted level",
-                                              [this](const std::vector<std::string>& args) -> std::string {
-        if (!args.empty()) return engine::Console::RefuseArguments("clearwanted", "takes no arguments");
-        if (!Player()) return engine::Console::Refuse("clearwanted", "no player in this scene");
-        ClearWanted(Player());
-        return "wanted level None";
-    });
-    dumpProvider_ = engine::StateDump::AddProvider("wanted", [this](engine::DumpValue& root) {
-        auto& w = root["wanted"];
-        engine::Object* p = Player();
-        w["level"] = WantedLevelName(GetWantedLevelFor(p));
-        w["heat"] = GetEliminateHeat(p);
-        w["arrestProgress"] = GetArrestProgress(p);
-        w["offenders"] = static_cast<unsigned long>(offenders_.size());
-        const auto* obs = Observers();
-        w["observers"] = static_cast<unsigned long>(obs ? obs->size() : 0);
-        w["pursuitOfficers"] = LivePursuitCopCount();
-        w["lastPursuitSpawnTime"] = lastPursuitSpawnTime_;
-    });
+
 }
 
 void WantedSystem::OnDisable() {
@@ -137,10 +106,6 @@ void WantedSystem::OnDisable() {
     crimeSubscribed_ = false;
     if (recycledHandle_) events::NpcRecycled().Unsubscribe(recycledHandle_);
     recycledHandle_ = 0;
-    if (consoleWanted_) engine::Console::Unregister(consoleWanted_);
-    if (consoleClear_) engine::Console::Unregister(consoleClear_);
-    if (dumpProvider_) engine::StateDump::RemoveProvider(dumpProvider_);
-    consoleWanted_ = consoleClear_ = dumpProvider_ = 0;
 }
 
 void WantedSystem::OnDestroy() {
@@ -153,8 +118,6 @@ void WantedSystem::Update() {
     if (!std::isfinite(step) || step < 0) step = 0;
     UpdateArrestDecay(step);
     UpdateWantedDecay(step);
-    UpdatePursuitSpawning();
-    UpdatePursuitCops(step);
 }
 
 void WantedSystem::LateUpdate() {
@@ -223,6 +186,42 @@ const std::vector<IWantedObserver*>* WantedSystem::Observers() const {
     return r ? &r->Observers() : nullptr;
 }
 
+size_t WantedSystem::ObserverCount() const {
+    const auto* obs = Observers();
+    return obs ? obs->size() : 0;
+}
+
+std::optional<engine::Vec3> WantedSystem::LastSeenPosition(engine::Object* offender) const {
+    const OffenderState* s = Find(offender);
+    if (!s || !s->lastSeenTime) return std::nullopt;
+    return s->lastSeenPosition;
+}
+
+void WantedSystem::ResetCopsForPlayer() {
+    const auto* obs = Observers();
+    if (!obs) return;
+    std::vector<IWantedObserver*> snapshot = *obs;  // a reset may leave the registry
+    for (IWantedObserver* o : snapshot) {
+        if (o->IsObserverAlive() && o->IsChasingPlayer()) o->ResetWantedState();
+    }
+}
+
+// ---- the pursuit director ----
+
+void WantedSystem::SetPursuitDirector(IPursuitDirector* director, IPursuitDirector* current) {
+    if (director) {
+        pursuit_ = engine::RefToInterface<IPursuitDirector>(dynamic_cast<engine::Component*>(director));
+    } else if (!current || pursuit_.Get() == current) {
+        pursuit_.Reset();
+    }
+}
+
+bool WantedSystem::TrySpawnVehicleEscapeCop(const engine::Vec3& preferredPosition, CopController*& cop) {
+    cop = nullptr;
+    IPursuitDirector* director = pursuit_.Get();
+    return director && director->TrySpawnVehicleEscapeCop(preferredPosition, cop);
+}
+
 // ---- levels ----
 
 WantedLevel WantedSystem::ResolveEliminateLevelFromHeat(float heat) const {
@@ -265,7 +264,7 @@ void WantedSystem::ApplyLevel(const CrimeEvent& crime, WantedLevel level) {
         PublishPlayerStatus();
         TryPlayWantedLevelUp(offender, current, level);
     }
-    TryDispatchRadio(crime, level);
+    CrimeApplied.Raise(crime, level);
 }
 
 void WantedSystem::HandleCrime(const CrimeEvent& crime) {
