@@ -8,7 +8,7 @@
 #include "engine/Input/Input.h"
 #include "engine/Rendering/Camera.h"
 #include "game/CameraSystem/CameraManager.h"
-#include "game/Player/FirstPersonController.h"
+#include "game/CameraSystem/FirstPersonView.h"
 #include "game/Systems/MobileInputState.h"
 
 namespace game {
@@ -28,7 +28,7 @@ constexpr float TwoPi = 2.0f * engine::Pi;
 
 }  // namespace
 
-void FpsCameraMode::SetController(FirstPersonController* controller) {
+void FpsCameraMode::SetController(FirstPersonView* controller) {
     controller_ = controller;
     if (!controller) return;
     if (!cameraTransform_) cameraTransform_ = controller->PlayerCamera();
@@ -38,14 +38,14 @@ void FpsCameraMode::SetController(FirstPersonController* controller) {
 void FpsCameraMode::OnEnter() {
     CameraModeBase::OnEnter();
     if (!controller_) {
-        FirstPersonController* found =
-            engine::SceneManager::Active().FindObjectOfType<FirstPersonController>();
-        if (!found) found = GetScene().FindObjectOfType<FirstPersonController>();
+        FirstPersonView* found =
+            engine::SceneManager::Active().FindObjectOfType<FirstPersonView>();
+        if (!found) found = GetScene().FindObjectOfType<FirstPersonView>();
         SetController(found);
     } else {
         SetController(controller_.Get());
     }
-    FirstPersonController* c = controller_.Get();
+    FirstPersonView* c = controller_.Get();
     if (!c) return;
     if (engine::Object* head = cameraParent_.Get()) {
         baseCameraHeight_ = head->GetTransform().LocalPosition().y;
@@ -58,7 +58,7 @@ void FpsCameraMode::OnEnter() {
 }
 
 void FpsCameraMode::Resync() {
-    FirstPersonController* c = controller_.Get();
+    FirstPersonView* c = controller_.Get();
     if (!c) return;
     const engine::Quat playerRotation = c->GetTransform().Rotation();
     rotX_ = xVelocity_ = Signed(engine::QuatToEuler(playerRotation).y);
@@ -78,7 +78,7 @@ void FpsCameraMode::Resync() {
     hasWrittenRotation_ = true;
 }
 
-engine::Vec2 FpsCameraMode::ReadLookInput(const FirstPersonController& c, float deltaTime) const {
+engine::Vec2 FpsCameraMode::ReadLookInput(const FirstPersonView& c, float deltaTime) const {
     const float sens = engine::Clamp(FiniteOr(c.mouseSensitivity, 50.0f), 0.0f, MaxSensitivity);
     if (MobileInputState* hub = MobileInputState::Active()) {
         return hub->ConsumeLookDelta() * (sens * TouchLookScale);
@@ -93,7 +93,7 @@ engine::Vec2 FpsCameraMode::ReadLookInput(const FirstPersonController& c, float 
 }
 
 void FpsCameraMode::Tick(float deltaTime) {
-    FirstPersonController* c = controller_.Get();
+    FirstPersonView* c = controller_.Get();
     if (!c || !c->IsActiveAndEnabled()) return;
     engine::Transform& player = c->GetTransform();
     if (hasWrittenRotation_ && engine::QuatAngle(player.Rotation(), writtenRotation_) > 0.01f) {
@@ -132,7 +132,7 @@ void FpsCameraMode::Tick(float deltaTime) {
 }
 
 void FpsCameraMode::UpdateState(CameraState& state, float deltaTime) {
-    FirstPersonController* c = controller_.Get();
+    FirstPersonView* c = controller_.Get();
     if (!c) return;
     const float dt = std::max(FiniteOr(deltaTime, 0.0f), 0.0f);
 
