@@ -704,6 +704,26 @@ TEST_F(PursuitFixture, EscapeOfficerOnlyAboveArrest) {
     EXPECT_EQ(Handles(), 2u);
 }
 
+// Callers that only know the wanted system reach the director through it, while it is enabled.
+TEST_F(PursuitFixture, TheWantedSystemHandsTheEscapeOfficerToItsDirector) {
+    BuildGround();
+    SetLevel(WantedLevel::Eliminate);
+    CopController* cop = nullptr;
+    ASSERT_TRUE(wanted->TrySpawnVehicleEscapeCop(Vec3(0.3f, 0, -3), cop));
+    ASSERT_NE(cop, nullptr);
+    EXPECT_EQ(Handles(), 1u) << "the director tracks the officer it spawned";
+    EXPECT_EQ(wanted->LivePursuitCopCount(), 1);
+    EXPECT_FLOAT_EQ(wanted->LastPursuitSpawnTime(), Now());
+
+    pursuit->SetEnabled(false);
+    EXPECT_FALSE(wanted->TrySpawnVehicleEscapeCop(Vec3(2, 0, -3), cop));
+    EXPECT_EQ(cop, nullptr);
+    EXPECT_EQ(wanted->LivePursuitCopCount(), 0) << "no director, no pursuit figures";
+    pursuit->SetEnabled(true);
+    EXPECT_TRUE(wanted->TrySpawnVehicleEscapeCop(Vec3(2, 0, -3), cop));
+    EXPECT_EQ(Handles(), 2u);
+}
+
 // ---- radio dispatch ----
 
 TEST_F(PursuitFixture, RadioSendsTheNearestIdleOfficersWithinTheRadius) {
