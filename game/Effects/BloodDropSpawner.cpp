@@ -11,7 +11,7 @@
 #include "engine/Physics/Physics.h"
 #include "engine/Rendering/Material.h"
 #include "game/Core/DamageInfo.h"
-#include "game/Interaction/DecalUtility.h"
+#include "game/World/DecalUtility.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/Player/PlayerState.h"
 #include "game/Systems/ViolenceSettings.h"

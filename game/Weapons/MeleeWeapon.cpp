@@ -15,7 +15,7 @@
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Rendering/Camera.h"
 #include "game/Core/IDamageable.h"
-#include "game/Interaction/ImpactSystem.h"
+#include "game/World/ImpactSystem.h"
 #include "game/Core/IHitStimulusTarget.h"
 #include "game/Core/StimulusBus.h"
 #include "game/Weapons/WeaponVisual.h"

@@ -23,7 +23,7 @@
 #include "game/Core/IDamageable.h"
 #include "game/Core/Physics/IImpulseReceiver.h"
 #include "game/Core/Physics/RagdollController.h"
-#include "game/Interaction/ImpactSystem.h"
+#include "game/World/ImpactSystem.h"
 #include "game/Core/IHitStimulusTarget.h"
 #include "game/Core/StimulusBus.h"
 #include "game/Core/IFirstPersonMotion.h"
