@@ -25,7 +25,7 @@
 #include "game/NPC/Pedestrians/PedestrianBehaviorProfile.h"
 #include "game/NPC/Pedestrians/PedestrianController.h"
 #include "game/NPC/Pedestrians/PedestrianPool.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "game/Economy/NpcMoneyDropProfile.h"
 #include "game/Economy/NpcMoneyDropUtility.h"
 #include "game/Economy/WorldMoneySpawner.h"
-#include "game/Interaction/PlayerInteractor.h"
+#include "game/Player/PlayerInteractor.h"
 #include "game/Interaction/WeaponPickup.h"
 #include "game/Player/PlayerState.h"
 #include "game/UI/Notifications/UserNotificationBus.h"

@@ -26,7 +26,7 @@
 #include "game/Core/Physics/RagdollController.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/NpcRagdollController.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 #include "game/Player/PlayerState.h"
 
 namespace content {

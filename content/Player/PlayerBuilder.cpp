@@ -18,7 +18,7 @@
 #include "game/Core/Physics/RagdollController.h"
 #include "game/Core/Physics/CharacterImpulseMotor.h"
 #include "game/Core/Physics/ImpulseRouter.h"
-#include "game/Interaction/PlayerInteractor.h"
+#include "game/Player/PlayerInteractor.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
 

@@ -18,7 +18,7 @@
 #include "content/World/NavAreas.h"
 #include "content/World/Surfaces.h"
 #include "engine/Core/Object.h"
-#include "game/World/OutOfWorldRecovery.h"
+#include "game/Scene/OutOfWorldRecovery.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/Time.h"

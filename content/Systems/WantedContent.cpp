@@ -8,6 +8,7 @@
 #include "engine/Core/Log.h"
 #include "game/NPC/Cops/CopProfile.h"
 #include "game/NPC/NpcLoadoutProfile.h"
+#include "game/Systems/Pursuit/WantedPursuit.h"
 #include "game/Systems/Wanted/WantedSystem.h"
 
 namespace content {
@@ -108,6 +109,7 @@ game::WantedSystem* AddWantedSystem(engine::Scene& scene) {
     engine::Object* o = scene.CreateObject("WantedSystem");
     auto* w = o->AddComponent<game::WantedSystem>();
     w->profile = MakeWantedProfile();
+    o->AddComponent<game::WantedPursuit>();
     return w;
 }
 

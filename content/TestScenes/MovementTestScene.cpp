@@ -17,7 +17,7 @@
 #include "engine/Rendering/RenderSettings.h"
 #include "engine/UI/Text.h"
 #include "game/Interaction/DoorInteractable.h"
-#include "game/Interaction/PlayerInteractor.h"
+#include "game/Player/PlayerInteractor.h"
 
 namespace content {
 

@@ -14,8 +14,8 @@
 #include "engine/Rendering/ParticleSystem.h"
 #include "engine/Rendering/Texture2D.h"
 #include "game/Effects/BloodDropSpawner.h"
-#include "game/Interaction/ImpactPooledEffect.h"
-#include "game/Interaction/ImpactSystem.h"
+#include "game/World/ImpactPooledEffect.h"
+#include "game/World/ImpactSystem.h"
 #include "game/World/Surface.h"
 
 namespace content {

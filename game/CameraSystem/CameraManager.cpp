@@ -12,7 +12,7 @@
 #include "game/CameraSystem/CameraModifierBase.h"
 #include "game/CameraSystem/FpsCameraMode.h"
 #include "game/CameraSystem/VehicleThirdPersonCameraMode.h"
-#include "game/Player/FirstPersonController.h"
+#include "game/CameraSystem/FirstPersonView.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ bool IsFinite(const CameraState& s) {
 
 }  // namespace
 
-CameraManager* CameraManager::EnsureForPlayer(FirstPersonController& controller) {
+CameraManager* CameraManager::EnsureForPlayer(FirstPersonView& controller) {
     CameraManager* rig = Instance();
     if (!rig) rig = controller.GetScene().FindObjectOfType<CameraManager>();
     if (!rig) {
@@ -94,7 +94,7 @@ void CameraManager::OnDestroy() {
     if (instance_.Get() == this) instance_.Reset();
 }
 
-void CameraManager::RegisterController(FirstPersonController& controller) {
+void CameraManager::RegisterController(FirstPersonView& controller) {
     // A new player (a scene loaded during a death or arrest, whose sequence had switched the
     // rig off) always gets a working rig; re-registering the same one changes nothing here.
     if (currentController_.Get() != &controller) {
@@ -117,7 +117,7 @@ void CameraManager::SetFirstPerson() {
     EnsureActiveCamera();
     FpsCameraMode* fps = FirstPersonMode();
     if (!fps) return;
-    if (FirstPersonController* c = CurrentController()) fps->SetController(c);
+    if (FirstPersonView* c = CurrentController()) fps->SetController(c);
     SetMode(fps);
 }
 
@@ -160,7 +160,7 @@ void CameraManager::RefreshReferences() {
 void CameraManager::EnsureActiveCamera() {
     if (activeCamera_) return;
     engine::Camera* cam = nullptr;
-    if (FirstPersonController* c = CurrentController()) {
+    if (FirstPersonView* c = CurrentController()) {
         if (engine::Object* camObject = c->PlayerCamera()) cam = camObject->GetComponent<engine::Camera>();
     }
     if (!cam) cam = engine::Camera::Main();

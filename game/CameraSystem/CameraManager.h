@@ -24,7 +24,7 @@ namespace game {
 
 class CameraModeBase;
 class CameraModifierBase;
-class FirstPersonController;
+class FirstPersonView;
 class FpsCameraMode;
 class VehicleThirdPersonCameraMode;
 
@@ -33,18 +33,18 @@ public:
     static CameraManager* Instance() { return instance_.Get(); }
     // Registers the controller with the existing rig, or creates an object "CameraManager" with a
     // rig in the controller's scene first; returns the rig.
-    static CameraManager* EnsureForPlayer(FirstPersonController& controller);
+    static CameraManager* EnsureForPlayer(FirstPersonView& controller);
 
     engine::Camera* ActiveCamera() const { return activeCamera_.Get(); }
     CameraModeBase* CurrentMode() const { return currentMode_.Get(); }
     FpsCameraMode* FirstPersonMode() const { return firstPersonMode_.Get(); }
     VehicleThirdPersonCameraMode* VehicleMode() const { return vehicleThirdPersonMode_.Get(); }
-    FirstPersonController* CurrentController() const { return currentController_.Get(); }
+    FirstPersonView* CurrentController() const { return currentController_.Get(); }
     bool IsFirstPerson() const;
 
     // Remembers the controller, refreshes the references and switches to first person. A
     // controller other than the registered one switches the rig on.
-    void RegisterController(FirstPersonController& controller);
+    void RegisterController(FirstPersonView& controller);
     // Follows the vehicle with the behind-the-car mode and makes it current.
     void EnterVehicle(engine::Object& vehicle);
     // Back to first person (car exit, recovery).
@@ -84,7 +84,7 @@ private:
     engine::Ref<VehicleThirdPersonCameraMode> vehicleThirdPersonMode_;
     engine::Ref<CameraModeBase> currentMode_;
     std::vector<engine::Ref<CameraModifierBase>> modifiers_;
-    engine::Ref<FirstPersonController> currentController_;
+    engine::Ref<FirstPersonView> currentController_;
 
     static inline engine::Ref<CameraManager> instance_{};
 };

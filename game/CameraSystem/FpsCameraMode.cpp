@@ -7,7 +7,7 @@
 #include "engine/Core/SceneManager.h"
 #include "engine/Rendering/Camera.h"
 #include "game/CameraSystem/CameraManager.h"
-#include "game/Player/FirstPersonController.h"
+#include "game/CameraSystem/FirstPersonView.h"
 #include "game/Core/PlayerIntent.h"
 
 namespace game {
@@ -27,7 +27,7 @@ constexpr float TwoPi = 2.0f * engine::Pi;
 
 }  // namespace
 
-void FpsCameraMode::SetController(FirstPersonController* controller) {
+void FpsCameraMode::SetController(FirstPersonView* controller) {
     controller_ = controller;
     if (!controller) return;
     if (!cameraTransform_) cameraTransform_ = controller->PlayerCamera();
@@ -37,14 +37,14 @@ void FpsCameraMode::SetController(FirstPersonController* controller) {
 void FpsCameraMode::OnEnter() {
     CameraModeBase::OnEnter();
     if (!controller_) {
-        FirstPersonController* found =
-            engine::SceneManager::Active().FindObjectOfType<FirstPersonController>();
-        if (!found) found = GetScene().FindObjectOfType<FirstPersonController>();
+        FirstPersonView* found =
+            engine::SceneManager::Active().FindObjectOfType<FirstPersonView>();
+        if (!found) found = GetScene().FindObjectOfType<FirstPersonView>();
         SetController(found);
     } else {
         SetController(controller_.Get());
     }
-    FirstPersonController* c = controller_.Get();
+    FirstPersonView* c = controller_.Get();
     if (!c) return;
     if (engine::Object* head = cameraParent_.Get()) {
         baseCameraHeight_ = head->GetTransform().LocalPosition().y;
@@ -57,7 +57,7 @@ void FpsCameraMode::OnEnter() {
 }
 
 void FpsCameraMode::Resync() {
-    FirstPersonController* c = controller_.Get();
+    FirstPersonView* c = controller_.Get();
     if (!c) return;
     const engine::Quat playerRotation = c->GetTransform().Rotation();
     rotX_ = xVelocity_ = Signed(engine::QuatToEuler(playerRotation).y);
@@ -77,7 +77,7 @@ void FpsCameraMode::Resync() {
     hasWrittenRotation_ = true;
 }
 
-engine::Vec2 FpsCameraMode::ReadLookInput(const FirstPersonController& c, float deltaTime) const {
+engine::Vec2 FpsCameraMode::ReadLookInput(const FirstPersonView& c, float deltaTime) const {
     (void)deltaTime;  // the intent's look is a distance this frame whatever its source
     const float sens = engine::Clamp(FiniteOr(c.mouseSensitivity, 50.0f), 0.0f, MaxSensitivity);
     // One mouse-axis unit (0.1 mouse count) turns MouseDegreesPerCount / MouseAxisScale per
@@ -86,7 +86,7 @@ engine::Vec2 FpsCameraMode::ReadLookInput(const FirstPersonController& c, float 
 }
 
 void FpsCameraMode::Tick(float deltaTime) {
-    FirstPersonController* c = controller_.Get();
+    FirstPersonView* c = controller_.Get();
     if (!c || !c->IsActiveAndEnabled()) return;
     engine::Transform& player = c->GetTransform();
     if (hasWrittenRotation_ && engine::QuatAngle(player.Rotation(), writtenRotation_) > 0.01f) {
@@ -125,7 +125,7 @@ void FpsCameraMode::Tick(float deltaTime) {
 }
 
 void FpsCameraMode::UpdateState(CameraState& state, float deltaTime) {
-    FirstPersonController* c = controller_.Get();
+    FirstPersonView* c = controller_.Get();
     if (!c) return;
     const float dt = std::max(FiniteOr(deltaTime, 0.0f), 0.0f);
 

@@ -16,7 +16,7 @@
 
 namespace game {
 
-class FirstPersonController;
+class FirstPersonView;
 
 class FpsCameraMode : public CameraModeBase {
 public:
@@ -29,8 +29,8 @@ public:
     static constexpr float LookAxisScale = 10.0f;
 
     // Takes the controller and, when unset, its camera and head pivot.
-    void SetController(FirstPersonController* controller);
-    FirstPersonController* Controller() const { return controller_.Get(); }
+    void SetController(FirstPersonView* controller);
+    FirstPersonView* Controller() const { return controller_.Get(); }
 
     void OnEnter() override;
     void Tick(float deltaTime) override;
@@ -51,9 +51,9 @@ public:
     float CurrentTiltAngle() const { return currentTiltAngle_; }
 
 private:
-    engine::Vec2 ReadLookInput(const FirstPersonController& c, float deltaTime) const;
+    engine::Vec2 ReadLookInput(const FirstPersonView& c, float deltaTime) const;
 
-    engine::Ref<FirstPersonController> controller_;
+    engine::Ref<FirstPersonView> controller_;
     engine::Ref<engine::Object> cameraTransform_;
     engine::Ref<engine::Object> cameraParent_;
     float rotX_ = 0.0f;

@@ -34,6 +34,16 @@ engine::Event<NpcHealth&, const DamageInfo&>& MoneyDrops() {
     return e;
 }
 
+engine::Event<engine::Object&>& NpcRecycled() {
+    static engine::Event<engine::Object&> e;
+    return e;
+}
+
+engine::Event<engine::Scene&>& NpcAggroReset() {
+    static engine::Event<engine::Scene&> e;
+    return e;
+}
+
 engine::Event<const ExplosionReport&>& Explosions() {
     static engine::Event<const ExplosionReport&> e;
     return e;
@@ -46,6 +56,8 @@ void ResetAll() {
     Notifications().Clear();
     NpcKills().Clear();
     MoneyDrops().Clear();
+    NpcRecycled().Clear();
+    NpcAggroReset().Clear();
     Explosions().Clear();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Core/Event.h"
 
 namespace engine {
+class Object;
 class Scene;
 }
 
@@ -51,6 +52,16 @@ engine::Event<const NpcKillNotice&>& NpcKills();
 // ---- money drops ----
 // A dead NPC's money drop is due (its profile's money-drop profile decides what falls).
 engine::Event<NpcHealth&, const DamageInfo&>& MoneyDrops();
+
+// ---- recycled NPCs ----
+// The pool took an NPC back: its object's next life is somebody else, so whoever keeps state
+// about it (the wanted system's offenders) forgets it at once, without events of its own.
+engine::Event<engine::Object&>& NpcRecycled();
+
+// ---- aggro reset ----
+// The player came back from death or arrest in this scene: the gang members there drop their
+// fight with him (officers drop the chase through the wanted observers' registry).
+engine::Event<engine::Scene&>& NpcAggroReset();
 
 // ---- explosions ----
 // A blast was resolved: for the flash, fireball, smoke, boom and camera shake.

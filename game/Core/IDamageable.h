@@ -1,5 +1,5 @@
 #pragma once
-#include "game/Core/Damage/DamageInfo.h"
+#include "game/Core/DamageInfo.h"
 
 namespace engine {
 class Object;

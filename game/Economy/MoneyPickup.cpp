@@ -8,7 +8,7 @@
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Physics.h"
 #include "game/Economy/NpcMoneyDropUtility.h"
-#include "game/Player/IPlayerVehicle.h"
+#include "game/Core/IPlayerVehicle.h"
 #include "game/Player/PlayerState.h"
 #include "game/UI/Notifications/UserNotificationBus.h"
 

@@ -14,7 +14,7 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
-#include "game/Economy/ICollectablePickup.h"
+#include "game/Core/ICollectablePickup.h"
 
 namespace engine {
 class Collider;

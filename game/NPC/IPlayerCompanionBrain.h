@@ -1,7 +1,7 @@
 #pragma once
 // An NPC that can be hired by the player as a companion of its faction (officers for the
 // Police, gang members for the Gang) and that turns on the player when betrayed.
-#include "game/NPC/NpcFaction.h"
+#include "game/Core/NpcFaction.h"
 
 namespace game {
 

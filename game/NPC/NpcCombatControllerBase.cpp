@@ -18,7 +18,6 @@
 #include "engine/Rendering/Camera.h"
 #include "game/Core/IAliveState.h"
 #include "game/NPC/INpcRagdoll.h"
-#include "game/NPC/Pedestrians/NpcRagdollController.h"
 #include "game/NPC/NpcDroppedWeapon.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/NpcWeaponInventory.h"
@@ -26,7 +25,7 @@
 #include "game/Player/PlayerState.h"
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponView.h"
-#include "game/Vehicles/VehicleController_Wheel.h"
+#include "game/Core/IPlayerVehicle.h"
 
 namespace game {
 
@@ -61,8 +60,8 @@ void NpcCombatControllerBase::Awake() {
             break;
         }
     }
-    if (auto* r = dynamic_cast<NpcRagdollController*>(ragdoll_.Get())) {
-        recoveredHandle_ = r->Recovered.Subscribe([this] { OnRecovered(); });
+    if (engine::Event<>* recovered = ragdoll_ ? ragdoll_->RecoveredEvent() : nullptr) {
+        recoveredHandle_ = recovered->Subscribe([this] { OnRecovered(); });
     }
     weaponInventory_ = GetComponent<NpcWeaponInventory>();
     if (!weaponView) weaponView = GetComponent<WeaponView>();
@@ -72,8 +71,8 @@ void NpcCombatControllerBase::Awake() {
 }
 
 void NpcCombatControllerBase::OnDestroy() {
-    if (auto* r = dynamic_cast<NpcRagdollController*>(ragdoll_.Get()); r && recoveredHandle_) {
-        r->Recovered.Unsubscribe(recoveredHandle_);
+    if (engine::Event<>* recovered = ragdoll_ ? ragdoll_->RecoveredEvent() : nullptr; recovered && recoveredHandle_) {
+        recovered->Unsubscribe(recoveredHandle_);
     }
     recoveredHandle_ = 0;
 }
@@ -435,10 +434,11 @@ bool NpcCombatControllerBase::IsTargetInVehicle(const engine::Transform* t) cons
 engine::Object* NpcCombatControllerBase::FindTargetVehicle(const engine::Transform* t) const {
     // The car the target sits in as its driver (he is parented to its seat while driving).
     if (!t) return nullptr;
-    VehicleController_Wheel* car = t->GetObject().GetComponentInParent<VehicleController_Wheel>(true);
-    if (!car || !car->IsOccupied()) return nullptr;
+    IPlayerVehicle* car = t->GetObject().GetComponentInParent<IPlayerVehicle>(true);
+    auto* carPart = dynamic_cast<engine::Component*>(car);
+    if (!carPart) return nullptr;
     const engine::Object* driver = car->Driver();
-    return driver && t->IsChildOf(&driver->GetTransform()) ? &car->GetObject() : nullptr;
+    return driver && t->IsChildOf(&driver->GetTransform()) ? &carPart->GetObject() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,7 +26,7 @@
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
 #include "engine/Navigation/NavMesh.h"
-#include "game/Core/Damage/DamageInfo.h"
+#include "game/Core/DamageInfo.h"
 #include "game/NPC/INpcBrain.h"
 #include "game/NPC/NpcLoadoutProfile.h"
 #include "game/Weapons/WeaponData.h"

@@ -15,10 +15,10 @@
 #include "game/NPC/INpcRagdoll.h"
 #include "game/NPC/INpcZoneResident.h"
 #include "game/NPC/NpcCombatControllerBase.h"
-#include "game/NPC/Pedestrians/PedestrianAnimator.h"
-#include "game/NPC/Pedestrians/PedestrianPool.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
-#include "game/Systems/Wanted/CrimeEvent.h"
+#include "game/NPC/INpcDeathAnimator.h"
+#include "game/NPC/INpcPool.h"
+#include "game/Core/StimulusBus.h"
+#include "game/Core/CrimeEvent.h"
 
 namespace game {
 
@@ -93,7 +93,7 @@ void NpcHealth::Awake() {
         }
     }
     animator_ = GetComponentInChildren<engine::Animator>(true);
-    pedestrianAnimator_ = GetComponentInChildren<PedestrianAnimator>(true);
+    pedestrianAnimator_ = GetComponentInChildren<INpcDeathAnimator>(true);
     agent_ = GetComponent<engine::NavMeshAgent>();
     capsule_ = GetComponent<engine::CharacterController>();
     renderers_.clear();
@@ -267,7 +267,7 @@ void NpcHealth::SetDeadPose(bool dead) {
     engine::Animator* a = animator_.Get();
     if (a && !deadParam.empty() && a->HasParameter(deadParam)) a->SetBool(deadParam, dead);
     // The pedestrian animator writes the flag every frame: it must write the dead pose too.
-    if (PedestrianAnimator* p = pedestrianAnimator_.Get()) p->SetDead(dead);
+    if (INpcDeathAnimator* p = pedestrianAnimator_.Get()) p->SetDead(dead);
     // A body lying on the ground no longer stands in anyone's way or line of fire.
     if (engine::CharacterController* capsule = capsule_.Get()) capsule->SetEnabled(!dead);
     // The body stays where it fell: its agent leaves the crowd (a stopped agent would still be
@@ -304,7 +304,7 @@ void NpcHealth::RemoveBody() {
     // the pool goes back to it (reset for its next life); any other body is destroyed.
     for (INpcZoneResident* resident : GetObject().GetComponents<INpcZoneResident>())
         resident->SetOwnerZone(nullptr);
-    if (PedestrianPool* pool = PedestrianPool::Instance()) {
+    if (INpcPool* pool = INpcPool::Current()) {
         for (INpcBrain* brain : GetObject().GetComponents<INpcBrain>()) {
             if (pool->LeaseOf(brain) != 0) {
                 pool->Release(brain);

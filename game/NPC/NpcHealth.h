@@ -25,7 +25,7 @@
 #include "engine/Core/Ref.h"
 #include "game/Core/Damage/DamageProfile.h"
 #include "game/Core/IDamageable.h"
-#include "game/NPC/NpcFaction.h"
+#include "game/Core/NpcFaction.h"
 
 namespace engine {
 class Animator;
@@ -39,7 +39,7 @@ namespace game {
 class Health;
 class INpcRagdoll;
 class NpcCombatControllerBase;
-class PedestrianAnimator;
+class INpcDeathAnimator;
 
 // A kill, for the combat rewards and the gang progression (they decide whether the player did it).
 struct NpcKillNotice {
@@ -118,7 +118,7 @@ private:
     engine::Ref<Health> health_;
     engine::Ref<INpcRagdoll> ragdoll_;
     engine::Ref<engine::Animator> animator_;
-    engine::Ref<PedestrianAnimator> pedestrianAnimator_;
+    engine::Ref<INpcDeathAnimator> pedestrianAnimator_;
     engine::Ref<engine::NavMeshAgent> agent_;
     engine::Ref<engine::CharacterController> capsule_;
     std::vector<engine::Ref<engine::MeshRenderer>> renderers_;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/NPC/NpcBehaviorProfile.h"
-#include "game/NPC/NpcFaction.h"
+#include "game/Core/NpcFaction.h"
 #include "game/NPC/NpcLoadoutProfile.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
 #pragma once
 // The player on foot: a kinematic character capsule moved every frame by walking, sprinting,
 // crouching, sliding, jumping and gravity, with a ground check (a sphere at the feet), a ceiling
-// check (a capsule cast up) and a filter that keeps the capsule from pushing vehicles. It also
-// holds the look and camera tuning the first-person camera mode reads (FpsCameraMode turns the
-// player and builds the camera).
+// check (a capsule cast up) and a filter that keeps the capsule from pushing vehicles. Its base,
+// FirstPersonView, holds the look and camera tuning the first-person camera mode reads
+// (FpsCameraMode turns the player and builds the camera).
 //
 // Units: metres, metres per second, degrees, seconds of game time. moveDirection carries the
 // horizontal velocity and the vertical speed of the last frame. Invariants: the capsule moves at
@@ -17,6 +17,7 @@
 #include "engine/Core/Object.h"
 #include "engine/Core/Ref.h"
 #include "engine/Physics/Physics.h"
+#include "game/CameraSystem/FirstPersonView.h"
 
 namespace engine {
 class CharacterController;
@@ -27,38 +28,23 @@ namespace game {
 
 class CharacterImpulseMotor;
 
-class FirstPersonController : public engine::Component {
+class FirstPersonController : public FirstPersonView {
 public:
     static constexpr const char* MouseSensKey = "MouseSensitivity";
     // Forced crouch after a slide, seconds.
     static constexpr float PostSlideCrouchTime = 0.3f;
 
-    // --- look and camera tuning (read by FpsCameraMode) ---
-    float mouseSensitivity = 50.0f;
-    float snappiness = 100.0f;
-    float minPitch = -70.0f;
-    float maxPitch = 55.0f;
+    // The look and camera tuning the camera mode reads is FirstPersonView's.
     // --- movement tuning ---
     float walkSpeed = 3.0f;
     float sprintSpeed = 5.0f;
     float crouchSpeed = 1.35f;
     float crouchHeight = 1.7f;
-    float crouchCameraHeight = 1.0f;
     float slideSpeed = 8.0f;
-    float slideDuration = 0.7f;
-    float slideFovBoost = 5.0f;
-    float slideTiltAngle = 5.0f;
     float jumpSpeed = 3.0f;
     float gravity = 9.81f;
     bool coyoteTimeEnabled = true;
     float coyoteTimeDuration = 0.2f;
-    float normalFov = 60.0f;
-    float sprintFov = 70.0f;
-    float fovChangeSpeed = 5.0f;
-    float walkingBobbingSpeed = 10.0f;
-    float bobbingAmount = 0.05f;
-    float sprintBobMultiplier = 1.5f;
-    float recoilReturnSpeed = 8.0f;
     bool canSlide = true;
     bool canJump = true;
     bool canSprint = true;
@@ -72,35 +58,25 @@ public:
     engine::Ref<engine::Object> groundCheck;
     float groundDistance = 0.2f;
     int groundMask = 0;     // layers that count as ground and ceiling
-    engine::Ref<engine::Object> playerCamera;
-    engine::Ref<engine::Object> cameraParent;  // head pivot: its local height is the eye height
     int vehicleMask = 0;
     float vehicleProbeDistance = 0.25f;
-    // While true the camera mode leaves the field of view alone (weapon aiming).
-    bool allowExternalFov = false;
 
     // --- read-only state ---
     engine::CharacterController* GetCharacterController() const;
-    engine::Object* PlayerCamera() const { return playerCamera.Get(); }
-    engine::Object* CameraParent() const { return cameraParent.Get(); }
     CharacterImpulseMotor* ImpulseMotor() const;
-    bool IsGrounded() const { return isGrounded_; }
-    bool IsSprinting() const { return isSprinting_; }
-    bool IsCrouching() const { return isCrouching_; }
-    bool IsSliding() const { return isSliding_; }
-    engine::Vec2 MoveInput() const { return moveInput_; }
+    bool IsGrounded() const override { return isGrounded_; }
+    bool IsSprinting() const override { return isSprinting_; }
+    bool IsCrouching() const override { return isCrouching_; }
+    bool IsSliding() const override { return isSliding_; }
+    float WalkSpeed() const override { return walkSpeed; }
+    engine::Vec2 MoveInput() const override { return moveInput_; }
     engine::Vec3 MoveDirection() const { return moveDirection_; }
-    float SlideTimer() const { return slideTimer_; }
-    float SlideDuration() const { return slideDuration; }
-    float SprintBobMultiplier() const { return sprintBobMultiplier; }
-    float RecoilReturnSpeed() const { return recoilReturnSpeed; }
-    bool LookEnabled() const { return isLook_; }
+    float SlideTimer() const override { return slideTimer_; }
+    bool LookEnabled() const override { return isLook_; }
     bool MoveEnabled() const { return isMove_; }
-    float Snappiness() const { return snappiness; }
     float CoyoteTimer() const { return coyoteTimer_; }
     float OriginalHeight() const { return originalHeight_; }
-    // The capsule's velocity of its last move (zero without a capsule).
-    engine::Vec3 CapsuleVelocity() const;
+    engine::Vec3 CapsuleVelocity() const override;
 
     // --- operations ---
     void SetControl(bool enabled) { isLook_ = isMove_ = enabled; }

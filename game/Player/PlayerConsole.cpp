@@ -12,7 +12,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
 #include "game/Player/PlayerState.h"
-#include "game/Systems/Wanted/WantedSystem.h"
+#include "game/Core/IWantedLevels.h"
 
 namespace game {
 namespace {
@@ -172,11 +172,11 @@ void RegisterPlayerConsoleCommands(PlayerState& player) {
                           // The same road as an arrest the police complete: the wanted system's
                           // release point, its arrest event and the level cleared.
                           engine::Object* point = nullptr;
-                          if (WantedSystem* w = WantedSystem::Instance()) {
-                              point = w->playerArrestPoint.Get();
+                          if (IWantedLevels* w = IWantedLevels::Current()) {
+                              point = w->PlayerArrestPoint();
                               w->ArrestTarget(&p.GetObject());
                           } else {
-                              point = WantedSystem::FindArrestPoint(p.GetScene());
+                              point = IWantedLevels::FindArrestPoint(p.GetScene());
                               p.ArrestAt(point);
                           }
                           if (!point) return "arrested; released on the spot";

@@ -1,3 +1,5 @@
+#include "game/Player/PlayerRecovery.h"
+
 // Death, arrest and the way back, on PlayerState: the sequences, the death camera, the recovery
 // choice and the respawn.
 #include <algorithm>
@@ -25,17 +27,17 @@
 #include "game/CameraSystem/CameraCollision.h"
 #include "game/CameraSystem/CameraManager.h"
 #include "game/Core/Physics/RagdollController.h"
-#include "game/Interaction/PlayerInteractor.h"
+#include "game/Player/PlayerInteractor.h"
 #include "game/Localization/LocalizationService.h"
-#include "game/NPC/Gangsters/GangsterController.h"
 #include "game/Player/FirstPersonController.h"
-#include "game/Player/IPlayerVehicle.h"
+#include "game/Core/IPlayerVehicle.h"
 #include "game/Player/PlayerState.h"
 #include "game/Player/PlayerWeaponController.h"
 #include "game/Player/PlayerWeaponInventory.h"
 #include "game/Systems/PlayerIntentSampler.h"
-#include "game/Systems/Wanted/WantedObserver.h"
-#include "game/Systems/Wanted/WantedSystem.h"
+#include "game/Core/GameEvents.h"
+#include "game/Core/IWantedLevels.h"
+#include "game/Core/WantedObserver.h"
 #include "game/UI/HUDController.h"
 #include "game/UI/Notifications/UserNotificationBus.h"
 
@@ -95,21 +97,14 @@ float YawOf(const Vec3& forward) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Collaborators
+// The player
 
-void PlayerState::ResolveCollaborators() {
-    if (!controller) controller = GetComponent<FirstPersonController>();
-    if (!weapons) weapons = GetComponent<PlayerWeaponController>();
-    if (!inventory) inventory = GetComponent<PlayerWeaponInventory>();
-    if (!interactor) interactor = GetComponent<PlayerInteractor>();
-    if (!characterController) characterController = GetComponent<engine::CharacterController>();
-    if (!cameraManager) {
-        cameraManager = CameraManager::Instance();
-        if (!cameraManager) cameraManager = GetScene().FindObjectOfType<CameraManager>();
-    }
+void PlayerRecovery::Awake() {
+    state_ = GetComponent<PlayerState>();
+    GatherRenderers();
 }
 
-void PlayerState::GatherRenderers() {
+void PlayerRecovery::GatherRenderers() {
     cachedRenderers_.clear();
     GetObject().VisitSubtree(true, [this](const engine::Object& o) {
         for (size_t i = 0; i < o.ComponentCount(); ++i) {
@@ -120,13 +115,38 @@ void PlayerState::GatherRenderers() {
     });
 }
 
-void PlayerState::SetPlayerVisual(bool visible) {
+void PlayerRecovery::SetPlayerVisual(bool visible) {
     for (auto& ref : cachedRenderers_) {
         if (engine::Component* r = ref.Get()) r->SetEnabled(visible);
     }
 }
 
-void PlayerState::SetPointerFree(bool free) {
+PlayerState& PlayerRecovery::S() const {
+    // Beside its PlayerState, which adds it: the state outlives every call into the flow.
+    return *state_.Get();
+}
+
+bool PlayerRecovery::IsFlowActive() const {
+    return flowActive_ || static_cast<bool>(cutsceneTarget_) || waitingForRecoveryChoice_ ||
+           pendingRecoveryFlow_ != RecoveryFlowType::None;
+}
+
+RecoveryFlowType PlayerRecovery::ShownFlow() const {
+    return pendingRecoveryFlow_ != RecoveryFlowType::None ? pendingRecoveryFlow_ : activeFlow_;
+}
+
+void PlayerRecovery::BeginArrest(engine::Object* point, bool wasDriving) {
+    pendingArrestPoint_ = point;
+    BeginArrestSequence(wasDriving);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collaborators
+
+
+
+
+void PlayerRecovery::SetPointerFree(bool free) {
     // The recovery decides the pointer itself; the first-person controller refuses to lock it
     // while a flow is active.
     engine::Input::SetCursorVisible(free);
@@ -136,58 +156,46 @@ void PlayerState::SetPointerFree(bool free) {
 // ---------------------------------------------------------------------------------------------
 // Tuning as the choice reads it
 
-int PlayerState::HospitalRespawnCost() const {
-    return recoveryConfig ? recoveryConfig->HospitalRespawnCost() : ownRecovery.hospitalRespawnCost;
+
+
+int PlayerRecovery::PriceFor(RecoveryFlowType flow) const {
+    return flow == RecoveryFlowType::Arrest ? S().ArrestReleaseCost() : S().HospitalRespawnCost();
 }
 
-int PlayerState::ArrestReleaseCost() const {
-    return recoveryConfig ? recoveryConfig->ArrestReleaseCost() : ownRecovery.arrestReleaseCost;
-}
-
-int PlayerState::PriceFor(RecoveryFlowType flow) const {
-    return flow == RecoveryFlowType::Arrest ? ArrestReleaseCost() : HospitalRespawnCost();
-}
-
-std::string PlayerState::OverlayTextFor(RecoveryFlowType flow) const {
+std::string PlayerRecovery::OverlayTextFor(RecoveryFlowType flow) const {
     const bool arrest = flow == RecoveryFlowType::Arrest;
-    const std::string& text = arrest ? Recovery().ArrestOverlayText() : Recovery().DeathOverlayText();
+    const std::string& text = arrest ? S().Recovery().ArrestOverlayText() : S().Recovery().DeathOverlayText();
     return LocalizationService::Translate(IsBlank(text) ? (arrest ? "BUSTED" : "WASTED") : text);
 }
 
-std::string PlayerState::PrimaryOptionTextFor(RecoveryFlowType flow) const {
+std::string PlayerRecovery::PrimaryOptionTextFor(RecoveryFlowType flow) const {
     const bool arrest = flow == RecoveryFlowType::Arrest;
-    const std::string& text = arrest ? Recovery().ArrestPrimaryOptionText() : Recovery().DeathPrimaryOptionText();
+    const std::string& text = arrest ? S().Recovery().ArrestPrimaryOptionText() : S().Recovery().DeathPrimaryOptionText();
     return LocalizationService::Translate(
         IsBlank(text) ? (arrest ? "Release from Custody" : "Respawn in Hospital") : text);
 }
 
-std::string PlayerState::SecondaryOptionText() const {
-    const std::string& text = Recovery().RecoverySecondaryOptionText();
+std::string PlayerRecovery::SecondaryOptionText() const {
+    const std::string& text = S().Recovery().RecoverySecondaryOptionText();
     return LocalizationService::Translate(IsBlank(text) ? "Watch Ad - Free Respawn" : text);
 }
 
-void PlayerState::BindRecoveryButtons(HUDController& h) {
-    engine::Ref<PlayerState> self(this);
+void PlayerRecovery::BindRecoveryButtons(HUDController& h) {
+    engine::Ref<PlayerRecovery> self(this);
     h.BindRecoveryActions(
         [self] {
-            if (PlayerState* p = self.Get()) p->HandleRecoveryPrimarySelected();
+            if (PlayerRecovery* r = self.Get()) r->ResolveRecoverySelection(true);
         },
         [self] {
-            if (PlayerState* p = self.Get()) p->HandleRecoverySecondarySelected();
+            if (PlayerRecovery* r = self.Get()) r->ResolveRecoverySelection(false);
         });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Sequences
 
-void PlayerState::ArrestAt(engine::Object* point) {
-    // One arrest at a time: a second one (or one during a death) would charge and teleport twice.
-    if (IsRecoveryFlowActive() || mode_ == PlayerMode::Dead) return;
-    pendingArrestPoint_ = point;
-    BeginArrestSequence(mode_ == PlayerMode::Driving);
-}
 
-void PlayerState::BeginDeathSequence(bool wasDriving) {
+void PlayerRecovery::BeginDeathSequence(bool wasDriving) {
     flowActive_ = true;
     activeFlow_ = RecoveryFlowType::Death;
     cutsceneTarget_.Reset();
@@ -202,7 +210,7 @@ void PlayerState::BeginDeathSequence(bool wasDriving) {
     BeginCutscene(target, OverlayTextFor(RecoveryFlowType::Death));
 }
 
-void PlayerState::BeginArrestSequence(bool wasDriving) {
+void PlayerRecovery::BeginArrestSequence(bool wasDriving) {
     flowActive_ = true;
     activeFlow_ = RecoveryFlowType::Arrest;
     cutsceneTarget_.Reset();
@@ -213,16 +221,16 @@ void PlayerState::BeginArrestSequence(bool wasDriving) {
     BeginCutscene(target, OverlayTextFor(RecoveryFlowType::Arrest));
 }
 
-void PlayerState::LeaveVehicleForSequence() {
+void PlayerRecovery::LeaveVehicleForSequence() {
     // The vehicle's exit may try to set the mode to OnFoot or apply exit damage: a dead player
     // stays Dead (SetMode) and takes nothing (ApplyDamage ignores him during the flow).
     if (IPlayerVehicle* vehicle = GetComponentInParent<IPlayerVehicle>(true)) vehicle->ExitVehicle();
 }
 
-engine::Object* PlayerState::SpawnCopy(const engine::Template& tmpl) {
+engine::Object* PlayerRecovery::SpawnCopy(const engine::Template& tmpl) {
     const engine::Transform& t = GetTransform();
     const engine::Quat rotation = t.Rotation();
-    const Vec3 position = t.Position() + rotation * FiniteOr(ragdollSpawnOffset, Vec3(0.0f));
+    const Vec3 position = t.Position() + rotation * FiniteOr(S().ragdollSpawnOffset, Vec3(0.0f));
     engine::Object* copy = tmpl.Build(GetScene());
     if (!copy) {
         engine::Log::Warning("PlayerState", engine::Str("Template '{}' built nothing.", tmpl.Name()));
@@ -232,15 +240,15 @@ engine::Object* PlayerState::SpawnCopy(const engine::Template& tmpl) {
     return copy;
 }
 
-void PlayerState::SpawnDeathRagdoll() {
-    if (!ragdollPrefaba) return;
-    engine::Object* copy = SpawnCopy(*ragdollPrefaba);
+void PlayerRecovery::SpawnDeathRagdoll() {
+    if (!S().ragdollPrefaba) return;
+    engine::Object* copy = SpawnCopy(*S().ragdollPrefaba);
     if (!copy) return;
     RagdollController* ragdoll = copy->GetComponent<RagdollController>();
     if (!ragdoll) ragdoll = copy->GetComponentInChildren<RagdollController>(true);
     if (!ragdoll) {
         engine::Log::Error("PlayerState",
-                           "Ragdoll prefab has NO RagdollController: " + ragdollPrefaba->Name());
+                           "Ragdoll prefab has NO RagdollController: " + S().ragdollPrefaba->Name());
         engine::Destroy(copy);
         return;
     }
@@ -250,15 +258,15 @@ void PlayerState::SpawnDeathRagdoll() {
         engine::Component* c = copy->ComponentAt(i);
         if (c && c != ragdoll && IsBehaviour(*c)) c->SetEnabled(false);
     }
-    ragdoll->EnableRagdoll(lastDamage_);
+    ragdoll->EnableRagdoll(S().lastDamage_);
     // The body lies until the recovery removes it: it is what the camera watches, and what the
     // player sees under "WASTED" while the choice is open.
     cutsceneTarget_ = &ragdoll->CameraTarget().GetObject();
 }
 
-void PlayerState::SpawnArrestedFigure() {
-    if (!arrestedNpcPrefab) return;
-    engine::Object* copy = SpawnCopy(*arrestedNpcPrefab);
+void PlayerRecovery::SpawnArrestedFigure() {
+    if (!S().arrestedNpcPrefab) return;
+    engine::Object* copy = SpawnCopy(*S().arrestedNpcPrefab);
     if (!copy) return;
     spawnedArrestedNpc_ = copy;
     // An NPC's own aim camera, health label and aim point have no business on a prisoner.
@@ -281,17 +289,17 @@ void PlayerState::SpawnArrestedFigure() {
         }
         return true;
     });
-    if (animator && !IsBlank(arrestAnimatorBool)) {
-        animator->SetBool(movingParam, false);
-        animator->SetFloat(speedParam, 0.0f);
-        animator->SetBool(arrestAnimatorBool, true);
+    if (animator && !IsBlank(S().arrestAnimatorBool)) {
+        animator->SetBool(S().movingParam, false);
+        animator->SetFloat(S().speedParam, 0.0f);
+        animator->SetBool(S().arrestAnimatorBool, true);
     }
     cutsceneTarget_ = copy;
 }
 
-void PlayerState::BeginCutscene(engine::Object* target, const std::string& overlayText) {
-    ResolveCollaborators();
-    CameraManager* rig = cameraManager.Get();
+void PlayerRecovery::BeginCutscene(engine::Object* target, const std::string& overlayText) {
+    S().ResolveCollaborators();
+    CameraManager* rig = S().cameraManager.Get();
     engine::Camera* cam = rig ? rig->ActiveCamera() : nullptr;
     if (!cam) cam = engine::Camera::Main();
     cachedDeathCam_ = cam;
@@ -300,21 +308,21 @@ void PlayerState::BeginCutscene(engine::Object* target, const std::string& overl
         deathCamLocalRotation_ = cam->GetTransform().LocalRotation();
     }
 
-    SetPlayerVisual(false);
-    if (FirstPersonController* c = controller.Get()) {
+    S().SetPlayerVisual(false);
+    if (FirstPersonController* c = S().controller.Get()) {
         c->SetControl(false);
         c->ResetMovementState();
     }
-    if (PlayerInteractor* i = interactor.Get()) i->SetEnabled(false);
+    if (PlayerInteractor* i = S().interactor.Get()) i->SetEnabled(false);
     PlayerIntentSampler::ResetPlayerInput();
-    if (PlayerWeaponController* w = weapons.Get()) {
+    if (PlayerWeaponController* w = S().weapons.Get()) {
         w->SetWeaponsActive(false);
         w->SetEnabled(false);
     }
-    if (engine::CharacterController* cc = characterController.Get()) cc->SetEnabled(false);
+    if (engine::CharacterController* cc = S().characterController.Get()) cc->SetEnabled(false);
     if (rig) rig->SetEnabled(false);  // the sequence moves the camera itself
 
-    if (HUDController* h = hud.Get()) {
+    if (HUDController* h = S().hud.Get()) {
         h->SetCrosshairVisible(false);
         h->SetVehicleHudVisible(false);
         h->ShowGameOver(true, overlayText);
@@ -332,23 +340,23 @@ void PlayerState::BeginCutscene(engine::Object* target, const std::string& overl
     if (serial == cutsceneSerial_) cutsceneRoutine_ = id;
 }
 
-engine::Routine PlayerState::DeathCameraRoutine(engine::Ref<engine::Camera> camera, std::uint64_t serial) {
+engine::Routine PlayerRecovery::DeathCameraRoutine(engine::Ref<engine::Camera> camera, std::uint64_t serial) {
     engine::Ref<engine::Object> target = cutsceneTarget_;
-    const float duration = Seconds(deathCameraDuration, 1.2f);
-    const float delay = Seconds(respawnDelay, 3.0f);
-    const float craneUp = engine::Clamp(FiniteOr(deathCraneUp, 2.5f), -100.0f, 100.0f);
-    const float followSpeed = Rate(deathFollowPosSpeed, 4.0f);
-    const float lookSpeed = Rate(deathLookSpeed, 8.0f);
-    const Vec3 offset = FiniteOr(deathCameraOffset, Vec3(0.0f, 1.2f, -3.5f));
+    const float duration = Seconds(S().deathCameraDuration, 1.2f);
+    const float delay = Seconds(S().respawnDelay, 3.0f);
+    const float craneUp = engine::Clamp(FiniteOr(S().deathCraneUp, 2.5f), -100.0f, 100.0f);
+    const float followSpeed = Rate(S().deathFollowPosSpeed, 4.0f);
+    const float lookSpeed = Rate(S().deathLookSpeed, 8.0f);
+    const Vec3 offset = FiniteOr(S().deathCameraOffset, Vec3(0.0f, 1.2f, -3.5f));
     const Vec3 up = engine::Vec3Up();
     auto base = [&](const engine::Transform& t) {
         return t.Position() + t.Right() * offset.x + t.Forward() * offset.z + up * offset.y;
     };
     // Out of walls: the camera keeps a clear line from the point it looks at (above the body),
     // ignoring the body itself.
-    const int mask = deathCameraCollisionMask;
-    const float radius = engine::Clamp(FiniteOr(deathCameraCollisionRadius, 0.25f), 0.0f, 2.0f);
-    const float buffer = engine::Clamp(FiniteOr(deathCameraCollisionBuffer, 0.1f), 0.0f, 2.0f);
+    const int mask = S().deathCameraCollisionMask;
+    const float radius = engine::Clamp(FiniteOr(S().deathCameraCollisionRadius, 0.25f), 0.0f, 2.0f);
+    const float buffer = engine::Clamp(FiniteOr(S().deathCameraCollisionBuffer, 0.1f), 0.0f, 2.0f);
     engine::Ref<engine::Object> body;
     if (target) body = &target->GetTransform().Root()->GetObject();
     auto clear = [&](const engine::Transform& t, const Vec3& wanted) {
@@ -406,7 +414,7 @@ engine::Routine PlayerState::DeathCameraRoutine(engine::Ref<engine::Camera> came
     FinishCutscene(serial);
 }
 
-void PlayerState::FinishCutscene(std::uint64_t serial) {
+void PlayerRecovery::FinishCutscene(std::uint64_t serial) {
     // A routine of a replaced cutscene, or one outliving its recovery, opens nothing.
     if (serial != cutsceneSerial_ || !flowActive_ || waitingForRecoveryChoice_) return;
     cutsceneRoutine_ = 0;
@@ -419,11 +427,11 @@ void PlayerState::FinishCutscene(std::uint64_t serial) {
 // ---------------------------------------------------------------------------------------------
 // The choice
 
-void PlayerState::ShowRecoveryOptions(RecoveryFlowType flow) {
+void PlayerRecovery::ShowRecoveryOptions(RecoveryFlowType flow) {
     waitingForRecoveryChoice_ = true;
     pendingRecoveryFlow_ = flow;
     SetPointerFree(true);
-    HUDController* h = hud.Get();
+    HUDController* h = S().hud.Get();
     if (!h) {
         ResolveRecoverySelection(true);
         return;
@@ -434,13 +442,13 @@ void PlayerState::ShowRecoveryOptions(RecoveryFlowType flow) {
     h->ShowRecoveryOptions(true, primary, true, SecondaryOptionText(), true);
 }
 
-void PlayerState::ResolveRecoverySelection(bool spendMoney) {
+void PlayerRecovery::ResolveRecoverySelection(bool spendMoney) {
     if (!waitingForRecoveryChoice_) return;
     const RecoveryFlowType flow = pendingRecoveryFlow_;
     waitingForRecoveryChoice_ = false;
     pendingRecoveryFlow_ = RecoveryFlowType::None;
     SetPointerFree(false);
-    if (HUDController* h = hud.Get()) h->ShowRecoveryOptions(false, "", true, "", true);
+    if (HUDController* h = S().hud.Get()) h->ShowRecoveryOptions(false, "", true, "", true);
 
     const bool arrest = flow == RecoveryFlowType::Arrest;
     const char* message = nullptr;
@@ -448,10 +456,10 @@ void PlayerState::ResolveRecoverySelection(bool spendMoney) {
         // Nobody is refused for lack of money: he pays what he has.
         const int price = PriceFor(flow);
         int charge = 0;
-        if (price > 0 && dollars_ > 0) {
-            charge = std::min(price, static_cast<int>(dollars_));
-            dollars_ -= charge;
-            NotifyMoneyChanged();
+        if (price > 0 && S().dollars_ > 0) {
+            charge = std::min(price, static_cast<int>(S().dollars_));
+            S().dollars_ -= charge;
+            S().NotifyMoneyChanged();
         }
         if (charge > 0) UserNotificationBus::RaiseMoneySpend(charge);
         message = arrest ? "Released from custody" : "Respawned in hospital";
@@ -470,31 +478,31 @@ void PlayerState::ResolveRecoverySelection(bool spendMoney) {
     }
 }
 
-engine::Object* PlayerState::ResolveRespawnPoint() {
-    engine::Object* root = respawnRoot_.Get();
-    if (!root) return respawnPoint.Get();
+engine::Object* PlayerRecovery::ResolveRespawnPoint() {
+    engine::Object* root = S().respawnRoot_.Get();
+    if (!root) return S().respawnPoint.Get();
     const auto& children = root->GetTransform().Children();
     if (children.empty()) return root;
     const auto pick = engine::Random::Global().NextBelow(static_cast<std::uint32_t>(children.size()));
     return &children[pick]->GetObject();
 }
 
-void PlayerState::CompleteRecovery(engine::Object* point, bool clearWanted) {
+void PlayerRecovery::CompleteRecovery(engine::Object* point, bool clearWanted) {
     // 1. The choice is over.
     waitingForRecoveryChoice_ = false;
     pendingRecoveryFlow_ = RecoveryFlowType::None;
     SetPointerFree(false);
-    HUDController* h = hud.Get();
+    HUDController* h = S().hud.Get();
     if (h) h->ShowRecoveryOptions(false, "", true, "", true);
-    ResolveCollaborators();
+    S().ResolveCollaborators();
 
     // 2. To the point, facing its forward direction, upright.
     if (point) {
         const engine::Transform& p = point->GetTransform();
         const float yaw = YawOf(p.Forward());
-        if (FirstPersonController* c = controller.Get()) {
+        if (FirstPersonController* c = S().controller.Get()) {
             c->Teleport(p.Position(), yaw);
-        } else if (engine::CharacterController* cc = characterController.Get()) {
+        } else if (engine::CharacterController* cc = S().characterController.Get()) {
             GetTransform().SetRotation(engine::Euler(0.0f, yaw, 0.0f));
             cc->Teleport(p.Position());
         } else {
@@ -515,41 +523,41 @@ void PlayerState::CompleteRecovery(engine::Object* point, bool clearWanted) {
     flowActive_ = false;
 
     // 4-6. Back in one piece.
-    SetPlayerVisual(true);
-    armor_ = 0.0f;
-    health_ = maxHealth;
-    reviving_ = true;
-    SetMode(PlayerMode::OnFoot);
-    reviving_ = false;
+    S().SetPlayerVisual(true);
+    S().armor_ = 0.0f;
+    S().health_ = S().maxHealth;
+    S().reviving_ = true;
+    S().SetMode(PlayerMode::OnFoot);
+    S().reviving_ = false;
 
     // 7. A death ends faction membership and the hunt.
     if (clearWanted) {
-        JoinFaction(NpcFaction::Civilian);
-        if (WantedSystem* w = WantedSystem::Instance()) w->ClearWanted(&GetObject());
+        S().JoinFaction(NpcFaction::Civilian);
+        if (IWantedLevels* w = IWantedLevels::Current()) w->ClearWanted(&GetObject());
     }
-    UpdateHud();
-    invulnerableUntil_ = engine::Time::GameTime() + Seconds(respawnInvulnerability, 0.5f);
+    S().UpdateHud();
+    S().invulnerableUntil_ = engine::Time::GameTime() + Seconds(S().respawnInvulnerability, 0.5f);
 
     // 10-11. Fists in hand, controls back.
-    if (PlayerWeaponInventory* inv = inventory.Get()) inv->EquipFist();
-    if (PlayerWeaponController* w = weapons.Get()) {
+    if (PlayerWeaponInventory* inv = S().inventory.Get()) inv->EquipFist();
+    if (PlayerWeaponController* w = S().weapons.Get()) {
         w->SetEnabled(true);
         w->SetWeaponsActive(true);
         w->ResetSwitchState();
         w->RefreshHUD();
     }
     PlayerIntentSampler::ResetPlayerInput();
-    if (engine::CharacterController* cc = characterController.Get()) cc->SetEnabled(true);
-    if (FirstPersonController* c = controller.Get()) {
+    if (engine::CharacterController* cc = S().characterController.Get()) cc->SetEnabled(true);
+    if (FirstPersonController* c = S().controller.Get()) {
         c->SetEnabled(true);
         c->SetControl(true);
         c->ResetMovementState();
     }
-    if (PlayerInteractor* i = interactor.Get()) i->SetEnabled(true);
+    if (PlayerInteractor* i = S().interactor.Get()) i->SetEnabled(true);
 
     // 12. The camera goes back under the rig, level, in first person.
     RestoreDeathCamera();
-    if (CameraManager* rig = cameraManager.Get()) {
+    if (CameraManager* rig = S().cameraManager.Get()) {
         rig->SetEnabled(true);
         rig->ExitVehicle();
     }
@@ -557,13 +565,13 @@ void PlayerState::CompleteRecovery(engine::Object* point, bool clearWanted) {
     // 13. The HUD as it was.
     if (h) {
         h->ShowGameOver(false, "WASTED");
-        if (mode_ == PlayerMode::OnFoot) h->SetCrosshairVisible(true);
+        if (S().mode_ == PlayerMode::OnFoot) h->SetCrosshairVisible(true);
     }
-    factionJoinAvailable_ = true;
-    ResetNpcAggro();
+    S().factionJoinAvailable_ = true;
+    S().ResetNpcAggro();
 }
 
-void PlayerState::RestoreDeathCamera() {
+void PlayerRecovery::RestoreDeathCamera() {
     engine::Camera* cam = cachedDeathCam_.Get();
     if (!cam) return;
     cam->GetTransform().SetLocalPosition(deathCamLocalPosition_);
@@ -571,20 +579,5 @@ void PlayerState::RestoreDeathCamera() {
     cachedDeathCam_.Reset();
 }
 
-void PlayerState::ResetNpcAggro() {
-    // Gang members forget the fight too; none of them leaves the scene while it calms down.
-    for (GangsterController* gangster : GetScene().FindObjectsOfType<GangsterController>()) {
-        if (gangster->IsAlive()) gangster->ResetAggroState();
-    }
-    auto* registry = GetScene().GetSystem<WantedObserverRegistry>();
-    if (!registry) return;
-    // A snapshot: an officer may leave the registry while it drops the chase.
-    const std::vector<IWantedObserver*> officers = registry->Observers();
-    for (IWantedObserver* officer : officers) {
-        const auto& current = registry->Observers();
-        if (std::find(current.begin(), current.end(), officer) == current.end()) continue;
-        if (officer->IsObserverAlive()) officer->ResetWantedState();
-    }
-}
 
 }  // namespace game

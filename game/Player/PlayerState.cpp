@@ -8,10 +8,19 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/StateDump.h"
 #include "engine/Core/Time.h"
+#include "engine/Physics/CharacterController.h"
+#include "game/CameraSystem/CameraManager.h"
 #include "game/Core/Damage/FallDamage.h"
+#include "game/Core/GameEvents.h"
+#include "game/Core/WantedObserver.h"
+#include "game/Player/FirstPersonController.h"
+#include "game/Player/PlayerInteractor.h"
 #include "game/Localization/LocalizationService.h"
 #include "game/Player/PlayerConsole.h"
-#include "game/Systems/Wanted/WantedSystem.h"
+#include "game/Player/PlayerRecovery.h"
+#include "game/Player/PlayerWeaponController.h"
+#include "game/Player/PlayerWeaponInventory.h"
+#include "game/Core/IWantedLevels.h"
 #include "game/UI/HUDController.h"
 
 namespace game {
@@ -43,7 +52,9 @@ void PlayerState::Awake() {
     dollars_ = moneyConfig ? moneyConfig->StartingDollars() : 0;
     ResolveCollaborators();
     UpdateHud();
-    GatherRenderers();
+    // The flow gathers the renderers the player has now, at his creation.
+    recovery_ = GetComponent<PlayerRecovery>();
+    if (!recovery_) recovery_ = GetObject().AddComponent<PlayerRecovery>();
 }
 
 void PlayerState::Start() {
@@ -65,9 +76,10 @@ void PlayerState::OnEnable() {
         p["faction"] = NpcFactionName(faction);
         p["mode"] = PlayerModeName(mode_);
         // "None" in play; "Death" or "Arrest" from the start of a sequence until the recovery.
-        const RecoveryFlowType flow = pendingRecoveryFlow_ != RecoveryFlowType::None ? pendingRecoveryFlow_ : activeFlow_;
+        const PlayerRecovery* r = recovery_.Get();
+        const RecoveryFlowType flow = r ? r->ShownFlow() : RecoveryFlowType::None;
         p["recovery"] = !IsRecoveryFlowActive() ? "None" : flow == RecoveryFlowType::Arrest ? "Arrest" : "Death";
-        p["awaitingRecoveryChoice"] = waitingForRecoveryChoice_;
+        p["awaitingRecoveryChoice"] = IsWaitingForRecoveryChoice();
         engine::Vec3 pos = GetTransform().Position();
         p["position"]["x"] = pos.x;
         p["position"]["y"] = pos.y;
@@ -172,14 +184,14 @@ bool PlayerState::JoinFaction(NpcFaction newFaction) {
     } else {
         if (!factionJoinAvailable_ || newFaction == faction) return false;
         // A police join is refused while wanted; without a wanted system nobody is wanted.
-        WantedSystem* w = WantedSystem::Instance();
+        IWantedLevels* w = IWantedLevels::Current();
         if (newFaction == NpcFaction::Police && w && w->GetWantedLevelFor(&GetObject()) != WantedLevel::None) return false;
         faction = newFaction;
         factionJoinAvailable_ = false;
     }
     FactionChanged.Raise(newFaction);
     // Civilians and officers start with a clean slate; a gang member is always hunted.
-    if (WantedSystem* w = WantedSystem::Instance()) {
+    if (IWantedLevels* w = IWantedLevels::Current()) {
         if (faction == NpcFaction::Gang) w->ForceWantedForPlayer(WantedLevel::Eliminate);
         else w->ClearWanted(&GetObject());
     }
@@ -205,7 +217,100 @@ void PlayerState::Die() {
     mode_ = PlayerMode::Dead;
     VoiceEvent.Raise("Death");
     UpdateHud();
-    BeginDeathSequence(wasDriving);
+    if (PlayerRecovery* r = recovery_.Get()) r->BeginDeathSequence(wasDriving);
+}
+
+void PlayerState::ResolveCollaborators() {
+    if (!controller) controller = GetComponent<FirstPersonController>();
+    if (!weapons) weapons = GetComponent<PlayerWeaponController>();
+    if (!inventory) inventory = GetComponent<PlayerWeaponInventory>();
+    if (!interactor) interactor = GetComponent<PlayerInteractor>();
+    if (!characterController) characterController = GetComponent<engine::CharacterController>();
+    if (!cameraManager) {
+        cameraManager = CameraManager::Instance();
+        if (!cameraManager) cameraManager = GetScene().FindObjectOfType<CameraManager>();
+    }
+}
+
+int PlayerState::HospitalRespawnCost() const {
+    return recoveryConfig ? recoveryConfig->HospitalRespawnCost() : ownRecovery.hospitalRespawnCost;
+}
+
+int PlayerState::ArrestReleaseCost() const {
+    return recoveryConfig ? recoveryConfig->ArrestReleaseCost() : ownRecovery.arrestReleaseCost;
+}
+
+void PlayerState::ArrestAt(engine::Object* point) {
+    // One arrest at a time: a second one (or one during a death) would charge and teleport twice.
+    if (IsRecoveryFlowActive() || mode_ == PlayerMode::Dead) return;
+    if (PlayerRecovery* r = recovery_.Get()) r->BeginArrest(point, mode_ == PlayerMode::Driving);
+}
+
+// ---- the recovery flow, through the state ----
+
+bool PlayerState::IsRecoveryFlowActive() const {
+    const PlayerRecovery* r = recovery_.Get();
+    return r && r->IsFlowActive();
+}
+
+bool PlayerState::IsWaitingForRecoveryChoice() const {
+    const PlayerRecovery* r = recovery_.Get();
+    return r && r->IsWaitingForChoice();
+}
+
+PlayerState::RecoveryFlowType PlayerState::PendingRecoveryFlow() const {
+    const PlayerRecovery* r = recovery_.Get();
+    return r ? r->PendingFlow() : RecoveryFlowType::None;
+}
+
+RagdollController* PlayerState::SpawnedRagdoll() const {
+    const PlayerRecovery* r = recovery_.Get();
+    return r ? r->SpawnedRagdoll() : nullptr;
+}
+
+engine::Object* PlayerState::SpawnedArrestedNpc() const {
+    const PlayerRecovery* r = recovery_.Get();
+    return r ? r->SpawnedArrestedNpc() : nullptr;
+}
+
+engine::Object* PlayerState::CutsceneTarget() const {
+    const PlayerRecovery* r = recovery_.Get();
+    return r ? r->CutsceneTarget() : nullptr;
+}
+
+void PlayerState::ShowRecoveryOptions(RecoveryFlowType flow) {
+    if (PlayerRecovery* r = recovery_.Get()) r->ShowRecoveryOptions(flow);
+}
+
+void PlayerState::ResolveRecoverySelection(bool spendMoney) {
+    if (PlayerRecovery* r = recovery_.Get()) r->ResolveRecoverySelection(spendMoney);
+}
+
+void PlayerState::CompleteRecovery(engine::Object* point, bool clearWanted) {
+    if (PlayerRecovery* r = recovery_.Get()) r->CompleteRecovery(point, clearWanted);
+}
+
+engine::Object* PlayerState::ResolveRespawnPoint() {
+    PlayerRecovery* r = recovery_.Get();
+    return r ? r->ResolveRespawnPoint() : respawnPoint.Get();
+}
+
+void PlayerState::SetPlayerVisual(bool visible) {
+    if (PlayerRecovery* r = recovery_.Get()) r->SetPlayerVisual(visible);
+}
+
+void PlayerState::ResetNpcAggro() {
+    // Gang members forget the fight too; none of them leaves the scene while it calms down.
+    events::NpcAggroReset().Raise(GetScene());
+    auto* registry = GetScene().GetSystem<WantedObserverRegistry>();
+    if (!registry) return;
+    // A snapshot: an officer may leave the registry while it drops the chase.
+    const std::vector<IWantedObserver*> officers = registry->Observers();
+    for (IWantedObserver* officer : officers) {
+        const auto& current = registry->Observers();
+        if (std::find(current.begin(), current.end(), officer) == current.end()) continue;
+        if (officer->IsObserverAlive()) officer->ResetWantedState();
+    }
 }
 
 void PlayerState::UpdateHud() {

@@ -5,13 +5,12 @@
 // exactly while the player is dead. Money is whole dollars in a 32-bit balance that saturates.
 // Times are game seconds.
 //
-// Death and arrest (PlayerRecovery.cpp): Die or ArrestAt starts a camera sequence over a ragdoll
-// copy or a handcuffed figure with "WASTED" or "BUSTED" on the HUD, then the player picks the
-// paid or the free way back and CompleteRecovery returns him to play. While a recovery flow is
-// active the player takes no damage, a second death or arrest is ignored, the pointer stays free
-// and the mode never leaves Dead except through the recovery itself.
+// Death and arrest: Die and ArrestAt hand the player to the recovery flow beside the state
+// (PlayerRecovery, added at creation), which plays the sequence with "WASTED" or "BUSTED" and
+// brings him back; the state keeps its tuning and the calls others make. While a recovery flow
+// is active the player takes no damage, a second death or arrest is ignored, the pointer stays
+// free and the mode never leaves Dead except through the recovery itself.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,12 +20,14 @@
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
 #include "engine/Core/Routine.h"
-#include "game/Core/Damage/DamageInfo.h"
+#include "game/Core/DamageInfo.h"
 #include "game/Core/IAliveState.h"
 #include "game/Core/IDamageable.h"
-#include "game/Economy/PlayerMoneyConfig.h"
-#include "game/NPC/NpcFaction.h"
+#include "game/Core/IPlayerCharacter.h"
+#include "game/Player/PlayerMoneyConfig.h"
+#include "game/Core/NpcFaction.h"
 #include "game/Player/PlayerMode.h"
+#include "game/Player/RecoveryFlowType.h"
 #include "game/Player/RecoveryConfig.h"
 
 namespace engine {
@@ -41,13 +42,14 @@ class CameraManager;
 class FirstPersonController;
 class HUDController;
 class PlayerInteractor;
+class PlayerRecovery;
 class PlayerWeaponController;
 class PlayerWeaponInventory;
 class RagdollController;
 
-class PlayerState : public engine::Component, public IDamageable, public IAliveState {
+class PlayerState : public engine::Component, public IDamageable, public IAliveState, public IPlayerCharacter {
 public:
-    enum class RecoveryFlowType : std::int32_t { None = 0, Death = 1, Arrest = 2 };
+    using RecoveryFlowType = game::RecoveryFlowType;
 
     // Tuning.
     float maxHealth = 100;
@@ -109,21 +111,20 @@ public:
     float MaxArmor() const { return maxArmor; }
     NpcFaction Faction() const { return faction; }
     std::int32_t Dollars() const { return dollars_; }
-    bool CanUseWeapons() const { return mode_ == PlayerMode::OnFoot; }
+    bool CanUseWeapons() const override { return mode_ == PlayerMode::OnFoot; }
     bool CanMove() const { return mode_ == PlayerMode::OnFoot; }
     bool CanInteract() const { return mode_ == PlayerMode::OnFoot; }
     bool IsAlive() const override { return mode_ != PlayerMode::Dead; }
     // From the start of a death or arrest sequence until the recovery.
-    bool IsRecoveryFlowActive() const {
-        return flowActive_ || static_cast<bool>(cutsceneTarget_) || waitingForRecoveryChoice_ ||
-               pendingRecoveryFlow_ != RecoveryFlowType::None;
-    }
-    bool IsWaitingForRecoveryChoice() const { return waitingForRecoveryChoice_; }
-    RecoveryFlowType PendingRecoveryFlow() const { return pendingRecoveryFlow_; }
-    RagdollController* SpawnedRagdoll() const { return spawnedRagdoll_.Get(); }
-    engine::Object* SpawnedArrestedNpc() const { return spawnedArrestedNpc_.Get(); }
-    engine::Object* CutsceneTarget() const { return cutsceneTarget_.Get(); }
+    bool IsRecoveryFlowActive() const;
+    bool IsWaitingForRecoveryChoice() const;
+    RecoveryFlowType PendingRecoveryFlow() const;
+    RagdollController* SpawnedRagdoll() const;
+    engine::Object* SpawnedArrestedNpc() const;
+    engine::Object* CutsceneTarget() const;
     engine::Object* RespawnRoot() const { return respawnRoot_.Get(); }
+    // The recovery flow beside the state (null before Awake).
+    PlayerRecovery* RecoveryFlow() const { return recovery_.Get(); }
     // Prices as the choice shows and charges them (a config's are never negative).
     int HospitalRespawnCost() const;
     int ArrestReleaseCost() const;
@@ -151,7 +152,7 @@ public:
     // Damage is ignored until this game time (recovery sets it).
     void SetInvulnerableFor(float seconds);
 
-    // --- recovery ---
+    // --- recovery (the flow's, through the state) ---
     void ShowRecoveryOptions(RecoveryFlowType flow);
     // The HUD's two recovery buttons; ignored while no choice is pending.
     void HandleRecoveryPrimarySelected() { ResolveRecoverySelection(true); }
@@ -161,6 +162,9 @@ public:
     void CompleteRecovery(engine::Object* point, bool clearWanted);
     // A child of the respawn root picked at random, else the root, else respawnPoint.
     engine::Object* ResolveRespawnPoint();
+    // Every NPC of the scene drops its fight with the player: gang members their aggression,
+    // officers their chase (the recovery calls it as the player comes back).
+    void ResetNpcAggro();
 
     static std::string GetFactionLabel(NpcFaction f);
     static std::string GetObjectiveLabel(NpcFaction f);
@@ -171,29 +175,12 @@ public:
     void OnDisable() override;
 
 private:
-    void NotifyMoneyChanged();
+    friend class PlayerRecovery;  // the flow sets the vitals, the mode and the collaborators back
 
+    void NotifyMoneyChanged();
     void ResolveCollaborators();
-    void GatherRenderers();
-    void BeginDeathSequence(bool wasDriving);
-    void BeginArrestSequence(bool wasDriving);
-    void LeaveVehicleForSequence();
-    void SpawnDeathRagdoll();
-    void SpawnArrestedFigure();
-    engine::Object* SpawnCopy(const engine::Template& tmpl);
-    void BeginCutscene(engine::Object* target, const std::string& overlayText);
-    engine::Routine DeathCameraRoutine(engine::Ref<engine::Camera> camera, std::uint64_t serial);
-    void FinishCutscene(std::uint64_t serial);
     // The config when one is set, else the player's own copies.
     const RecoveryConfig& Recovery() const { return recoveryConfig ? *recoveryConfig : ownRecovery; }
-    void BindRecoveryButtons(HUDController& hud);
-    std::string OverlayTextFor(RecoveryFlowType flow) const;
-    std::string PrimaryOptionTextFor(RecoveryFlowType flow) const;
-    std::string SecondaryOptionText() const;
-    int PriceFor(RecoveryFlowType flow) const;
-    void SetPointerFree(bool free);
-    void RestoreDeathCamera();
-    void ResetNpcAggro();
 
     float health_ = 100;
     float armor_ = 50;
@@ -202,31 +189,11 @@ private:
     bool factionJoinAvailable_ = true;
     float invulnerableUntil_ = 0;
     std::int32_t dollars_ = 0;
-    bool waitingForRecoveryChoice_ = false;
-    RecoveryFlowType pendingRecoveryFlow_ = RecoveryFlowType::None;
     int dumpProvider_ = 0;
-
-    engine::Ref<RagdollController> spawnedRagdoll_;
-    engine::Ref<engine::Object> spawnedRagdollCopy_;  // the copy's root (the controller may sit below)
-    engine::Ref<engine::Object> spawnedArrestedNpc_;
-    std::vector<engine::Ref<engine::Component>> cachedRenderers_;
-    engine::Ref<engine::Camera> cachedDeathCam_;
-    // The death camera's place under the player before a sequence moved it.
-    engine::Vec3 deathCamLocalPosition_{0.0f};
-    engine::Quat deathCamLocalRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    engine::Ref<engine::Object> cutsceneTarget_;
-    std::function<void()> onCutsceneComplete_;
-    engine::Ref<engine::Object> pendingArrestPoint_;
+    engine::Ref<PlayerRecovery> recovery_;
     engine::Ref<engine::Object> respawnRoot_;
-    // Set from the start of a sequence to the recovery: the cutscene target may be removed
-    // (the ragdoll's lifetime) while the sequence still runs.
-    bool flowActive_ = false;
-    RecoveryFlowType activeFlow_ = RecoveryFlowType::None;  // the sequence that set flowActive_
     // Only the recovery may take the mode out of Dead.
     bool reviving_ = false;
-    // Each cutscene start gets a new serial; a routine finishing for an older one is stale.
-    std::uint64_t cutsceneSerial_ = 0;
-    engine::RoutineId cutsceneRoutine_{};
 };
 
 }  // namespace game

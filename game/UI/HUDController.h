@@ -27,9 +27,9 @@
 #include "engine/Core/Event.h"
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
-#include "game/NPC/NpcFaction.h"
-#include "game/Systems/Wanted/WantedLevel.h"
-#include "game/Systems/Wanted/WantedStatus.h"
+#include "game/Core/NpcFaction.h"
+#include "game/Core/WantedLevel.h"
+#include "game/Core/WantedStatus.h"
 #include "game/UI/Notifications/UserNotificationProfile.h"
 
 namespace engine {

@@ -25,7 +25,7 @@
 #include "engine/Core/Ref.h"
 #include "engine/Core/Routine.h"
 #include "engine/Physics/LayerMask.h"
-#include "game/Player/IPlayerVehicle.h"
+#include "game/Core/IPlayerVehicle.h"
 #include "game/Vehicles/VehicleConfig.h"
 #include "game/Vehicles/VehicleDriveType.h"
 #include "game/Vehicles/VehicleExitDamageConfig.h"
@@ -126,7 +126,7 @@ public:
     Gear CurrentGear() const { return currentGear_; }
     bool OwnedByPlayer() const { return ownedByPlayer; }
     PlayerState* DriverState() const { return driverState_.Get(); }
-    engine::Object* Driver() const { return driver_.Get(); }
+    engine::Object* Driver() const override { return driver_.Get(); }
     bool HasActivePlayerDriver() const;
     engine::Object* ExitPoint() const { return exitPoint.Get(); }
     bool DrivingEnabled() const { return drivingEnabled_; }

@@ -15,10 +15,9 @@
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Rendering/Camera.h"
 #include "game/Core/IDamageable.h"
-#include "game/Interaction/ImpactSystem.h"
-#include "game/NPC/Pedestrians/PedestrianController.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
-#include "game/Player/PlayerState.h"
+#include "game/World/ImpactSystem.h"
+#include "game/Core/IHitStimulusTarget.h"
+#include "game/Core/StimulusBus.h"
 #include "game/Weapons/WeaponVisual.h"
 
 namespace game {
@@ -263,7 +262,7 @@ void MeleeWeapon::Record(const MeleeBlowRecord& blow) {
 
 void MeleeWeapon::RaiseDirectHitStimulus(const engine::RaycastHit& hit) {
     engine::Collider* collider = hit.collider.Get();
-    if (!collider || !collider->GetComponentInParent<PedestrianController>(true)) return;
+    if (!collider || !collider->GetComponentInParent<IHitStimulusTarget>(true)) return;
     const float now = engine::Time::GameTime();
     if (now < nextDirectHitStimulusTime_) return;
     nextDirectHitStimulusTime_ = now + std::max(Finite(directHitStimulusCooldown, 0.2f), 0.0f);

@@ -23,18 +23,18 @@
 #include "game/Core/IDamageable.h"
 #include "game/Core/Physics/IImpulseReceiver.h"
 #include "game/Core/Physics/RagdollController.h"
-#include "game/Interaction/ImpactSystem.h"
-#include "game/NPC/Pedestrians/PedestrianController.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
-#include "game/Player/FirstPersonController.h"
-#include "game/Player/PlayerState.h"
+#include "game/World/ImpactSystem.h"
+#include "game/Core/IHitStimulusTarget.h"
+#include "game/Core/StimulusBus.h"
+#include "game/Core/IFirstPersonMotion.h"
+#include "game/Core/IPlayerCharacter.h"
 #include "game/Weapons/ShellPooled.h"
 #include "game/Weapons/SmokePooled.h"
 #include "game/Weapons/TimedPooledEffect.h"
 #include "game/Weapons/WeaponAIM.h"
 #include "game/Weapons/WeaponRecoil.h"
 #include "game/Weapons/WeaponVisual.h"
-#include "game/Vehicles/VehicleController_Wheel.h"
+#include "game/Core/IPlayerVehicle.h"
 
 namespace game {
 
@@ -43,7 +43,7 @@ namespace {
 using engine::Vec3;
 
 struct PlayerCache {
-    engine::Ref<PlayerState> player;
+    engine::Ref<engine::Object> player;
     float nextSearchTime = 0.0f;
 };
 
@@ -112,7 +112,7 @@ void RangedWeapon::Bind(WeaponDataPtr data, engine::Camera* camera, WeaponRuntim
     // camera may be the player's own.
     fpsController_.Reset();
     if (player) {
-        if (engine::Camera* cam = AimCamera()) fpsController_ = cam->GetComponentInParent<FirstPersonController>(true);
+        if (engine::Camera* cam = AimCamera()) fpsController_ = cam->GetComponentInParent<IFirstPersonMotion>(true);
     }
 
     ammoInMag_ = runtime_->ammoInMag;
@@ -149,7 +149,7 @@ float RangedWeapon::CurrentSpread() const {
     const float ads = Finite(data_->adsSpreadMultiplier, 0.7f);
     const float crouch = Finite(data_->crouchSpreadMultiplier, 0.85f);
     if (const WeaponAIM* aim = weaponAim_.Get(); ads > 0.0f && aim && aim->IsAiming()) s *= ads;
-    if (const FirstPersonController* fps = fpsController_.Get(); crouch > 0.0f && fps && fps->IsCrouching()) s *= crouch;
+    if (const IFirstPersonMotion* fps = fpsController_.Get(); crouch > 0.0f && fps && fps->IsCrouching()) s *= crouch;
     return s;
 }
 
@@ -298,7 +298,7 @@ void RangedWeapon::HandleHit(const engine::RaycastHit& hit, const Vec3& directio
     }
 
     // A car is a car whether or not it takes damage: shooting one is its own crime.
-    VehicleController_Wheel* car = struck->GetComponentInParent<VehicleController_Wheel>(true);
+    auto* car = dynamic_cast<engine::Component*>(struck->GetComponentInParent<IPlayerVehicle>(true));
     if (IDamageable* target = FindDamageable(*struck)) {
         DamageInfo info;
         info.amount = data_->Damage();
@@ -383,7 +383,7 @@ void RangedWeapon::RaiseImpactStimulus(const Vec3& point) {
 void RangedWeapon::RaiseDirectHitStimulus(const engine::RaycastHit& hit) {
     engine::Collider* collider = hit.collider.Get();
     if (!collider) return;
-    PedestrianController* pedestrian = collider->GetComponentInParent<PedestrianController>(true);
+    auto* pedestrian = dynamic_cast<engine::Component*>(collider->GetComponentInParent<IHitStimulusTarget>(true));
     if (!pedestrian) return;
     const float now = engine::Time::GameTime();
     if (now < nextDirectHitStimulusTime_) return;
@@ -459,10 +459,11 @@ engine::Transform* RangedWeapon::EffectViewer() {
         const float now = engine::Time::GameTime();
         if (now >= cache.nextSearchTime || now + PlayerStateSearchInterval < cache.nextSearchTime) {
             cache.nextSearchTime = now + PlayerStateSearchInterval;
-            cache.player = GetScene().FindObjectOfType<PlayerState>();
+            auto* player = dynamic_cast<engine::Component*>(GetScene().FindObjectOfType<IPlayerCharacter>());
+            cache.player = player ? &player->GetObject() : nullptr;
         }
     }
-    PlayerState* p = cache.player.Get();
+    engine::Object* p = cache.player.Get();
     return p ? &p->GetTransform() : nullptr;
 }
 

@@ -11,7 +11,8 @@
 // Times are absolute game times ("next allowed at"). Invariants: no shot leaves before
 // nextFireTime; no shot leaves while reloading; a reload stopped because the weapon was
 // disabled or destroyed moves no rounds and leaves the weapon ready to fire or reload again.
-// The owner counts as the player when the owner root itself carries a PlayerState.
+// The owner counts as the player when the owner root itself carries the player's state
+// (IPlayerCharacter).
 #include <functional>
 
 #include "engine/Core/Event.h"
@@ -29,9 +30,8 @@ struct RaycastHit;
 
 namespace game {
 
-class FirstPersonController;
+class IFirstPersonMotion;
 class ImpactSystem;
-class PlayerState;
 class WeaponAIM;
 class WeaponRecoil;
 class WeaponVisual;
@@ -115,7 +115,7 @@ private:
     AmmoChanged onAmmoChanged_;
     engine::Ref<WeaponRecoil> recoil_;
     engine::Ref<WeaponAIM> weaponAim_;
-    engine::Ref<FirstPersonController> fpsController_;
+    engine::Ref<IFirstPersonMotion> fpsController_;
     engine::Ref<ImpactSystem> impactSystem_;
     int ammoInMag_ = 0;
     float nextFireTime_ = 0.0f;

@@ -6,8 +6,8 @@
 #include "engine/Core/Object.h"
 #include "engine/Core/Time.h"
 #include "engine/Rendering/Camera.h"
-#include "game/Player/FirstPersonController.h"
-#include "game/Player/PlayerState.h"
+#include "game/Core/IFirstPersonMotion.h"
+#include "game/Core/IPlayerCharacter.h"
 #include "game/Core/PlayerIntent.h"
 #include "game/Systems/PlayerIntentSampler.h"
 #include "game/UI/HUDController.h"
@@ -24,8 +24,8 @@ float Ease(float rate, float dt) {
 void WeaponAIM::Awake() {
     PlayerIntentSampler::Install();
     if (!cam) cam = GetComponentInParent<engine::Camera>(true);
-    if (!fps) fps = GetComponentInParent<FirstPersonController>(true);
-    if (!playerState) playerState = GetComponentInParent<PlayerState>(true);
+    if (!fps) fps = GetComponentInParent<IFirstPersonMotion>(true);
+    if (!playerState) playerState = GetComponentInParent<IPlayerCharacter>(true);
 }
 
 void WeaponAIM::Start() {
@@ -48,7 +48,7 @@ void WeaponAIM::RebindHipFromCurrent() {
 }
 
 bool WeaponAIM::OnFoot() const {
-    const PlayerState* p = playerState.Get();
+    const IPlayerCharacter* p = playerState.Get();
     return !p || p->CanUseWeapons();
 }
 
@@ -58,7 +58,7 @@ bool WeaponAIM::ReadAimHeld() const {
 }
 
 void WeaponAIM::SetAllowExternalFov(bool allow) {
-    if (FirstPersonController* c = fps.Get()) c->allowExternalFov = allow;
+    if (IFirstPersonMotion* c = fps.Get()) c->AllowExternalFov(allow);
 }
 
 void WeaponAIM::SendCrosshair(bool visible, bool force) {

@@ -20,9 +20,9 @@ class Object;
 
 namespace game {
 
-class FirstPersonController;
+class IFirstPersonMotion;
 class HUDController;
-class PlayerState;
+class IPlayerCharacter;
 
 class WeaponAIM : public engine::Component {
 public:
@@ -32,8 +32,8 @@ public:
     engine::Ref<engine::Object> weaponHolder;     // required: the transform that carries the weapon
     engine::Ref<engine::Object> weaponHolderAIM;  // required: its local pose is the aim pose
     engine::Ref<engine::Camera> cam;
-    engine::Ref<FirstPersonController> fps;
-    engine::Ref<PlayerState> playerState;
+    engine::Ref<IFirstPersonMotion> fps;
+    engine::Ref<IPlayerCharacter> playerState;
     float posLerp = 16.0f;
     float rotLerp = 20.0f;
     float fovLerp = 12.0f;

@@ -3,7 +3,7 @@
 #include "engine/Audio/AudioSource.h"
 #include "engine/Core/Object.h"
 #include "engine/Rendering/Camera.h"
-#include "game/Player/PlayerState.h"
+#include "game/Core/IPlayerCharacter.h"
 
 namespace game {
 
@@ -36,7 +36,7 @@ void WeaponBase::Report(CrimeType crime, engine::Object* victim, const engine::V
 
 bool WeaponBase::OwnerIsPlayer() const {
     engine::Object* root = ownerRoot_.Get();
-    return root && root->GetComponent<PlayerState>() != nullptr;
+    return root && root->GetComponent<IPlayerCharacter>() != nullptr;
 }
 
 engine::AudioSource* WeaponBase::BindAudioSource() {

@@ -9,7 +9,7 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
-#include "game/Systems/Wanted/CrimeEvent.h"
+#include "game/Core/CrimeEvent.h"
 #include "game/Weapons/WeaponData.h"
 
 namespace engine {

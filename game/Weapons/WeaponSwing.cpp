@@ -6,7 +6,7 @@
 #include "engine/Core/Object.h"
 #include "engine/Core/Time.h"
 #include "engine/Physics/CharacterController.h"
-#include "game/Player/FirstPersonController.h"
+#include "game/Core/IFirstPersonMotion.h"
 
 namespace game {
 
@@ -18,7 +18,7 @@ float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; 
 
 void WeaponSwing::Awake() {
     if (!swingTarget) swingTarget = &GetObject();
-    if (!fpc) fpc = GetComponentInParent<FirstPersonController>(true);
+    if (!fpc) fpc = GetComponentInParent<IFirstPersonMotion>(true);
     if (!cc) cc = GetComponentInParent<engine::CharacterController>(true);
     RebindBasePose();
 }
@@ -36,7 +36,7 @@ void WeaponSwing::LateUpdate() {
     if (!target || !controller) return;
     const float dt = engine::Time::DeltaTime();
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
-    const FirstPersonController* fp = fpc.Get();
+    const IFirstPersonMotion* fp = fpc.Get();
 
     const bool silenced = fp && ((disableWhenCrouching && fp->IsCrouching()) ||
                                  (disableWhenSliding && fp->IsSliding()) || (disableInAir && !fp->IsGrounded()));
@@ -44,7 +44,7 @@ void WeaponSwing::LateUpdate() {
     v.y = 0.0f;
     float speed = engine::IsFinite(v) ? glm::length(v) : 0.0f;
     if (speed < Finite(speedDeadzone, 0.08f)) speed = 0.0f;
-    const float walkSpeed = fp ? Finite(fp->walkSpeed, 3.0f) : 3.0f;
+    const float walkSpeed = fp ? Finite(fp->WalkSpeed(), 3.0f) : 3.0f;
     const float full = std::max(walkSpeed * Finite(moveFullSpeedMul, 0.9f), 0.01f);
     const float start = Finite(moveStartSpeed, 0.12f);
     float targetWeight = 0.0f;

@@ -15,12 +15,12 @@ class Object;
 
 namespace game {
 
-class FirstPersonController;
+class IFirstPersonMotion;
 
 class WeaponSwing : public engine::Component {
 public:
     engine::Ref<engine::Object> swingTarget;  // this component's own object when unset
-    engine::Ref<FirstPersonController> fpc;
+    engine::Ref<IFirstPersonMotion> fpc;
     engine::Ref<engine::CharacterController> cc;
     float walkPosAmp = 0.02f;
     float walkRotAmp = 1.2f;

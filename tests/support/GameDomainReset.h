@@ -10,7 +10,7 @@
 #include "game/Core/GameEvents.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/Systems/ActionMap.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
 
 namespace testing_support {

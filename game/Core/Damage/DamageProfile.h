@@ -1,5 +1,5 @@
 #pragma once
-#include "game/Core/Damage/DamageType.h"
+#include "game/Core/DamageType.h"
 
 namespace game {
 

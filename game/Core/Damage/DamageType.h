@@ -1,8 +1,3 @@
 #pragma once
-#include <cstdint>
-
-namespace game {
-
-enum class DamageType : std::int32_t { Bullet = 0, Melee = 1, Collision = 2, Explosion = 3, Fall = 4 };
-
-}  // namespace game
+// Moved to game/Core/DamageType.h; this path stays for code that still includes it.
+#include "game/Core/DamageType.h"

@@ -7,7 +7,7 @@
 #include "engine/Physics/CharacterController.h"
 #include "engine/Physics/Physics.h"
 #include "game/Core/IDamageable.h"
-#include "game/Player/PlayerState.h"
+#include "game/Core/IPlayerCharacter.h"
 
 namespace game {
 
@@ -26,7 +26,7 @@ void FallDamage::Awake() {
         }
         if (damageable_) break;
     }
-    isPlayer_ = GetComponent<PlayerState>() != nullptr;
+    isPlayer_ = GetComponent<IPlayerCharacter>() != nullptr;
 }
 
 void FallDamage::OnEnable() {

@@ -5,7 +5,7 @@
 // damage receiver. Distances in metres, impulse per m/s of impact speed.
 #include "engine/Core/Component.h"
 #include "engine/Core/Math.h"
-#include "game/Core/Damage/DamageInfo.h"
+#include "game/Core/DamageInfo.h"
 
 namespace engine {
 class CharacterController;

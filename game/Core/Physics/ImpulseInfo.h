@@ -4,7 +4,7 @@
 #include "engine/Core/Math.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Ref.h"
-#include "game/Core/Damage/DamageType.h"
+#include "game/Core/DamageType.h"
 
 namespace game {
 

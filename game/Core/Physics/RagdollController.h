@@ -16,7 +16,7 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
-#include "game/Core/Damage/DamageInfo.h"
+#include "game/Core/DamageInfo.h"
 #include "game/Core/Physics/ImpulseInfo.h"
 
 namespace engine {

@@ -27,7 +27,7 @@
 #include "game/NPC/IPlayerCompanionBrain.h"
 #include "game/NPC/NpcCombatControllerBase.h"
 #include "game/NPC/Pedestrians/NpcBrainContract.h"
-#include "game/Systems/Wanted/WantedObserver.h"
+#include "game/Core/WantedObserver.h"
 
 namespace game {
 

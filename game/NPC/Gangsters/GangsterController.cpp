@@ -15,8 +15,9 @@
 #include "engine/Physics/LayerMask.h"
 #include "engine/Physics/Physics.h"
 #include "game/NPC/Cops/CopController.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
-#include "game/NPC/Pedestrians/StimulusEvent.h"
+#include "game/Core/GameEvents.h"
+#include "game/Core/StimulusBus.h"
+#include "game/Core/StimulusEvent.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Player/PlayerState.h"
 #include "game/Weapons/RangedWeapon.h"
@@ -160,6 +161,11 @@ void GangsterController::OnEnable() {
         stimulusHandle_ = StimulusBus::Subscribe([this](const StimulusEvent& e) { OnStimulus(e); });
         stimulusSubscribed_ = true;
     }
+    if (!aggroResetHandle_) {
+        aggroResetHandle_ = events::NpcAggroReset().Subscribe([this](engine::Scene& scene) {
+            if (&scene == &GetScene() && IsAlive()) ResetAggroState();
+        });
+    }
     EnsureInventoryReady(true);
     EnsureWeaponReady();
 }
@@ -168,6 +174,8 @@ void GangsterController::OnDisable() {
     if (stimulusSubscribed_) StimulusBus::Unsubscribe(stimulusHandle_);
     stimulusSubscribed_ = false;
     stimulusHandle_ = 0;
+    if (aggroResetHandle_) events::NpcAggroReset().Unsubscribe(aggroResetHandle_);
+    aggroResetHandle_ = 0;
 }
 
 void GangsterController::ResetCommonState() {

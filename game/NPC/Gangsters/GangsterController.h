@@ -152,6 +152,7 @@ private:
     engine::Ref<PlayerState> targetPlayerState_;
     engine::EventHandle stimulusHandle_ = 0;
     bool stimulusSubscribed_ = false;
+    engine::EventHandle aggroResetHandle_ = 0;  // events::NpcAggroReset while enabled
 
     static std::array<engine::Collider*, GangWarBufferSize> gangWarBuffer_;
 };

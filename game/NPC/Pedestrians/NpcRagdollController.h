@@ -81,6 +81,7 @@ public:
 
     // Raised when a get-up has finished.
     engine::Event<> Recovered;
+    engine::Event<>* RecoveredEvent() override { return &Recovered; }
 
     // --- INpcRagdoll ---
     bool IsRagdoll() const override;

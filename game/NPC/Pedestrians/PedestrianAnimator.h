@@ -8,6 +8,7 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Ref.h"
+#include "game/NPC/INpcDeathAnimator.h"
 
 namespace engine {
 class Animator;
@@ -19,14 +20,14 @@ namespace game {
 class NpcHealth;
 class PedestrianController;
 
-class PedestrianAnimator : public engine::Component {
+class PedestrianAnimator : public engine::Component, public INpcDeathAnimator {
 public:
     std::string speedParam = "Speed";
     std::string movingParam = "IsMoving";
     std::string fleeingParam = "IsFleeing";
     std::string deadParam = "IsDead";
 
-    void SetDead(bool dead) { isDead_ = dead; }
+    void SetDead(bool dead) override { isDead_ = dead; }
     bool IsDead() const;
 
     void Awake() override;

@@ -13,7 +13,7 @@
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/PedestrianPool.h"
 #include "game/NPC/Pedestrians/PedestrianSystem.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 
 namespace game {

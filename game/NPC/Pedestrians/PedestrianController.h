@@ -23,7 +23,8 @@
 #include "engine/Core/Ref.h"
 #include "game/NPC/Pedestrians/NpcBrainContract.h"
 #include "game/NPC/Pedestrians/PedestrianBehaviorProfile.h"
-#include "game/NPC/Pedestrians/StimulusEvent.h"
+#include "game/Core/IHitStimulusTarget.h"
+#include "game/Core/StimulusEvent.h"
 
 namespace engine {
 class NavMeshAgent;
@@ -35,7 +36,8 @@ class Health;
 class NpcHealth;
 class ZoneAnchor;
 
-class PedestrianController : public engine::Component, public INpcBrain, public INpcZoneResident {
+class PedestrianController : public engine::Component, public INpcBrain, public INpcZoneResident,
+                             public IHitStimulusTarget {
 public:
     enum class State : std::int32_t { Idle = 0, Wander = 1, Flee = 2 };
 

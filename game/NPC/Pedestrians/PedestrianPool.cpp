@@ -4,7 +4,7 @@
 #include "engine/Core/Object.h"
 #include "engine/Core/Template.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
-#include "game/Systems/Wanted/WantedSystem.h"
+#include "game/Core/GameEvents.h"
 
 namespace game {
 
@@ -22,6 +22,7 @@ void StopRoutinesInHierarchy(engine::Object& o) {
 PedestrianPool* PedestrianPool::Instance() { return InstanceRef().Get(); }
 
 void PedestrianPool::Awake() {
+    INpcPool::SetCurrentSource([]() -> INpcPool* { return Instance(); });
     PedestrianPool* other = Instance();
     if (other && other != this && &other->GetScene() == &GetScene()) {
         engine::Log::Warning("PedestrianPool", "A second pool in the scene removes itself.");
@@ -118,7 +119,7 @@ void PedestrianPool::Release(INpcBrain* brain) {
     brain->OnDespawned();
     StopRoutinesInHierarchy(o);
     // The next life of this object is another NPC: it must not inherit this one's wanted level.
-    if (WantedSystem* wanted = WantedSystem::Instance()) wanted->ForgetOffender(&o);
+    events::NpcRecycled().Raise(o);
     Queue& q = pool_[profile];
     if (!q.profile && handedOutAs.get() == profile) q.profile = handedOutAs;
     o.GetTransform().SetParent(&Root(), false);

@@ -21,11 +21,12 @@
 #include "engine/Core/Ref.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Transform.h"
+#include "game/NPC/INpcPool.h"
 #include "game/NPC/Pedestrians/NpcBrainContract.h"
 
 namespace game {
 
-class PedestrianPool : public engine::Component {
+class PedestrianPool : public engine::Component, public INpcPool {
 public:
     engine::Ref<engine::Object> poolRoot;  // idle NPCs wait under it (this object when empty)
 
@@ -35,10 +36,10 @@ public:
     // a template, or when the template carries no brain (its object is then destroyed).
     INpcBrain* Get(const std::shared_ptr<const NpcProfile>& profile, const engine::Vec3& position,
                    const engine::Quat& rotation = engine::Quat(1, 0, 0, 0));
-    void Release(INpcBrain* brain);
+    void Release(INpcBrain* brain) override;
 
     // Lease of a handed-out NPC; 0 when it is idle in the pool or not from this pool.
-    std::uint64_t LeaseOf(const INpcBrain* brain) const;
+    std::uint64_t LeaseOf(const INpcBrain* brain) const override;
     bool IsPooled(const INpcBrain* brain) const;
     int PooledCount() const;
     int PooledCount(const NpcProfile* profile) const;

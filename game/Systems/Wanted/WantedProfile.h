@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/Audio/AudioClip.h"
-#include "game/Systems/Wanted/CrimeEvent.h"
-#include "game/Systems/Wanted/WantedLevel.h"
+#include "game/Core/CrimeEvent.h"
+#include "game/Core/WantedLevel.h"
 #include "game/Systems/Wanted/WantedPursuitDespawnCriteria.h"
 
 namespace game {

@@ -6,19 +6,17 @@
 #include <string>
 
 #include "engine/Audio/AudioSource.h"
-#include "engine/Core/Console.h"
-#include "engine/Core/ConsoleArgs.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
-#include "engine/Core/StateDump.h"
 #include "engine/Core/Time.h"
 #include "engine/Core/Transform.h"
 #include "engine/Physics/Physics.h"
 #include "game/NPC/INpcBrain.h"
 #include "game/Player/PlayerState.h"
-#include "game/Systems/Wanted/WantedStatus.h"
-#include "game/Vehicles/VehicleController_Wheel.h"
+#include "game/Core/WantedStatus.h"
+#include "game/Systems/Wanted/WantedConsole.h"
+#include "game/Core/IPlayerVehicle.h"
 
 namespace game {
 
@@ -49,7 +47,7 @@ engine::Object* WantedSystem::ResolveOffender(engine::Object* source) {
     if (!source) return nullptr;
     if (PlayerState* p = source->GetComponentInParent<PlayerState>(true)) return &p->GetObject();
     // What a driven car does, its driver did.
-    if (VehicleController_Wheel* car = source->GetComponentInParent<VehicleController_Wheel>(true)) {
+    if (IPlayerVehicle* car = source->GetComponentInParent<IPlayerVehicle>(true)) {
         if (engine::Object* driver = car->Driver()) return ResolveOffender(driver);
     }
     for (engine::Transform* t = &source->GetTransform(); t; t = t->Parent()) {
@@ -79,6 +77,7 @@ NpcFaction WantedSystem::ResolveFaction(engine::Object* object) {
 // ---- lifecycle ----
 
 void WantedSystem::Awake() {
+    IWantedLevels::SetCurrentSource([]() -> IWantedLevels* { return Instance(); });
     if (g_instance && g_instance != this && &g_instance->GetScene() == &GetScene()) {
         duplicate_ = true;
         engine::Log::Warning("WantedSystem", "A second wanted system was destroyed.");
@@ -90,6 +89,7 @@ void WantedSystem::Awake() {
     if (!g_instance) g_instance = this;
     if (!playerArrestPoint) playerArrestPoint = FindArrestPoint(GetScene());
     Player();
+    if (!GetComponent<WantedConsole>()) GetObject().AddComponent<WantedConsole>();
 }
 
 void WantedSystem::Start() {
@@ -102,46 +102,15 @@ void WantedSystem::OnEnable() {
     if (duplicate_) return;
     crimeHandle_ = events::Crimes().Subscribe([this](const CrimeEvent& c) { OnCrimeCommitted(c); });
     crimeSubscribed_ = true;
-    consoleWanted_ = engine::Console::Register("wanted", "wanted [0..4]: show or set the player's wanted level",
-                                               [this](const std::vector<std::string>& args) -> std::string {
-        if (args.size() > 1) return engine::Console::RefuseArguments("wanted", "takes one level");
-        auto level = args.empty() ? std::optional<long long>() : engine::ParseConsoleInt(args[0], 0, 4);
-        if (!args.empty() && !level) {
-            return engine::Console::RefuseArguments("wanted", "'" + args[0] + "' is not a level from 0 (None) to 4 (Eliminate3)");
-        }
-        if (!Player()) return engine::Console::Refuse("wanted", "no player in this scene");
-        const bool changed = level && SetPlayerLevelForDebug(static_cast<WantedLevel>(*level));
-        return engine::Str("wanted level {}{}", WantedLevelName(GetWantedLevelFor(Player())),
-                           level && !changed ? " (unchanged)" : "");
-    });
-    consoleClear_ = engine::Console::Register("clearwanted", "clearwanted: clear the player's wanted level",
-                                              [this](const std::vector<std::string>& args) -> std::string {
-        if (!args.empty()) return engine::Console::RefuseArguments("clearwanted", "takes no arguments");
-        if (!Player()) return engine::Console::Refuse("clearwanted", "no player in this scene");
-        ClearWanted(Player());
-        return "wanted level None";
-    });
-    dumpProvider_ = engine::StateDump::AddProvider("wanted", [this](engine::DumpValue& root) {
-        auto& w = root["wanted"];
-        engine::Object* p = Player();
-        w["level"] = WantedLevelName(GetWantedLevelFor(p));
-        w["heat"] = GetEliminateHeat(p);
-        w["arrestProgress"] = GetArrestProgress(p);
-        w["offenders"] = static_cast<unsigned long>(offenders_.size());
-        const auto* obs = Observers();
-        w["observers"] = static_cast<unsigned long>(obs ? obs->size() : 0);
-        w["pursuitOfficers"] = LivePursuitCopCount();
-        w["lastPursuitSpawnTime"] = lastPursuitSpawnTime_;
-    });
+    recycledHandle_ = events::NpcRecycled().Subscribe([this](engine::Object& npc) { ForgetOffender(&npc); });
+
 }
 
 void WantedSystem::OnDisable() {
     if (crimeSubscribed_) events::Crimes().Unsubscribe(crimeHandle_);
     crimeSubscribed_ = false;
-    if (consoleWanted_) engine::Console::Unregister(consoleWanted_);
-    if (consoleClear_) engine::Console::Unregister(consoleClear_);
-    if (dumpProvider_) engine::StateDump::RemoveProvider(dumpProvider_);
-    consoleWanted_ = consoleClear_ = dumpProvider_ = 0;
+    if (recycledHandle_) events::NpcRecycled().Unsubscribe(recycledHandle_);
+    recycledHandle_ = 0;
 }
 
 void WantedSystem::OnDestroy() {
@@ -154,8 +123,6 @@ void WantedSystem::Update() {
     if (!std::isfinite(step) || step < 0) step = 0;
     UpdateArrestDecay(step);
     UpdateWantedDecay(step);
-    UpdatePursuitSpawning();
-    UpdatePursuitCops(step);
 }
 
 void WantedSystem::LateUpdate() {
@@ -224,6 +191,42 @@ const std::vector<IWantedObserver*>* WantedSystem::Observers() const {
     return r ? &r->Observers() : nullptr;
 }
 
+size_t WantedSystem::ObserverCount() const {
+    const auto* obs = Observers();
+    return obs ? obs->size() : 0;
+}
+
+std::optional<engine::Vec3> WantedSystem::LastSeenPosition(engine::Object* offender) const {
+    const OffenderState* s = Find(offender);
+    if (!s || !s->lastSeenTime) return std::nullopt;
+    return s->lastSeenPosition;
+}
+
+void WantedSystem::ResetCopsForPlayer() {
+    const auto* obs = Observers();
+    if (!obs) return;
+    std::vector<IWantedObserver*> snapshot = *obs;  // a reset may leave the registry
+    for (IWantedObserver* o : snapshot) {
+        if (o->IsObserverAlive() && o->IsChasingPlayer()) o->ResetWantedState();
+    }
+}
+
+// ---- the pursuit director ----
+
+void WantedSystem::SetPursuitDirector(IPursuitDirector* director, IPursuitDirector* current) {
+    if (director) {
+        pursuit_ = engine::RefToInterface<IPursuitDirector>(dynamic_cast<engine::Component*>(director));
+    } else if (!current || pursuit_.Get() == current) {
+        pursuit_.Reset();
+    }
+}
+
+bool WantedSystem::TrySpawnVehicleEscapeCop(const engine::Vec3& preferredPosition, CopController*& cop) {
+    cop = nullptr;
+    IPursuitDirector* director = pursuit_.Get();
+    return director && director->TrySpawnVehicleEscapeCop(preferredPosition, cop);
+}
+
 // ---- levels ----
 
 WantedLevel WantedSystem::ResolveEliminateLevelFromHeat(float heat) const {
@@ -266,7 +269,7 @@ void WantedSystem::ApplyLevel(const CrimeEvent& crime, WantedLevel level) {
         PublishPlayerStatus();
         TryPlayWantedLevelUp(offender, current, level);
     }
-    TryDispatchRadio(crime, level);
+    CrimeApplied.Raise(crime, level);
 }
 
 void WantedSystem::HandleCrime(const CrimeEvent& crime) {
@@ -390,10 +393,7 @@ void WantedSystem::ForgetOffender(engine::Object* offender) {
     if (it != offenders_.end() && it->second.object.Get() == offender) offenders_.erase(it);
 }
 
-engine::Object* WantedSystem::FindArrestPoint(engine::Scene& scene) {
-    engine::Object* marker = scene.FindObject("ArrestPoint");
-    return marker ? marker : scene.FindObject("PoliceArrestPoint");
-}
+engine::Object* WantedSystem::FindArrestPoint(engine::Scene& scene) { return IWantedLevels::FindArrestPoint(scene); }
 
 void WantedSystem::ArrestTarget(engine::Object* offender) {
     if (!offender) return;
@@ -503,8 +503,9 @@ bool WantedSystem::CanCopSeeOffense(const IWantedObserver& observer, engine::Obj
         if (IsInHierarchyOf(&o->GetTransform(), observerRoot)) continue;
         if (IsInHierarchyOf(&o->GetTransform(), offender->GetTransform())) return true;
         // A driver is seen through the car he drives.
-        const VehicleController_Wheel* car = offender->GetComponentInParent<VehicleController_Wheel>(true);
-        return car && car->Driver() == offender && IsInHierarchyOf(&o->GetTransform(), car->GetTransform());
+        const IPlayerVehicle* car = offender->GetComponentInParent<IPlayerVehicle>(true);
+        const auto* carPart = dynamic_cast<const engine::Component*>(car);
+        return carPart && car->Driver() == offender && IsInHierarchyOf(&o->GetTransform(), carPart->GetTransform());
     }
     return false;
 }

@@ -9,11 +9,9 @@
 // stays in 0..1 and exists only while the level is Arrest; per-offender state is keyed by object
 // id with a weak reference and dropped once the offender is gone.
 //
-// While the player is wanted the system also brings pursuit officers on foot in behind him
-// (WantedPursuit.cpp): it spawns them out of his sight, keeps one handle per officer, sends them
-// to where he was last seen while he hides at Arrest, retires them when the chase is over, too
-// long or lost, radios officers already in the scene to the player's crimes, and spawns the
-// officer who escapes from a burning police car. The handle list holds only live officers.
+// The pursuit officers on foot are the pursuit director's (game/Systems/Pursuit/WantedPursuit.h),
+// which hears CrimeApplied; the console commands and the state dump are WantedConsole's, which
+// the system adds to its object when it has none.
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -25,10 +23,12 @@
 #include "engine/Core/Event.h"
 #include "engine/Core/Random.h"
 #include "engine/Core/Ref.h"
-#include "game/NPC/NpcFaction.h"
-#include "game/Systems/Wanted/CrimeEvent.h"
-#include "game/Systems/Wanted/WantedLevel.h"
-#include "game/Systems/Wanted/WantedObserver.h"
+#include "game/Core/IWantedLevels.h"
+#include "game/Core/NpcFaction.h"
+#include "game/Core/CrimeEvent.h"
+#include "game/Core/WantedLevel.h"
+#include "game/Core/WantedObserver.h"
+#include "game/Systems/Wanted/IPursuitDirector.h"
 #include "game/Systems/Wanted/WantedProfile.h"
 
 namespace engine {
@@ -40,20 +40,8 @@ namespace game {
 
 class CopController;
 
-// One pursuit officer the wanted system spawned and keeps track of.
-struct PursuitCopHandle {
-    engine::Ref<CopController> cop;
-    std::uint64_t lease = 0;  // the pool's lease when it came from the pool: a reuse ends the handle
-    float spawnTime = 0.0f;
-    float lastSeenTime = 0.0f;  // when this officer last had line of sight to the player
-    float maxDistanceTimer = 0.0f;
-    float vehicleDistanceTimer = 0.0f;
-    engine::Vec3 lastSeenPosition{0.0f};  // where to search; valid once hasLastSeenPosition
-    bool hasLastSeenPosition = false;
-    float lastDispatchTime = -999.0f;  // last search order
-};
 
-class WantedSystem : public engine::Component {
+class WantedSystem : public engine::Component, public IWantedLevels {
 public:
     static constexpr float SightGrace = 0.5f;
     static constexpr float CopVisibleCrimeCooldown = 0.5f;
@@ -73,6 +61,9 @@ public:
     engine::Event<engine::Object*, WantedLevel> WantedLevelChanged;
     // The player's arrest completed; the recovery flow takes him to the marker (may be null).
     engine::Event<engine::Object*, engine::Object*> PlayerArrested;  // (player, marker)
+    // A crime was applied at this level, raised or not (after the level-up sound): the pursuit
+    // director radios officers to it.
+    engine::Event<const CrimeEvent&, WantedLevel> CrimeApplied;
 
     static WantedSystem* Instance();
     // Hands the crime to Instance, or to the first wanted system of the active scene.
@@ -84,12 +75,12 @@ public:
 
     void HandleCrime(const CrimeEvent& crime);
     void ForceWantedLevel(const CrimeEvent& crime, WantedLevel level);
-    void ForceWantedForPlayer(WantedLevel level);
+    void ForceWantedForPlayer(WantedLevel level) override;
     void ReportSight(engine::Object* offender);
     // An officer's pressure on the offender this frame; full progress arrests him in LateUpdate,
     // after every officer's update.
     void ReportArrestPressure(engine::Object* offender, float deltaTime);
-    void ClearWanted(engine::Object* offender);
+    void ClearWanted(engine::Object* offender) override;
     // The player's level rose from previous to next: the profile's level-up sound, once.
     void TryPlayWantedLevelUp(engine::Object* offender, WantedLevel previous, WantedLevel next);
     // The two-dimensional source the level-up sound plays on (null until first needed).
@@ -97,7 +88,8 @@ public:
     // Drops everything known about the offender at once, without events (a pooled NPC handed
     // back: its next life is somebody else).
     void ForgetOffender(engine::Object* offender);
-    void ArrestTarget(engine::Object* offender);
+    void ArrestTarget(engine::Object* offender) override;
+    engine::Object* PlayerArrestPoint() const override { return playerArrestPoint.Get(); }
     // Where an arrested player is released: the scene's "ArrestPoint", else "PoliceArrestPoint".
     static engine::Object* FindArrestPoint(engine::Scene& scene);
     // Debug (the console's `wanted`): puts the player at exactly this level. A rise works as a
@@ -106,7 +98,7 @@ public:
     // Returns whether the level changed.
     bool SetPlayerLevelForDebug(WantedLevel level);
 
-    WantedLevel GetWantedLevelFor(engine::Object* offender) const;
+    WantedLevel GetWantedLevelFor(engine::Object* offender) const override;
     float GetArrestProgress(engine::Object* offender) const;
     float GetEliminateHeat(engine::Object* offender) const;
     std::optional<float> GetWantedClearedTime(engine::Object* offender) const;
@@ -123,34 +115,22 @@ public:
     void PublishPlayerStatus();
     size_t TrackedOffenderCount() const { return offenders_.size(); }
 
-    // ---- pursuit officers on foot ----
-    // A point on the navmesh behind the player that his camera does not see; false when none
-    // of the attempts found one.
-    bool TryFindPursuitSpawnPoint(engine::Object* player, const PursuitSpawnSettings& settings,
-                                  engine::Vec3& point);
-    // An officer of the kind at the position, from the pool when there is one, else built from
-    // the kind's template; null when the object carries no officer brain (it is then released
-    // or destroyed, with one warning per template).
-    CopController* SpawnPursuitCop(const std::shared_ptr<const CopProfile>& copProfile,
-                                   const engine::Vec3& position);
-    // The despawn test for one officer at this distance from the player at this level.
-    bool ShouldDespawnPursuit(const PursuitCopHandle& handle, const WantedPursuitDespawnCriteria* criteria,
-                              WantedLevel level, float distance, engine::Object* player) const;
-    // Back to the pool, else destroyed (at the end of the frame).
-    void DespawnPursuitCop(CopController* cop);
-    // Sends the nearest officers who are not chasing the player to a crime of his.
-    void TryDispatchRadio(const CrimeEvent& crime, WantedLevel level);
+    // The officers watching for crimes in this scene (null before the first registers).
+    const std::vector<IWantedObserver*>* Observers() const;
+    // Where the offender was last seen while wanted; empty before any sighting or when unknown.
+    std::optional<engine::Vec3> LastSeenPosition(engine::Object* offender) const;
     // Every living officer that chases the player drops the chase.
     void ResetCopsForPlayer();
-    // The officer escaping from a burning police car: only above Arrest, ignores the limit, the
-    // cooldown and the visibility test; restarts the cooldown of normal spawning.
-    bool TrySpawnVehicleEscapeCop(const engine::Vec3& preferredPosition, CopController*& cop);
 
-    const std::vector<PursuitCopHandle>& PursuitCops() const { return pursuitCops_; }
-    int LivePursuitCopCount() const;
-    float LastPursuitSpawnTime() const { return lastPursuitSpawnTime_; }
-    float LastRadioDispatchTime() const { return lastRadioDispatchTime_; }
-    void SeedPursuit(std::uint64_t seed) { pursuitRandom_.Seed(seed); }
+    // ---- the pursuit director, when one is registered ----
+    // Registers the director (null unregisters `current`, if it is still the one).
+    void SetPursuitDirector(IPursuitDirector* director, IPursuitDirector* current = nullptr);
+    IPursuitDirector* PursuitDirector() const { return pursuit_.Get(); }
+    // The officer escaping from a burning police car (the director's); false without one.
+    bool TrySpawnVehicleEscapeCop(const engine::Vec3& preferredPosition, CopController*& cop);
+    int LivePursuitCopCount() const { return pursuit_ ? pursuit_->LivePursuitCopCount() : 0; }
+    float LastPursuitSpawnTime() const { return pursuit_ ? pursuit_->LastPursuitSpawnTime() : 0.0f; }
+    size_t ObserverCount() const;
 
     void Awake() override;
     void Start() override;
@@ -192,13 +172,6 @@ private:
     void UpdateHeatDecay(OffenderState& s, bool hidden, float step);
     void OnCrimeCommitted(const CrimeEvent& crime);
     void CompletePendingArrests();
-    const std::vector<IWantedObserver*>* Observers() const;
-    void UpdatePursuitSpawning();
-    void UpdatePursuitCops(float step);
-    CopController* LiveHandleCop(const PursuitCopHandle& handle) const;
-    void PrunePursuitCops();
-    void StartPursuit(CopController& cop, WantedLevel level, engine::Object& player);
-    void WarnNoOfficerBrain(const engine::Template* tmpl);
 
     std::unordered_map<std::uint64_t, OffenderState> offenders_;
     std::vector<std::uint64_t> keys_;  // reused snapshot for the passes
@@ -208,16 +181,8 @@ private:
     bool duplicate_ = false;
     engine::EventHandle crimeHandle_ = 0;
     bool crimeSubscribed_ = false;
-    int consoleWanted_ = 0;
-    int consoleClear_ = 0;
-    int dumpProvider_ = 0;
-
-    std::vector<PursuitCopHandle> pursuitCops_;
-    float lastPursuitSpawnTime_ = 0.0f;
-    float lastRadioDispatchTime_ = 0.0f;
-    engine::Random pursuitRandom_;
-    std::set<const engine::Template*> warnedBrainlessTemplates_;
-    std::vector<std::pair<float, CopController*>> dispatchCandidates_;  // reused per dispatch
+    engine::EventHandle recycledHandle_ = 0;  // events::NpcRecycled: a pooled NPC's next life
+    engine::Ref<IPursuitDirector> pursuit_;  // registered while the director is enabled
 };
 
 }  // namespace game

@@ -12,7 +12,6 @@
 #include "engine/UI/CanvasScaler.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
-#include "game/UI/HUDController.h"
 #include "game/UI/Notifications/UserNotificationBus.h"
 
 namespace game {
@@ -68,6 +67,7 @@ UserNotificationCenterUI* UserNotificationCenterUI::EnsureForHud(
         // (and the default resource is only loaded when the HUD has none).
         o.SetActive(false);
         centre = o.AddComponent<UserNotificationCenterUI>();
+        centre->fontRoot = hud;
         centre->SetProfile(overrideProfile);
         o.SetActive(true);
     }
@@ -102,10 +102,9 @@ void UserNotificationCenterUI::Awake() {
         text->verticalOverflow = engine::Text::VerticalOverflow::Overflow;
         text->raycastTarget = false;
         // The HUD's own font, so messages match its lines; the default font otherwise.
-        const HUDController* hud = GetComponentInParent<HUDController>(true);
-        const engine::Object* fontRoot = hud ? &hud->GetObject()
-                                             : (GetTransform().Parent() ? &GetTransform().Parent()->GetObject() : nullptr);
-        if (fontRoot) text->font = FirstFontBelow(*fontRoot);
+        const engine::Object* root = fontRoot.Get();
+        if (!root && GetTransform().Parent()) root = &GetTransform().Parent()->GetObject();
+        if (root) text->font = FirstFontBelow(*root);
         rt.GetObject().SetActive(false);
         textTemplate = text;
     }

@@ -40,6 +40,8 @@ public:
     engine::Ref<engine::RectTransform> container;
     engine::Ref<engine::Text> textTemplate;
     engine::Ref<engine::AudioSource> uiAudioSource;
+    // Where the labels take their font from: the HUD the centre was made for, else its parent.
+    engine::Ref<engine::Object> fontRoot;
 
     // Finds or creates the centre on the HUD's first active canvas (or the HUD object itself)
     // and hands it `overrideProfile` when there is one. Null without a HUD.

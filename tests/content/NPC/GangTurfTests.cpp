@@ -14,7 +14,7 @@
 #include "game/NPC/Gangsters/GangsterController.h"
 #include "game/NPC/Gangsters/GangsterProfile.h"
 #include "game/NPC/NpcHealth.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"

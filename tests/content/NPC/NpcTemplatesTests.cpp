@@ -20,7 +20,7 @@
 #include "game/NPC/Gangsters/GangsterProfile.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/NpcWeaponInventory.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponView.h"
 #include "game/World/Surface.h"

@@ -13,7 +13,7 @@
 #include "game/NPC/Cops/CopController.h"
 #include "game/NPC/Cops/CopProfile.h"
 #include "game/NPC/NpcHealth.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Weapons/RangedWeapon.h"
 

@@ -24,7 +24,7 @@
 #include "game/CameraSystem/CameraRecoilModifier.h"
 #include "game/CameraSystem/CameraShakeModifier.h"
 #include "game/Interaction/DoorInteractable.h"
-#include "game/Interaction/PlayerInteractor.h"
+#include "game/Player/PlayerInteractor.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
 #include "game/World/Surface.h"

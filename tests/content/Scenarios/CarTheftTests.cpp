@@ -11,7 +11,7 @@
 #include "engine/Core/SceneManager.h"
 #include "engine/Input/Input.h"
 #include "game/Core/PlayerIntent.h"
-#include "game/Interaction/PlayerInteractor.h"
+#include "game/Player/PlayerInteractor.h"
 #include "game/Interaction/VehicleEnterPoint.h"
 #include "game/NPC/Cops/CopController.h"
 #include "game/Player/FirstPersonController.h"

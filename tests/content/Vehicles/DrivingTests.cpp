@@ -25,7 +25,7 @@
 #include "engine/UI/UiScreen.h"
 #include "game/CameraSystem/CameraManager.h"
 #include "game/Core/GameEvents.h"
-#include "game/Economy/ICollectablePickup.h"
+#include "game/Core/ICollectablePickup.h"
 #include "game/Core/PlayerIntent.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"

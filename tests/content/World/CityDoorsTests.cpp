@@ -13,7 +13,7 @@
 #include "engine/Input/Input.h"
 #include "engine/Input/InputState.h"
 #include "game/Interaction/DoorInteractable.h"
-#include "game/Interaction/PlayerInteractor.h"
+#include "game/Player/PlayerInteractor.h"
 #include "game/Localization/LocalizationConfig.h"
 #include "game/Localization/LocalizationService.h"
 #include "game/Player/PlayerState.h"

@@ -14,7 +14,7 @@
 #include "game/NPC/Pedestrians/PedestrianPool.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
-#include "game/World/OutOfWorldRecovery.h"
+#include "game/Scene/OutOfWorldRecovery.h"
 
 using engine::Vec3;
 

@@ -5,9 +5,9 @@
 #include "game/Core/Explosion/ExplosionSystem.h"
 #include "game/Core/GameEvents.h"
 #include "game/NPC/NpcHealth.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
-#include "game/Systems/Wanted/CrimeEvent.h"
-#include "game/Systems/Wanted/WantedStatus.h"
+#include "game/Core/StimulusBus.h"
+#include "game/Core/CrimeEvent.h"
+#include "game/Core/WantedStatus.h"
 #include "game/UI/Notifications/UserNotificationBus.h"
 #include "support/GameDomainReset.h"
 

@@ -4,7 +4,7 @@
 #include "EconomyTestSupport.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/Rigidbody.h"
-#include "game/Player/IPlayerVehicle.h"
+#include "game/Core/IPlayerVehicle.h"
 
 using namespace game;
 using engine::Vec3;

@@ -13,7 +13,7 @@
 #include "engine/Platform/SettingsStore.h"
 #include "engine/Rendering/Decal.h"
 #include "engine/Rendering/Material.h"
-#include "game/Core/Damage/DamageInfo.h"
+#include "game/Core/DamageInfo.h"
 #include "game/Effects/BloodDropSpawner.h"
 #include "game/Player/PlayerState.h"
 #include "game/Systems/ViolenceSettings.h"

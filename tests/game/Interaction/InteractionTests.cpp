@@ -8,7 +8,7 @@
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Rendering/Camera.h"
 #include "game/Interaction/DoorInteractable.h"
-#include "game/Interaction/PlayerInteractor.h"
+#include "game/Player/PlayerInteractor.h"
 #include "game/Player/PlayerState.h"
 #include "game/Systems/MobileInputState.h"
 #include "game/UI/HUDController.h"

@@ -10,7 +10,7 @@
 #include "game/Core/Damage/RagdollDamageRelay.h"
 #include "game/NPC/INpcRagdoll.h"
 #include "game/NPC/NpcHealthDisplay.h"
-#include "game/Systems/Wanted/CrimeEvent.h"
+#include "game/Core/CrimeEvent.h"
 
 using namespace game;
 using engine::Vec3;

@@ -23,7 +23,7 @@
 #include "game/NPC/NpcHealth.h"
 #include "game/Weapons/MeleeWeapon.h"
 #include "game/NPC/NpcWeaponInventory.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponView.h"
 #include "game/Weapons/WeaponVisual.h"

@@ -7,7 +7,7 @@
 #include "engine/Rendering/LineRenderer.h"
 #include "engine/Rendering/Material.h"
 #include "engine/Rendering/ParticleSystem.h"
-#include "game/Interaction/ImpactSystem.h"
+#include "game/World/ImpactSystem.h"
 #include "game/NPC/Pedestrians/PedestrianController.h"
 #include "game/Weapons/ShellPooled.h"
 #include "game/World/Surface.h"

@@ -20,7 +20,7 @@
 #include "engine/Platform/SettingsStore.h"
 #include "engine/Rendering/Camera.h"
 #include "game/Core/IDamageable.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 #include "game/Player/PlayerState.h"
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponData.h"

@@ -11,7 +11,7 @@
 #include "engine/Physics/Rigidbody.h"
 #include "game/Core/Damage/Health.h"
 #include "game/NPC/NpcHealth.h"
-#include "game/World/OutOfWorldRecovery.h"
+#include "game/Scene/OutOfWorldRecovery.h"
 
 using engine::Vec3;
 

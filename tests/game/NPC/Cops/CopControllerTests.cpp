@@ -3,9 +3,9 @@
 #include "CopTestSupport.h"
 #include "engine/Core/Time.h"
 #include "game/Core/IAliveState.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
-#include "game/Systems/Wanted/WantedObserver.h"
+#include "game/Core/WantedObserver.h"
 
 using namespace game;
 using coptest::Vec3;

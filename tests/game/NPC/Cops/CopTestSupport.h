@@ -17,6 +17,7 @@
 #include "game/NPC/Cops/CopProfile.h"
 #include "game/NPC/NpcTestSupport.h"
 #include "game/Player/PlayerState.h"
+#include "game/Systems/Pursuit/WantedPursuit.h"
 #include "game/Systems/Wanted/WantedSystem.h"
 
 namespace coptest {
@@ -45,6 +46,7 @@ protected:
                           {game::CrimeType::NpcKill, game::WantedLevel::Eliminate}};
         auto* w = Create("WantedSystem")->AddComponent<game::WantedSystem>();
         w->profile = profile;
+        w->GetObject().AddComponent<game::WantedPursuit>();  // radio dispatch to the player's crimes
         return w;
     }
 

@@ -3,7 +3,7 @@
 #include "GangsterTestSupport.h"
 #include "engine/Core/Time.h"
 #include "engine/Physics/LayerMask.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 
 using namespace game;
 using gangtest::Vec3;

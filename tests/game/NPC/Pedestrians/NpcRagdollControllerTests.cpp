@@ -16,7 +16,7 @@
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/NpcRagdollController.h"
 #include "game/NPC/Pedestrians/PedestrianController.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 #include "support/SceneFixture.h"
 
 using engine::Vec3;

@@ -16,7 +16,7 @@
 #include "game/NPC/Pedestrians/PedestrianPool.h"
 #include "game/NPC/Pedestrians/PedestrianSystem.h"
 #include "game/NPC/Pedestrians/PedestrianZoneRegistry.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "support/SceneFixture.h"
 

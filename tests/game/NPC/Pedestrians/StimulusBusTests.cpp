@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "support/SceneFixture.h"
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 
 using namespace game;
 

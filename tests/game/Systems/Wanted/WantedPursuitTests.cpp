@@ -19,6 +19,7 @@
 #include "game/NPC/NpcLoadoutProfile.h"
 #include "game/NPC/Pedestrians/PedestrianPool.h"
 #include "game/NPC/Pedestrians/SpawnVisibilityUtility.h"
+#include "game/Systems/Pursuit/WantedPursuit.h"
 #include "game/UI/HUDController.h"
 #include "engine/Audio/AudioClip.h"
 #include "engine/Audio/AudioSource.h"
@@ -76,7 +77,8 @@ protected:
         copProfile = MakeCopProfile(CopTemplate());
         p.pursuitSpawn.enabled = true;
         p.pursuitSpawn.copProfile = copProfile;
-        wanted->SeedPursuit(11);
+        pursuit = wanted->GetObject().AddComponent<WantedPursuit>();
+        pursuit->SeedPursuit(11);
     }
 
     void BuildGround(float size = 120.0f) {
@@ -105,12 +107,13 @@ protected:
     }
     CopController* EscapeCop(const Vec3& at = Vec3(0, 0, -3)) {
         CopController* cop = nullptr;
-        EXPECT_TRUE(wanted->TrySpawnVehicleEscapeCop(at, cop));
+        EXPECT_TRUE(pursuit->TrySpawnVehicleEscapeCop(at, cop));
         return cop;
     }
-    size_t Handles() const { return wanted->PursuitCops().size(); }
+    size_t Handles() const { return pursuit->PursuitCops().size(); }
 
     std::shared_ptr<CopProfile> copProfile;
+    WantedPursuit* pursuit = nullptr;
 };
 
 // ---- tuning as read ----
@@ -185,7 +188,7 @@ TEST_P(DespawnTable, FirstMatchingRuleDecides) {
     h.lastSeenTime = now - c.sinceSeen;
     h.maxDistanceTimer = c.farTimer;
     h.vehicleDistanceTimer = c.vehicleTimer;
-    EXPECT_EQ(wanted->ShouldDespawnPursuit(h, c.criteria ? &criteria : nullptr, c.level, c.distance, player),
+    EXPECT_EQ(pursuit->ShouldDespawnPursuit(h, c.criteria ? &criteria : nullptr, c.level, c.distance, player),
               c.go);
 }
 
@@ -233,8 +236,8 @@ TEST_F(PursuitFixture, ClearDelayWithoutAClearTimeRetiresAtOnce) {
     criteria.despawnAfterWantedClearedDelay = 5;
     PursuitCopHandle h;
     h.spawnTime = h.lastSeenTime = Now();
-    EXPECT_TRUE(wanted->ShouldDespawnPursuit(h, &criteria, WantedLevel::None, 1, player));
-    EXPECT_TRUE(wanted->ShouldDespawnPursuit(h, &criteria, WantedLevel::None, 1, nullptr));
+    EXPECT_TRUE(pursuit->ShouldDespawnPursuit(h, &criteria, WantedLevel::None, 1, player));
+    EXPECT_TRUE(pursuit->ShouldDespawnPursuit(h, &criteria, WantedLevel::None, 1, nullptr));
 }
 
 // ---- spawn points ----
@@ -245,7 +248,7 @@ TEST_F(PursuitFixture, SpawnPointsLieBehindThePlayerOnTheNavmesh) {
     Spawn().spawnRadius = 0;
     for (int i = 0; i < 50; ++i) {
         Vec3 p;
-        ASSERT_TRUE(wanted->TryFindPursuitSpawnPoint(player, Spawn(), p));
+        ASSERT_TRUE(pursuit->TryFindPursuitSpawnPoint(player, Spawn(), p));
         EXPECT_NEAR(Horizontal(p), 15.0f, 0.3f);
         EXPECT_LE(HorizontalAngle(p, Vec3(-1, 0, 0)), 45.5f) << p.x << " " << p.z;
         EXPECT_NEAR(p.y, 0.0f, 0.3f);
@@ -254,7 +257,7 @@ TEST_F(PursuitFixture, SpawnPointsLieBehindThePlayerOnTheNavmesh) {
     Spawn().spawnRadius = 4;
     for (int i = 0; i < 50; ++i) {
         Vec3 p;
-        ASSERT_TRUE(wanted->TryFindPursuitSpawnPoint(player, Spawn(), p));
+        ASSERT_TRUE(pursuit->TryFindPursuitSpawnPoint(player, Spawn(), p));
         EXPECT_LE(std::abs(Horizontal(p) - 15.0f), 4.3f);
         EXPECT_LT(p.x, 0.0f);
     }
@@ -266,7 +269,7 @@ TEST_F(PursuitFixture, PlayerLookingStraightUpGetsOfficersBehindTheWorldForward)
     Spawn().spawnRadius = 0;
     for (int i = 0; i < 30; ++i) {
         Vec3 p;
-        ASSERT_TRUE(wanted->TryFindPursuitSpawnPoint(player, Spawn(), p));
+        ASSERT_TRUE(pursuit->TryFindPursuitSpawnPoint(player, Spawn(), p));
         EXPECT_LE(HorizontalAngle(p, Vec3(0, 0, -1)), 45.5f) << p.x << " " << p.z;
     }
 }
@@ -285,14 +288,14 @@ TEST_F(PursuitFixture, SpawnPointsThePlayerWouldSeeAreRejected) {
     Spawn().avoidVisibleSpawn = false;
     for (int i = 0; i < 60; ++i) {
         Vec3 p;
-        if (wanted->TryFindPursuitSpawnPoint(player, Spawn(), p) && visible(p)) ++seenWithoutFilter;
+        if (pursuit->TryFindPursuitSpawnPoint(player, Spawn(), p) && visible(p)) ++seenWithoutFilter;
     }
     ASSERT_GT(seenWithoutFilter, 0) << "the case must offer visible points";
     Spawn().avoidVisibleSpawn = true;
     int found = 0;
     for (int i = 0; i < 60; ++i) {
         Vec3 p;
-        if (!wanted->TryFindPursuitSpawnPoint(player, Spawn(), p)) continue;
+        if (!pursuit->TryFindPursuitSpawnPoint(player, Spawn(), p)) continue;
         ++found;
         EXPECT_FALSE(visible(p)) << p.x << " " << p.z;
     }
@@ -302,10 +305,10 @@ TEST_F(PursuitFixture, SpawnPointsThePlayerWouldSeeAreRejected) {
 TEST_F(PursuitFixture, NoNavmeshNoSpawnPointAndTheCooldownKeepsRunning) {
     SetLevel(WantedLevel::Eliminate);
     Vec3 p;
-    EXPECT_FALSE(wanted->TryFindPursuitSpawnPoint(player, Spawn(), p));
+    EXPECT_FALSE(pursuit->TryFindPursuitSpawnPoint(player, Spawn(), p));
     StepSeconds(9);
     EXPECT_EQ(Handles(), 0u);
-    EXPECT_FLOAT_EQ(wanted->LastPursuitSpawnTime(), 0.0f);
+    EXPECT_FLOAT_EQ(pursuit->LastPursuitSpawnTime(), 0.0f);
 }
 
 // ---- spawning: levels, tiers, cooldown, limit ----
@@ -336,7 +339,7 @@ TEST_P(SpawnTable, CooldownAndLimitFollowTheTier) {
     const int frames = static_cast<int>(c.seconds / FrameTime);
     for (int i = 0; i < frames; ++i) {
         Step();
-        float t = wanted->LastPursuitSpawnTime();
+        float t = pursuit->LastPursuitSpawnTime();
         if (t > 0 && (spawns.empty() || spawns.back() != t)) spawns.push_back(t);
     }
     ASSERT_EQ(static_cast<int>(spawns.size()), c.expectedSpawns);
@@ -346,7 +349,7 @@ TEST_P(SpawnTable, CooldownAndLimitFollowTheTier) {
         EXPECT_GE(spawns[i] - previous, c.expectedGap - 1e-3f) << "spawn " << i;
         EXPECT_LE(spawns[i] - previous, c.expectedGap + 2 * FrameTime) << "spawn " << i;
     }
-    for (const PursuitCopHandle& h : wanted->PursuitCops()) {
+    for (const PursuitCopHandle& h : pursuit->PursuitCops()) {
         CopController* cop = h.cop.Get();
         ASSERT_NE(cop, nullptr);
         EXPECT_TRUE(cop->ForcePursuit());
@@ -425,7 +428,7 @@ TEST_F(PursuitFixture, TheSameLevelAgainKeepsTheChaseAndRisesWorkAsCrimesDo) {
     StepSeconds(2.5f);  // spawns at 1 and 2 s: the cap
     ASSERT_EQ(Handles(), 2u);
     std::vector<engine::Ref<CopController>> cops;
-    for (const auto& h : wanted->PursuitCops()) cops.push_back(h.cop);
+    for (const auto& h : pursuit->PursuitCops()) cops.push_back(h.cop);
 
     EXPECT_FALSE(wanted->SetPlayerLevelForDebug(WantedLevel::Eliminate));
     EXPECT_EQ(Level(), WantedLevel::Eliminate);
@@ -487,7 +490,7 @@ TEST_F(PursuitFixture, ClearingRetiresEveryPursuerOnceOldEnough) {
     StepSeconds(3.5f);  // spawns at 1, 2 and 3 s
     ASSERT_EQ(Handles(), 3u);
     std::vector<engine::Ref<CopController>> cops;
-    for (const auto& h : wanted->PursuitCops()) cops.push_back(h.cop);
+    for (const auto& h : pursuit->PursuitCops()) cops.push_back(h.cop);
     wanted->ClearWanted(player);
     for (auto& c : cops) EXPECT_FALSE(c->ForcePursuit()) << "the clear ends every chase";
     Step();
@@ -581,7 +584,7 @@ TEST_F(PursuitFixture, HiddenAtArrestOfficersSearchTheLastSightingOncePerSecond)
     std::vector<float> orders;
     for (int i = 0; i < static_cast<int>(6.0f / FrameTime); ++i) {
         Step();
-        float t = wanted->PursuitCops().at(0).lastDispatchTime;
+        float t = pursuit->PursuitCops().at(0).lastDispatchTime;
         if (t > 0 && (orders.empty() || orders.back() != t)) orders.push_back(t);
     }
     ASSERT_EQ(Level(), WantedLevel::Arrest);
@@ -623,7 +626,7 @@ TEST_F(PursuitFixture, PooledOfficersAlwaysGetTheTiersLoadoutAndAccuracy) {
     CopController* first = EscapeCop();
     EXPECT_EQ(first->LoadoutOverride(), shotgun);
     EXPECT_FLOAT_EQ(first->AccuracyMultiplier(), 0.5f);
-    wanted->DespawnPursuitCop(first);
+    pursuit->DespawnPursuitCop(first);
     ASSERT_TRUE(pool->IsPooled(first));
 
     // No tier for Eliminate: the reused officer gets no override and full accuracy.
@@ -647,14 +650,14 @@ TEST_F(PursuitFixture, AnObjectWithoutAnOfficerBrainIsRemovedAndWarnedAboutOnce)
     engine::LogCapture log;
     SetLevel(WantedLevel::Eliminate);
     StepSeconds(8.1f);
-    const float firstTry = wanted->LastPursuitSpawnTime();
+    const float firstTry = pursuit->LastPursuitSpawnTime();
     EXPECT_NEAR(firstTry, 8.0f, 2 * FrameTime) << "the failed spawn restarts the cooldown";
     Step();
     EXPECT_EQ(GetScene().FindObject("Brainless", true), nullptr) << "nothing left in the world";
     StepSeconds(7.5f);
-    EXPECT_FLOAT_EQ(wanted->LastPursuitSpawnTime(), firstTry) << "no retry every frame";
+    EXPECT_FLOAT_EQ(pursuit->LastPursuitSpawnTime(), firstTry) << "no retry every frame";
     StepSeconds(1.0f);
-    EXPECT_GT(wanted->LastPursuitSpawnTime(), firstTry);
+    EXPECT_GT(pursuit->LastPursuitSpawnTime(), firstTry);
     EXPECT_EQ(log.CountContaining("no officer brain"), 1);
     EXPECT_EQ(Handles(), 0u);
 }
@@ -687,17 +690,37 @@ TEST_F(PursuitFixture, EscapeOfficerOnlyAboveArrest) {
     Spawn().defaultMaxActive = 1;
     CopController* cop = nullptr;
     SetLevel(WantedLevel::Arrest);
-    EXPECT_FALSE(wanted->TrySpawnVehicleEscapeCop(Vec3(0, 0, -3), cop));
+    EXPECT_FALSE(pursuit->TrySpawnVehicleEscapeCop(Vec3(0, 0, -3), cop));
     EXPECT_EQ(cop, nullptr);
     SetLevel(WantedLevel::Eliminate);
-    EXPECT_FALSE(wanted->TrySpawnVehicleEscapeCop(Vec3(500, 0, 500), cop)) << "no navmesh there";
-    ASSERT_TRUE(wanted->TrySpawnVehicleEscapeCop(Vec3(0.3f, 0, -3), cop));
+    EXPECT_FALSE(pursuit->TrySpawnVehicleEscapeCop(Vec3(500, 0, 500), cop)) << "no navmesh there";
+    ASSERT_TRUE(pursuit->TrySpawnVehicleEscapeCop(Vec3(0.3f, 0, -3), cop));
     ASSERT_NE(cop, nullptr);
     EXPECT_TRUE(cop->ForcePursuit());
-    EXPECT_FLOAT_EQ(wanted->LastPursuitSpawnTime(), Now());
+    EXPECT_FLOAT_EQ(pursuit->LastPursuitSpawnTime(), Now());
     // Past the limit all the same; normal spawning stays at the limit.
-    EXPECT_TRUE(wanted->TrySpawnVehicleEscapeCop(Vec3(2, 0, -3), cop));
+    EXPECT_TRUE(pursuit->TrySpawnVehicleEscapeCop(Vec3(2, 0, -3), cop));
     StepSeconds(9);
+    EXPECT_EQ(Handles(), 2u);
+}
+
+// Callers that only know the wanted system reach the director through it, while it is enabled.
+TEST_F(PursuitFixture, TheWantedSystemHandsTheEscapeOfficerToItsDirector) {
+    BuildGround();
+    SetLevel(WantedLevel::Eliminate);
+    CopController* cop = nullptr;
+    ASSERT_TRUE(wanted->TrySpawnVehicleEscapeCop(Vec3(0.3f, 0, -3), cop));
+    ASSERT_NE(cop, nullptr);
+    EXPECT_EQ(Handles(), 1u) << "the director tracks the officer it spawned";
+    EXPECT_EQ(wanted->LivePursuitCopCount(), 1);
+    EXPECT_FLOAT_EQ(wanted->LastPursuitSpawnTime(), Now());
+
+    pursuit->SetEnabled(false);
+    EXPECT_FALSE(wanted->TrySpawnVehicleEscapeCop(Vec3(2, 0, -3), cop));
+    EXPECT_EQ(cop, nullptr);
+    EXPECT_EQ(wanted->LivePursuitCopCount(), 0) << "no director, no pursuit figures";
+    pursuit->SetEnabled(true);
+    EXPECT_TRUE(wanted->TrySpawnVehicleEscapeCop(Vec3(2, 0, -3), cop));
     EXPECT_EQ(Handles(), 2u);
 }
 
@@ -727,7 +750,7 @@ TEST_F(PursuitFixture, RadioSendsTheNearestIdleOfficersWithinTheRadius) {
     EXPECT_FALSE(chasing->RadioActive()) << "already chasing";
     EXPECT_FALSE(at30->RadioActive()) << "outside the radius, though fewer than three were sent";
     EXPECT_FALSE(at50->RadioActive());
-    EXPECT_FLOAT_EQ(wanted->LastRadioDispatchTime(), Now());
+    EXPECT_FLOAT_EQ(pursuit->LastRadioDispatchTime(), Now());
     EXPECT_EQ(at20->RadioDispatchPosition(), player->GetTransform().Position());
 
     // Within the cooldown nobody else is sent.

@@ -8,7 +8,7 @@
 #include "engine/Core/Time.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/UiImage.h"
-#include "game/Systems/Wanted/WantedStatus.h"
+#include "game/Core/WantedStatus.h"
 #include "game/UI/HUDController.h"
 #include "game/Weapons/RangedWeapon.h"
 

@@ -1,4 +1,4 @@
-#include "game/Interaction/PlayerInteractor.h"
+#include "game/Player/PlayerInteractor.h"
 
 #include <algorithm>
 #include <cmath>

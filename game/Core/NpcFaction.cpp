@@ -1,4 +1,4 @@
-#include "game/NPC/NpcFaction.h"
+#include "game/Core/NpcFaction.h"
 
 namespace game {
 

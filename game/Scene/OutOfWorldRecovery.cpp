@@ -1,4 +1,4 @@
-#include "game/World/OutOfWorldRecovery.h"
+#include "game/Scene/OutOfWorldRecovery.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@
 #include "game/NPC/Pedestrians/PedestrianPool.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Player/FirstPersonController.h"
-#include "game/Player/IPlayerVehicle.h"
+#include "game/Core/IPlayerVehicle.h"
 #include "game/Player/PlayerState.h"
 
 namespace game {

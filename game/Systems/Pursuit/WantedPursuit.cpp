@@ -1,6 +1,5 @@
-// The wanted system's pursuit officers on foot: spawning behind the player, tracking and
-// retiring them, radio dispatch to the player's crimes and the escape officer of a burning
-// police car. Members of WantedSystem (WantedSystem.h).
+#include "game/Systems/Pursuit/WantedPursuit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,9 +44,49 @@ CopController* OfficerOf(INpcBrain* brain) {
 
 }  // namespace
 
+// ---- lifecycle ----
+
+void WantedPursuit::Awake() {
+    wanted_ = GetComponent<WantedSystem>();
+    if (!wanted_) wanted_ = WantedSystem::Instance();
+}
+
+void WantedPursuit::OnEnable() {
+    if (!wanted_) wanted_ = WantedSystem::Instance();
+    WantedSystem* w = wanted_.Get();
+    if (!w) return;
+    w->SetPursuitDirector(this);
+    crimeAppliedHandle_ = w->CrimeApplied.Subscribe(
+        [this](const CrimeEvent& crime, WantedLevel level) { TryDispatchRadio(crime, level); });
+}
+
+void WantedPursuit::OnDisable() {
+    WantedSystem* w = wanted_.Get();
+    if (w && crimeAppliedHandle_) w->CrimeApplied.Unsubscribe(crimeAppliedHandle_);
+    crimeAppliedHandle_ = 0;
+    if (w) w->SetPursuitDirector(nullptr, this);
+}
+
+void WantedPursuit::Update() {
+    float step = static_cast<float>(engine::Time::DeltaTime());
+    if (!std::isfinite(step) || step < 0) step = 0;
+    UpdatePursuitSpawning();
+    UpdatePursuitCops(step);
+}
+
+const WantedProfile* WantedPursuit::Profile() const {
+    const WantedSystem* w = wanted_.Get();
+    return w ? w->profile.get() : nullptr;
+}
+
+engine::Object* WantedPursuit::Player() const {
+    WantedSystem* w = wanted_.Get();
+    return w ? w->Player() : nullptr;
+}
+
 // ---- handles ----
 
-CopController* WantedSystem::LiveHandleCop(const PursuitCopHandle& handle) const {
+CopController* WantedPursuit::LiveHandleCop(const PursuitCopHandle& handle) const {
     CopController* cop = handle.cop.Get();
     if (!cop || cop->GetObject().IsDestroyRequested()) return nullptr;
     if (handle.lease != 0) {
@@ -58,11 +97,11 @@ CopController* WantedSystem::LiveHandleCop(const PursuitCopHandle& handle) const
     return cop;
 }
 
-void WantedSystem::PrunePursuitCops() {
+void WantedPursuit::PrunePursuitCops() {
     std::erase_if(pursuitCops_, [this](const PursuitCopHandle& h) { return LiveHandleCop(h) == nullptr; });
 }
 
-int WantedSystem::LivePursuitCopCount() const {
+int WantedPursuit::LivePursuitCopCount() const {
     int n = 0;
     for (const PursuitCopHandle& h : pursuitCops_) n += LiveHandleCop(h) ? 1 : 0;
     return n;
@@ -70,7 +109,7 @@ int WantedSystem::LivePursuitCopCount() const {
 
 // ---- spawning ----
 
-bool WantedSystem::TryFindPursuitSpawnPoint(engine::Object* player, const PursuitSpawnSettings& settings,
+bool WantedPursuit::TryFindPursuitSpawnPoint(engine::Object* player, const PursuitSpawnSettings& settings,
                                             engine::Vec3& point) {
     if (!player) return false;
     const engine::Transform& pt = player->GetTransform();
@@ -107,14 +146,14 @@ bool WantedSystem::TryFindPursuitSpawnPoint(engine::Object* player, const Pursui
     return false;
 }
 
-void WantedSystem::WarnNoOfficerBrain(const engine::Template* tmpl) {
+void WantedPursuit::WarnNoOfficerBrain(const engine::Template* tmpl) {
     if (!warnedBrainlessTemplates_.insert(tmpl).second) return;
     engine::Log::Warning("WantedSystem",
                          engine::Str("Pursuit template '{}' carries no officer brain; no officer spawned.",
                                      tmpl ? tmpl->Name() : std::string("?")));
 }
 
-CopController* WantedSystem::SpawnPursuitCop(const std::shared_ptr<const CopProfile>& copProfile,
+CopController* WantedPursuit::SpawnPursuitCop(const std::shared_ptr<const CopProfile>& copProfile,
                                              const engine::Vec3& position) {
     if (!copProfile || !copProfile->prefab || !engine::IsFinite(position)) return nullptr;
     const engine::Template* tmpl = copProfile->prefab;
@@ -143,7 +182,8 @@ CopController* WantedSystem::SpawnPursuitCop(const std::shared_ptr<const CopProf
     return cop;
 }
 
-void WantedSystem::StartPursuit(CopController& cop, WantedLevel level, engine::Object& player) {
+void WantedPursuit::StartPursuit(CopController& cop, WantedLevel level, engine::Object& player) {
+    const WantedProfile* profile = Profile();
     // A pooled officer keeps the loadout and accuracy of its previous life: always set both.
     const EliminateTierSettings* tier = profile ? profile->GetTier(level) : nullptr;
     cop.SetLoadoutOverride(tier ? tier->loadoutOverride : nullptr);
@@ -160,16 +200,17 @@ void WantedSystem::StartPursuit(CopController& cop, WantedLevel level, engine::O
     lastPursuitSpawnTime_ = now;
 }
 
-void WantedSystem::UpdatePursuitSpawning() {
+void WantedPursuit::UpdatePursuitSpawning() {
+    const WantedProfile* profile = Profile();
     if (!profile) return;
     const PursuitSpawnSettings& ps = profile->pursuitSpawn;
     if (!ps.enabled || !ps.copProfile || !ps.copProfile->prefab) return;
     engine::Object* player = Player();
     if (!player) return;
-    const WantedLevel level = GetWantedLevelFor(player);
+    const WantedLevel level = wanted_->GetWantedLevelFor(player);
     // Never while the player is not wanted, whatever the content sets as the lowest level.
     if (level == WantedLevel::None || level < ps.minWantedLevel) return;
-    if (level == WantedLevel::Arrest && IsDecayActive(player)) return;
+    if (level == WantedLevel::Arrest && wanted_->IsDecayActive(player)) return;
 
     const EliminateTierSettings* tier = profile->GetTier(level);
     PrunePursuitCops();
@@ -189,14 +230,15 @@ void WantedSystem::UpdatePursuitSpawning() {
     StartPursuit(*cop, level, *player);
 }
 
-bool WantedSystem::TrySpawnVehicleEscapeCop(const engine::Vec3& preferredPosition, CopController*& cop) {
+bool WantedPursuit::TrySpawnVehicleEscapeCop(const engine::Vec3& preferredPosition, CopController*& cop) {
+    const WantedProfile* profile = Profile();
     cop = nullptr;
     if (!profile || !engine::IsFinite(preferredPosition)) return false;
     const PursuitSpawnSettings& ps = profile->pursuitSpawn;
     if (!ps.enabled || !ps.copProfile || !ps.copProfile->prefab) return false;
     engine::Object* player = Player();
     if (!player) return false;
-    const WantedLevel level = GetWantedLevelFor(player);
+    const WantedLevel level = wanted_->GetWantedLevelFor(player);
     if (level <= WantedLevel::Arrest) return false;
     engine::NavMeshHit hit;
     const float radius = std::max(ps.SampleRadius(), EscapeSampleRadiusMin);
@@ -211,7 +253,7 @@ bool WantedSystem::TrySpawnVehicleEscapeCop(const engine::Vec3& preferredPositio
 
 // ---- tracking ----
 
-bool WantedSystem::ShouldDespawnPursuit(const PursuitCopHandle& handle,
+bool WantedPursuit::ShouldDespawnPursuit(const PursuitCopHandle& handle,
                                         const WantedPursuitDespawnCriteria* criteria, WantedLevel level,
                                         float distance, engine::Object* player) const {
     if (!criteria) return false;
@@ -219,7 +261,7 @@ bool WantedSystem::ShouldDespawnPursuit(const PursuitCopHandle& handle,
     if (level == WantedLevel::None && criteria->despawnWhenWantedCleared) {
         const float delay = criteria->DespawnAfterWantedClearedDelay();
         if (delay <= 0 || !player) return true;
-        std::optional<float> cleared = GetWantedClearedTime(player);
+        std::optional<float> cleared = wanted_ ? wanted_->GetWantedClearedTime(player) : std::nullopt;
         return !cleared || now - *cleared >= delay;
     }
     const float maxPursuit = criteria->MaxPursuitTime();
@@ -236,7 +278,7 @@ bool WantedSystem::ShouldDespawnPursuit(const PursuitCopHandle& handle,
     return false;
 }
 
-void WantedSystem::DespawnPursuitCop(CopController* cop) {
+void WantedPursuit::DespawnPursuitCop(CopController* cop) {
     if (!cop) return;
     if (PedestrianPool* pool = PedestrianPool::Instance()) {
         pool->Release(cop);
@@ -245,7 +287,8 @@ void WantedSystem::DespawnPursuitCop(CopController* cop) {
     }
 }
 
-void WantedSystem::UpdatePursuitCops(float step) {
+void WantedPursuit::UpdatePursuitCops(float step) {
+    const WantedProfile* profile = Profile();
     if (!profile || !profile->pursuitSpawn.enabled || pursuitCops_.empty()) return;
     engine::Object* player = Player();
     if (!player) return;
@@ -254,13 +297,13 @@ void WantedSystem::UpdatePursuitCops(float step) {
     const float now = Now();
     const PlayerState* state = player->GetComponent<PlayerState>();
     const bool driving = state && state->Mode() == PlayerMode::Driving;
-    const WantedLevel level = GetWantedLevelFor(player);
+    const WantedLevel level = wanted_->GetWantedLevelFor(player);
     const engine::Vec3 playerPos = player->GetTransform().Position();
 
     // While the player hides at Arrest the officers search where he was last seen.
-    const bool searched = level == WantedLevel::Arrest && IsDecayActive(player);
+    const bool searched = level == WantedLevel::Arrest && wanted_->IsDecayActive(player);
     engine::Vec3 fallbackSearch = playerPos;
-    if (const OffenderState* s = Find(player); s && s->lastSeenTime) fallbackSearch = s->lastSeenPosition;
+    if (const std::optional<engine::Vec3> seen = wanted_->LastSeenPosition(player)) fallbackSearch = *seen;
 
     const float maxDistance = criteria ? criteria->MaxDistance() : 0.0f;
     const float escapeDistance = criteria ? criteria->VehicleEscapeDistance() : 0.0f;
@@ -309,16 +352,17 @@ void WantedSystem::UpdatePursuitCops(float step) {
 
 // ---- orders to officers already in the scene ----
 
-void WantedSystem::TryDispatchRadio(const CrimeEvent& crime, WantedLevel level) {
+void WantedPursuit::TryDispatchRadio(const CrimeEvent& crime, WantedLevel level) {
+    const WantedProfile* profile = Profile();
     if (!profile || !IsEliminateLevel(level)) return;
     const RadioDispatchSettings& rd = profile->radioDispatch;
     if (!rd.enabled || rd.copsToDispatch <= 0) return;
     const float radius = rd.DispatchRadius();
     if (!(radius > 0)) return;
-    if (!IsPlayer(crime.offender.Get()) || !engine::IsFinite(crime.position)) return;
+    if (!WantedSystem::IsPlayer(crime.offender.Get()) || !engine::IsFinite(crime.position)) return;
     const float now = Now();
     if (now - lastRadioDispatchTime_ < rd.DispatchCooldown()) return;
-    const auto* obs = Observers();
+    const auto* obs = wanted_->Observers();
     if (!obs) return;
 
     dispatchCandidates_.clear();
@@ -342,15 +386,6 @@ void WantedSystem::TryDispatchRadio(const CrimeEvent& crime, WantedLevel level) 
     }
     dispatchCandidates_.clear();
     if (sent > 0) lastRadioDispatchTime_ = now;
-}
-
-void WantedSystem::ResetCopsForPlayer() {
-    const auto* obs = Observers();
-    if (!obs) return;
-    std::vector<IWantedObserver*> snapshot = *obs;  // a reset may leave the registry
-    for (IWantedObserver* o : snapshot) {
-        if (o->IsObserverAlive() && o->IsChasingPlayer()) o->ResetWantedState();
-    }
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "game/Systems/Wanted/WantedObserver.h"
+#include "game/Core/WantedObserver.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/NPC/Pedestrians/StimulusBus.h"
+#include "game/Core/StimulusBus.h"
 
 #include "engine/Core/Object.h"
 #include "game/Core/GameEvents.h"

@@ -1,4 +1,4 @@
-#include "game/Interaction/ImpactSystem.h"
+#include "game/World/ImpactSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "engine/Core/Template.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Physics.h"
-#include "game/Interaction/DecalUtility.h"
+#include "game/World/DecalUtility.h"
 #include "game/Systems/ViolenceSettings.h"
 #include "game/World/Surface.h"
 

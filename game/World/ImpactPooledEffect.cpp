@@ -1,11 +1,11 @@
-#include "game/Interaction/ImpactPooledEffect.h"
+#include "game/World/ImpactPooledEffect.h"
 
 #include <algorithm>
 
 #include "engine/Core/Math.h"
 #include "engine/Core/Object.h"
 #include "engine/Rendering/ParticleSystem.h"
-#include "game/Interaction/ImpactSystem.h"
+#include "game/World/ImpactSystem.h"
 
 namespace game {
 

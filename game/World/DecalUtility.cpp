@@ -1,4 +1,4 @@
-#include "game/Interaction/DecalUtility.h"
+#include "game/World/DecalUtility.h"
 
 #include <algorithm>
 
