@@ -11,6 +11,7 @@
 #include "engine/Core/NumberText.h"
 #include "engine/Platform/SettingsStore.h"
 #include "game/Localization/LocalizationConfig.h"
+#include "game/Localization/LocalizationTextAutoTranslator.h"
 
 namespace game {
 namespace {
@@ -345,10 +346,16 @@ void LocalizationService::Initialize(std::shared_ptr<const LocalizationConfig> c
             s.russianToEnglish.try_emplace(e->russian, e->key);  // the first entry wins
         }
     }
-    if (s.initialized) return;
+    LocalizationTextAutoTranslator::EnsureExists();
+    if (s.initialized) {
+        ApplyLocalizationToSceneTexts();
+        return;
+    }
     s.initialized = true;
     ApplySavedLanguage();
 }
+
+void LocalizationService::ApplyLocalizationToSceneTexts() { LocalizationTextAutoTranslator::ApplyNow(); }
 
 void LocalizationService::ApplySavedLanguage() {
     const int stored = engine::SettingsStore::Instance().GetInt(LanguagePrefKey, 0);
@@ -364,9 +371,11 @@ void LocalizationService::SetLanguage(GameLanguage language, bool store) {
     }
     LocalizationState& s = State();
     s.initialized = true;
-    if (s.language == language) return;
-    s.language = language;
-    LanguageChanged.Raise(language);
+    if (s.language != language) {
+        s.language = language;
+        LanguageChanged.Raise(language);
+    }
+    ApplyLocalizationToSceneTexts();
 }
 
 GameLanguage LocalizationService::CurrentLanguage() { return State().language; }

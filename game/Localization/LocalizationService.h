@@ -58,14 +58,16 @@ class LocalizationService {
 public:
     static constexpr const char* LanguagePrefKey = "GameLanguage";
 
-    // Makes `config` the active table when it is given and differs from the active one. The
-    // first call also applies the stored language.
+    // Makes `config` the active table when it is given and differs from the active one, and
+    // makes sure the label translator exists. The first call applies the stored language,
+    // later ones translate the labels on screen again.
     static void Initialize(std::shared_ptr<const LocalizationConfig> config);
     // Sets the language from the stored "GameLanguage" (1 Russian, anything else English).
     static void ApplySavedLanguage();
     // Sets the language (writing and flushing the store when `store`); raises LanguageChanged
-    // when it changed.
+    // when it changed; then translates the labels on screen.
     static void SetLanguage(GameLanguage language, bool store);
+    static void ApplyLocalizationToSceneTexts();
     static const LocalizationConfig* Config();
     // No table, English, not initialised, no listeners.
     static void ResetDomainState();
