@@ -51,6 +51,99 @@ std::shared_ptr<const game::LocalizationConfig> GameTranslations() {
             {"Pharmacy", "Аптека"},
             {"Armor Shop", "Бронежилеты"},
             {"Gang Hangout", "Логово банды"},
+            // The boot logo and the loading screen.
+            {"the city never sleeps", "город никогда не спит"},
+            {"Loading Harbor City", "Загрузка города"},
+            // The main menu and the pause menu.
+            {"PLAY", "ИГРАТЬ"},
+            {"RESUME", "ПРОДОЛЖИТЬ"},
+            {"Load Last Save", "Загрузить сохранение"},
+            {"Settings", "Настройки"},
+            {"Controls", "Управление"},
+            {"Guide", "Справка"},
+            {"Reset Progress", "Сбросить прогресс"},
+            {"Quit", "Выход"},
+            {"Click PLAY or press Enter to start", "Нажмите ИГРАТЬ или клавишу ввода, чтобы начать"},
+            {"Tap PLAY to start", "Коснитесь ИГРАТЬ, чтобы начать"},
+            // The menu's dialogs.
+            {"No last save found. Start a new game?", "Сохранение не найдено. Начать новую игру?"},
+            {"Yes", "Да"},
+            {"No", "Нет"},
+            {"Back", "Назад"},
+            {"Reset Game Progress", "Сброс прогресса"},
+            {"No save found", "Нет сохранения"},
+            {"Are you sure?", "Вы уверены?"},
+            {"Progress deleted", "Прогресс удалён"},
+            {"Save delete failed", "Не удалось удалить сохранение"},
+            // The settings screen.
+            {"Look sensitivity", "Чувствительность обзора"},
+            {"Sound volume", "Громкость звука"},
+            {"Music volume", "Громкость музыки"},
+            {"Frame rate", "Частота кадров"},
+            {"Unlimited", "Без ограничения"},
+            {"60 FPS", "60 кадров/с"},
+            {"30 FPS", "30 кадров/с"},
+            {"Frame counter", "Счётчик кадров"},
+            {"Show FPS", "Показывать частоту"},
+            {"Blood", "Кровь"},
+            {"Disable blood", "Отключить кровь"},
+            {"Language", "Язык"},
+            {"Close", "Закрыть"},
+            {"FPS {0}", "Кадров/с: {0}"},
+            // The controls screen.
+            {"Reset to defaults", "Сбросить по умолчанию"},
+            {"Press a key or a pad button", "Нажмите клавишу или кнопку геймпада"},
+            {"Already in use", "Уже занято"},
+            {"Keyboard and mouse", "Клавиатура и мышь"},
+            {"Gamepad", "Геймпад"},
+            // The guides.
+            {"Read guide", "Прочитать справку"},
+            {"Next", "Далее"},
+            {"Skip", "Пропустить"},
+            {"Done", "Готово"},
+            {"Welcome to Harbor City", "Добро пожаловать в город"},
+            {"Walk with W A S D, look with the mouse, sprint with Shift and jump with Space.",
+             "Ходите клавишами движения, смотрите мышью, бегите с клавишей ускорения и прыгайте пробелом."},
+            {"Walk with the left stick, look by dragging on the right half of the screen.",
+             "Ходите левым джойстиком, смотрите, проводя пальцем по правой половине экрана."},
+            {"Weapons", "Оружие"},
+            {"Fire with the left mouse button, reload with R and switch weapons with the wheel or 1 to 5.",
+             "Стреляйте левой кнопкой мыши, перезаряжайте клавишей перезарядки, меняйте оружие колесом или цифрами от 1 до 5."},
+            {"Fire with the fire button, reload and switch weapons with the buttons beside it.",
+             "Стреляйте кнопкой огня, перезаряжайте и меняйте оружие кнопками рядом с ней."},
+            {"The law", "Закон"},
+            {"Crimes seen by the police raise your wanted level. Get out of sight to lose them.",
+             "Преступления на глазах у полиции повышают уровень розыска. Скройтесь из виду, чтобы оторваться."},
+            {"Money", "Деньги"},
+            {"Pick up money, buy weapons, health and armor in the shops, and save at save points.",
+             "Подбирайте деньги, покупайте оружие, здоровье и броню в магазинах и сохраняйтесь в точках сохранения."},
+            // The HUD.
+            {"ARRESTING", "АРЕСТ"},
+            {"SPEED", "СКОРОСТЬ"},
+            {"{0} km/h", "{0} км/ч"},
+            {"Cop", "Полицейский"},
+            {"Gangster", "Бандит"},
+            {"Patrol the city", "Патрулируйте город"},
+            {"Defend your territory", "Защищайте свою территорию"},
+            {"Fists", "Кулаки"},
+            {"Bat", "Бита"},
+            {"Pistol", "Пистолет"},
+            {"Shotgun", "Дробовик"},
+            {"Tommy Gun", "Автомат"},
+            // Death, arrest and the way back.
+            {"WASTED", "ВЫ ПОГИБЛИ"},
+            {"BUSTED", "АРЕСТОВАН"},
+            {"Respawn in Hospital", "Очнуться в больнице"},
+            {"Release from Custody", "Выйти из-под стражи"},
+            {"Watch Ad - Free Respawn", "Реклама - бесплатно"},
+            {"Respawned in hospital", "Вы очнулись в больнице"},
+            {"Respawned for free", "Вы вернулись бесплатно"},
+            {"Released from custody", "Вы освобождены"},
+            {"Released from custody for free", "Вы освобождены бесплатно"},
+            // Notifications.
+            {"Not enough cash", "Недостаточно денег"},
+            {"Not enough cash (-${0:N0})", "Недостаточно денег (-${0:N0})"},
+            {"Game saved", "Игра сохранена"},
         };
         return std::shared_ptr<const game::LocalizationConfig>(std::move(config));
     }();
@@ -68,6 +161,9 @@ void RegisterLocalization() {
         d["language"] = std::string(LanguageName(LocalizationService::CurrentLanguage()));
         const game::LocalizationConfig* config = LocalizationService::Config();
         d["entries"] = config ? config->Count() : 0;
+        engine::DumpValue::Array missing;
+        for (const std::string& text : LocalizationService::UntranslatedTexts()) missing.emplace_back(text);
+        d["untranslated"] = engine::DumpValue(std::move(missing));
     });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <memory>
 #include <unordered_map>
+#include <set>
 #include <unordered_set>
 
 #include "engine/Core/Log.h"
@@ -309,8 +310,11 @@ std::string LocalizationService::FillPlaceholders(std::string_view text, std::sp
 
 namespace {
 
+constexpr size_t MaxUntranslated = 256;
+
 struct LocalizationState {
     std::shared_ptr<const LocalizationConfig> config;
+    std::set<std::string> untranslated;
     std::unordered_map<std::string, std::string> russianToEnglish;
     bool initialized = false;
     GameLanguage language = GameLanguage::English;
@@ -387,6 +391,37 @@ void LocalizationService::ResetDomainState() {
     LanguageChanged.Clear();
 }
 
+namespace {
+
+// English letters outside placeholders ("{0:N0}" holds none).
+bool HasLatinLetter(std::string_view text) {
+    int depth = 0;
+    for (char c : text) {
+        if (c == '{') ++depth;
+        if (c == '}' && depth > 0) --depth;
+        if (depth == 0 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return true;
+    }
+    return false;
+}
+
+bool& Recording() {
+    static bool recording = true;
+    return recording;
+}
+
+// Notes a text shown in Russian that has no entry (and carries English letters), so a missing
+// translation shows up in the state dump and the tests instead of on a player's screen.
+std::string Untranslated(std::string_view text) {
+    LocalizationState& s = State();
+    if (Recording() && s.language == GameLanguage::Russian && s.config && s.untranslated.size() < MaxUntranslated &&
+        HasLatinLetter(text)) {
+        s.untranslated.emplace(text);
+    }
+    return std::string(text);
+}
+
+}  // namespace
+
 std::string LocalizationService::Translate(std::string_view text) {
     if (text.empty()) return {};
     std::string out;
@@ -394,10 +429,22 @@ std::string LocalizationService::Translate(std::string_view text) {
     size_t first = 0, last = text.size();
     while (first < last && IsSpace(text[first])) ++first;
     while (last > first && IsSpace(text[last - 1])) --last;
-    if (first == last || (first == 0 && last == text.size())) return std::string(text);
-    if (!LookUp(text.substr(first, last - first), out)) return std::string(text);
+    if (first == last) return std::string(text);
+    if (first == 0 && last == text.size()) return Untranslated(text);
+    if (!LookUp(text.substr(first, last - first), out)) return Untranslated(text);
     return std::string(text.substr(0, first)) + out + std::string(text.substr(last));
 }
+
+std::string LocalizationService::TranslateLabel(std::string_view text) {
+    Recording() = false;
+    std::string out = Translate(text);
+    Recording() = true;
+    return out;
+}
+
+const std::set<std::string>& LocalizationService::UntranslatedTexts() { return State().untranslated; }
+
+void LocalizationService::ClearUntranslatedTexts() { State().untranslated.clear(); }
 
 std::string LocalizationService::FormatArgs(std::string_view text, std::span<const FormatArg> args) {
     std::string translated = Translate(text);

@@ -15,6 +15,7 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,6 +76,13 @@ public:
     // The text in the current language; a text without an entry comes back unchanged, white
     // space around a known text is kept around its translation.
     static std::string Translate(std::string_view text);
+    // Translate for the label walk: a label's current text may be a value its owner composed,
+    // so a miss there is not noted.
+    static std::string TranslateLabel(std::string_view text);
+    // Texts looked up in Russian with a table active that had no entry and hold English
+    // letters (at most 256 are kept), for the state dump and the tests.
+    static const std::set<std::string>& UntranslatedTexts();
+    static void ClearUntranslatedTexts();
 
     // Translates `text`, then fills its placeholders when there are arguments.
     static std::string FormatArgs(std::string_view text, std::span<const FormatArg> args);

@@ -18,7 +18,7 @@ engine::Ref<LocalizationTextAutoTranslator>& Instance() {
 void TranslateScene(engine::Scene& scene) {
     for (engine::Text* label : scene.FindObjectsOfType<engine::Text>(true)) {
         if (label->text.empty()) continue;
-        std::string translated = LocalizationService::Translate(label->text);
+        std::string translated = LocalizationService::TranslateLabel(label->text);
         if (translated != label->text) label->text = std::move(translated);
     }
 }
