@@ -20,7 +20,7 @@
 #include "engine/UI/TextLayout.h"
 #include "engine/UI/UiImage.h"
 #include "engine/UI/UiScreen.h"
-#include "game/Systems/MobileInputState.h"
+#include "game/Systems/PlayerIntentSampler.h"
 
 namespace app {
 namespace {
@@ -216,8 +216,9 @@ void ConsoleOverlay::SetOpen(bool open) {
     if (open == open_) return;
     open_ = open;
     engine::Input::State().SetCaptured(open);
-    // The touch hub forgets held controls and pending presses, as when a dialog opens or closes.
-    if (game::MobileInputState* hub = game::MobileInputState::Instance()) hub->ResetAllInputs();
+    // The player's intent and the touch hub forget held controls and pending presses, as when a
+    // dialog opens or closes.
+    game::PlayerIntentSampler::ResetPlayerInput();
     historyIndex_ = -1;
     repeatKey_ = -1;
     scroll_ = 0;

@@ -30,6 +30,7 @@
 #include "engine/Platform/FileSystem.h"
 #include "engine/Platform/LogFile.h"
 #include "engine/Platform/SettingsStore.h"
+#include "game/Systems/PlayerIntentSampler.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/Font.h"
 
@@ -126,6 +127,9 @@ bool GameApp::Impl::Setup() {
     platform = std::make_unique<PlatformServices>(*engine, po, script.get());
     // After the input service, so the console reads the keys before any component does.
     console = &engine->AddService<ConsoleOverlay>();
+    // After the console, so the player's intent is sampled knowing whether the console has the
+    // keyboard, and before every component of the frame.
+    engine->AddService<game::PlayerIntentSampler>();
 
     RegisterAppCommands(options.developer);
 

@@ -183,6 +183,45 @@ std::optional<ParsedLine> ParseVerb(std::string_view verb, LineParser& p) {
         float x = 0.0f, y = 0.0f;
         if (!p.Integer(finger, "finger id") || !p.Number(x) || !p.Number(y)) return std::nullopt;
         out.event = input_event::Touch{finger, phase, x, y};
+    } else if (verb == "pad") {
+        std::string_view action;
+        if (!p.Token(action, "pad action (connect, disconnect, down, up, press or axis)")) return std::nullopt;
+        if (action == "connect" || action == "disconnect") {
+            out.event = input_event::GamepadConnection{action == "connect"};
+        } else if (action == "down" || action == "up" || action == "press") {
+            std::string_view name;
+            if (!p.Token(name, "pad button")) return std::nullopt;
+            std::optional<GamepadButton> button = GamepadButtonFromName(name);
+            if (!button) {
+                p.Fail(Str("unknown pad button '{}'", name));
+                return std::nullopt;
+            }
+            if (action == "up") {
+                out.event = input_event::GamepadButtonUp{*button};
+            } else {
+                out.event = input_event::GamepadButtonDown{*button};
+                out.releaseNextFrame = action == "press";
+            }
+        } else if (action == "axis") {
+            std::string_view name;
+            if (!p.Token(name, "pad axis")) return std::nullopt;
+            std::optional<GamepadAxis> axis = GamepadAxisFromName(name);
+            if (!axis) {
+                p.Fail(Str("unknown pad axis '{}'", name));
+                return std::nullopt;
+            }
+            float value = 0.0f;
+            if (!p.Number(value)) return std::nullopt;
+            const bool trigger = *axis == GamepadAxis::LeftTrigger || *axis == GamepadAxis::RightTrigger;
+            if (value < (trigger ? 0.0f : -1.0f) || value > 1.0f) {
+                p.Fail(Str("pad axis value '{}' is outside {}", value, trigger ? "0..1" : "-1..1"));
+                return std::nullopt;
+            }
+            out.event = input_event::GamepadAxisValue{*axis, value};
+        } else {
+            p.Fail(Str("unknown pad action '{}' (connect, disconnect, down, up, press or axis)", action));
+            return std::nullopt;
+        }
     } else if (verb == "quit") {
         out.event = input_event::QuitRequest{};
     } else {
@@ -249,14 +288,17 @@ std::optional<ScriptedInputBackend> ScriptedInputBackend::Load(const std::string
 }
 
 void ScriptedInputBackend::Poll(InputFrame& frame, double gameTime) {
-    for (Key key : pendingReleases_) frame.KeyUp(key);
+    for (const InputEvent& release : pendingReleases_) frame.Push(release);
     pendingReleases_.clear();
     if (!std::isfinite(gameTime)) return;
     while (next_ < steps_.size() && steps_[next_].time <= gameTime) {
         const Step& step = steps_[next_++];
         frame.Push(step.event);
-        if (step.releaseNextFrame) {
-            pendingReleases_.push_back(std::get<input_event::KeyDown>(step.event).key);
+        if (!step.releaseNextFrame) continue;
+        if (const auto* key = std::get_if<input_event::KeyDown>(&step.event)) {
+            pendingReleases_.push_back(input_event::KeyUp{key->key});
+        } else if (const auto* pad = std::get_if<input_event::GamepadButtonDown>(&step.event)) {
+            pendingReleases_.push_back(input_event::GamepadButtonUp{pad->button});
         }
     }
 }

@@ -38,12 +38,12 @@ private:
     struct Step {
         double time = 0.0;
         InputEvent event;
-        bool releaseNextFrame = false;  // "key press": the key goes up on the next poll
+        bool releaseNextFrame = false;  // "key press", "pad press": up again on the next poll
     };
 
     std::vector<Step> steps_;
     size_t next_ = 0;
-    std::vector<Key> pendingReleases_;
+    std::vector<InputEvent> pendingReleases_;  // the ups of "key press" and "pad press"
 };
 
 }  // namespace engine

@@ -5,11 +5,10 @@
 
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
-#include "engine/Input/Input.h"
 #include "engine/Rendering/Camera.h"
 #include "game/CameraSystem/CameraManager.h"
 #include "game/Player/FirstPersonController.h"
-#include "game/Systems/MobileInputState.h"
+#include "game/Core/PlayerIntent.h"
 
 namespace game {
 
@@ -79,17 +78,11 @@ void FpsCameraMode::Resync() {
 }
 
 engine::Vec2 FpsCameraMode::ReadLookInput(const FirstPersonController& c, float deltaTime) const {
+    (void)deltaTime;  // the intent's look is a distance this frame whatever its source
     const float sens = engine::Clamp(FiniteOr(c.mouseSensitivity, 50.0f), 0.0f, MaxSensitivity);
-    if (MobileInputState* hub = MobileInputState::Active()) {
-        return hub->ConsumeLookDelta() * (sens * TouchLookScale);
-    }
-    // The look axes add the mouse (a distance moved this frame) and the right stick (a rate).
-    // Only the rate may be scaled by the frame time, or the mouse would turn the view faster at
-    // low frame rates.
-    const engine::Vec2 axes(engine::Input::GetAxis("Mouse X"), engine::Input::GetAxis("Mouse Y"));
-    const engine::Vec2 counts = engine::Input::MouseDelta();
-    const engine::Vec2 stick = axes - counts * engine::InputState::MouseAxisScale;
-    return counts * (MouseDegreesPerCount * sens) + stick * (LookAxisScale * sens * deltaTime);
+    // One mouse-axis unit (0.1 mouse count) turns MouseDegreesPerCount / MouseAxisScale per
+    // unit of sensitivity; the touch look delta is in these units too (TouchLookScale).
+    return PlayerIntent::Current().look * (TouchLookScale * sens);
 }
 
 void FpsCameraMode::Tick(float deltaTime) {

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "engine/Core/Time.h"
-#include "engine/Input/Input.h"
 #include "engine/Physics/Rigidbody.h"
 #include "game/CameraSystem/CameraCollision.h"
 #include "game/CameraSystem/FpsCameraMode.h"
-#include "game/Systems/MobileInputState.h"
+#include "game/Core/PlayerIntent.h"
+#include "game/Systems/PlayerIntentSampler.h"
 
 namespace game {
 
@@ -42,6 +42,7 @@ bool VehicleThirdPersonCameraMode::IsReversing() const {
 
 void VehicleThirdPersonCameraMode::OnEnter() {
     CameraModeBase::OnEnter();
+    PlayerIntentSampler::Install();
     currentPosition_ = engine::Vec3(0.0f);
     followVelocity_ = lookVelocity_ = engine::Vec3(0.0f);
     yawOffset_ = 0.0f;
@@ -61,23 +62,15 @@ void VehicleThirdPersonCameraMode::OnEnter() {
     }
 }
 
-bool VehicleThirdPersonCameraMode::RearViewHeld() const {
-    if (MobileInputState* hub = MobileInputState::Active()) return hub->VehicleRearViewHeld();
-    return engine::Input::GetKey(engine::Key::LeftShift);
-}
+bool VehicleThirdPersonCameraMode::RearViewHeld() const { return PlayerIntent::Current().rearView; }
 
 engine::Vec2 VehicleThirdPersonCameraMode::ReadLookInput(float deltaTime) const {
     const float scale = FiniteOr(mouseSensitivityMultiplier, 20.0f) * FiniteOr(mouseSensitivity, 2.5f);
-    if (MobileInputState* hub = MobileInputState::Active()) {
-        // The touch look pad is a held stick: a rate.
-        return hub->VehicleLookInput() * scale * deltaTime;
-    }
-    // Mouse motion is a distance per frame and must not be scaled by the frame time; the right
-    // stick in the same axes is a rate and is.
-    const engine::Vec2 axes(engine::Input::GetAxis("Mouse X"), engine::Input::GetAxis("Mouse Y"));
-    const engine::Vec2 mouse = engine::Input::MouseDelta() * engine::InputState::MouseAxisScale;
-    const engine::Vec2 stick = axes - mouse;
-    return mouse * (scale / FpsCameraMode::MouseLookReferenceRate) + stick * (scale * deltaTime);
+    // Mouse motion is a distance per frame and must not be scaled by the frame time; the look
+    // stick (the right stick or the touch pad) is a rate and is.
+    const PlayerIntent& intent = PlayerIntent::Current();
+    return intent.mouseLook * (scale / FpsCameraMode::MouseLookReferenceRate) +
+           intent.vehicleLook * (scale * deltaTime);
 }
 
 void VehicleThirdPersonCameraMode::TurnYawTowards(float target, float maxStep) {

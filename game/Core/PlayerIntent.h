@@ -43,6 +43,9 @@ struct PlayerIntent {
     // ---- on foot ----
     engine::Vec2 move{0.0f};  // x right, y forward
     engine::Vec2 look{0.0f};  // mouse-equivalent units this frame
+    // The mouse's share of look: a distance this frame, where the stick and the touch pad are
+    // rates (the vehicle camera scales the two differently).
+    engine::Vec2 mouseLook{0.0f};
     bool lookFromTouch = false;  // look came from the touch look area this frame
     bool sprint = false;
     bool crouch = false;

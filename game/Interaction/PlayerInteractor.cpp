@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/Core/Object.h"
-#include "engine/Input/Input.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/PhysicsWorld.h"
 #include "engine/Rendering/Camera.h"
@@ -12,7 +11,8 @@
 #include "game/Core/IInteractable.h"
 #include "game/Player/PlayerState.h"
 #include "game/UI/HUDController.h"
-#include "game/Systems/MobileInputState.h"
+#include "game/Core/PlayerIntent.h"
+#include "game/Systems/PlayerIntentSampler.h"
 
 namespace game {
 
@@ -27,6 +27,7 @@ engine::Camera* PlayerInteractor::PlayerCamera() const {
 }
 
 void PlayerInteractor::Awake() {
+    PlayerIntentSampler::Install();
     if (!playerState_) playerState_ = GetComponent<PlayerState>();
     if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
 }
@@ -56,14 +57,9 @@ void PlayerInteractor::Update() {
         return;
     }
     Scan();
-    MobileInputState* hub = MobileInputState::Active();
-    if (!current_) {
-        // A tap with nothing in view is spent now, so it cannot open something seen later.
-        if (hub) hub->ConsumeInteractDown();
-        return;
-    }
-    const bool pressed = hub ? hub->ConsumeInteractDown() : engine::Input::GetKeyDown(engine::Key::E);
-    if (!pressed) return;
+    // A press with nothing in view is spent now, so a touch tap cannot open something seen later.
+    const bool pressed = PlayerIntent::Current().Consume(IntentPress::Interact);
+    if (!current_ || !pressed) return;
     if (IInteractable* target = current_.Get()) target->Interact(GetObject());
     Scan();  // the prompt shows the new state at once
 }

@@ -16,7 +16,8 @@
 #include "game/CameraSystem/CameraManager.h"
 #include "game/Core/Physics/CharacterImpulseMotor.h"
 #include "game/Player/PlayerState.h"
-#include "game/Systems/MobileInputState.h"
+#include "game/Core/PlayerIntent.h"
+#include "game/Systems/PlayerIntentSampler.h"
 
 namespace game {
 
@@ -67,6 +68,7 @@ engine::Vec3 FirstPersonController::CapsuleVelocity() const {
 }
 
 void FirstPersonController::Awake() {
+    PlayerIntentSampler::Install();
     characterController_ = GetComponent<engine::CharacterController>();
     if (!impulseMotor_) impulseMotor_ = GetComponent<CharacterImpulseMotor>();
 
@@ -217,24 +219,16 @@ void FirstPersonController::MoveCapsule(const engine::Vec3& move) {
 }
 
 engine::Vec2 FirstPersonController::ReadMoveInput() const {
-    engine::Vec2 v(0.0f);
-    if (MobileInputState* hub = MobileInputState::Active()) {
-        v = hub->MoveInput();
-    } else {
-        v = {engine::Input::GetAxis("Horizontal"), engine::Input::GetAxis("Vertical")};
-    }
+    const engine::Vec2 v = PlayerIntent::Current().move;
     if (!engine::IsFinite(v)) return engine::Vec2(0.0f);
     return {engine::Clamp(v.x, -1.0f, 1.0f), engine::Clamp(v.y, -1.0f, 1.0f)};
 }
 
-bool FirstPersonController::ReadSprintHeld() const {
-    if (MobileInputState* hub = MobileInputState::Active()) return hub->SprintHeld();
-    return engine::Input::GetKey(engine::Key::LeftShift);
-}
+bool FirstPersonController::ReadSprintHeld() const { return PlayerIntent::Current().sprint; }
 
+// Read only where a jump can start, so a touch jump pressed in the air fires on landing.
 bool FirstPersonController::ReadJumpPressed() const {
-    if (MobileInputState* hub = MobileInputState::Active()) return hub->ConsumeJumpDown();
-    return engine::Input::GetKeyDown(engine::Key::Space);
+    return PlayerIntent::Current().Consume(IntentPress::Jump);
 }
 
 void FirstPersonController::UpdateCapsuleHeight(float dt) {
@@ -262,7 +256,9 @@ void FirstPersonController::Update() {
     }
 
     // 3-5. Crouch: held C, a low ceiling, or the forced crouch after a slide.
-    const bool crouchHeld = canCrouch && engine::Input::GetKey(engine::Key::C) && !isSliding_;
+    PlayerIntent& intent = PlayerIntent::Current();
+    const bool crouchPressed = intent.Consume(IntentPress::Crouch);
+    const bool crouchHeld = canCrouch && intent.crouch && !isSliding_;
     const bool blocked = CheckCeiling();
     if (isSliding_) {
         postSlideCrouchTimer_ = PostSlideCrouchTime - dt;
@@ -274,8 +270,8 @@ void FirstPersonController::Update() {
         isCrouching_ = canCrouch && (crouchHeld || blocked);
     }
 
-    // 6. A slide starts from a sprint when C goes down on the ground.
-    if (canSlide && isSprinting_ && engine::Input::GetKeyDown(engine::Key::C) && isGrounded_ &&
+    // 6. A slide starts from a sprint when crouch goes down on the ground.
+    if (canSlide && isSprinting_ && crouchPressed && isGrounded_ &&
         capsuleLive) {
         isSliding_ = true;
         slideTimer_ = t.slideDuration;

@@ -33,7 +33,7 @@
 #include "game/Player/PlayerState.h"
 #include "game/Player/PlayerWeaponController.h"
 #include "game/Player/PlayerWeaponInventory.h"
-#include "game/Systems/MobileInputState.h"
+#include "game/Systems/PlayerIntentSampler.h"
 #include "game/Systems/Wanted/WantedObserver.h"
 #include "game/Systems/Wanted/WantedSystem.h"
 #include "game/UI/HUDController.h"
@@ -306,7 +306,7 @@ void PlayerState::BeginCutscene(engine::Object* target, const std::string& overl
         c->ResetMovementState();
     }
     if (PlayerInteractor* i = interactor.Get()) i->SetEnabled(false);
-    if (MobileInputState* hub = MobileInputState::Instance()) hub->ResetAllInputs();
+    PlayerIntentSampler::ResetPlayerInput();
     if (PlayerWeaponController* w = weapons.Get()) {
         w->SetWeaponsActive(false);
         w->SetEnabled(false);
@@ -538,7 +538,7 @@ void PlayerState::CompleteRecovery(engine::Object* point, bool clearWanted) {
         w->ResetSwitchState();
         w->RefreshHUD();
     }
-    if (MobileInputState* hub = MobileInputState::Instance()) hub->ResetAllInputs();
+    PlayerIntentSampler::ResetPlayerInput();
     if (engine::CharacterController* cc = characterController.Get()) cc->SetEnabled(true);
     if (FirstPersonController* c = controller.Get()) {
         c->SetEnabled(true);

@@ -13,12 +13,12 @@
 #include "engine/Core/Object.h"
 #include "engine/Core/StateDump.h"
 #include "engine/Core/Time.h"
-#include "engine/Input/Input.h"
 #include "engine/Rendering/Camera.h"
 #include "game/CameraSystem/CameraManager.h"
 #include "game/Player/PlayerState.h"
 #include "game/Player/PlayerWeaponInventory.h"
-#include "game/Systems/MobileInputState.h"
+#include "game/Core/PlayerIntent.h"
+#include "game/Systems/PlayerIntentSampler.h"
 #include "game/UI/HUDController.h"
 #include "game/Weapons/MeleeWeapon.h"
 #include "game/Weapons/WeaponEffectPools.h"
@@ -37,16 +37,13 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-// The weapon types the number keys 1-5 pick.
-constexpr engine::Key NumberKeys[WeaponTypeCount] = {engine::Key::Digit1, engine::Key::Digit2, engine::Key::Digit3,
-                                                     engine::Key::Digit4, engine::Key::Digit5};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Set-up
 
 void PlayerWeaponController::Awake() {
+    PlayerIntentSampler::Install();
     // The command lives as long as the controller, so while weapons are off (the death and
     // arrest sequences disable the controller) it says why instead of vanishing.
     engine::Ref<PlayerWeaponController> self(this);
@@ -156,26 +153,13 @@ void PlayerWeaponController::HandleCycling() {
 
     int direction = 0;
     WeaponDataPtr picked;
-    if (MobileInputState* hub = MobileInputState::Active()) {
-        const bool next = hub->ConsumeWeaponNextDown();
-        const bool prev = hub->ConsumeWeaponPrevDown();
-        direction = next ? 1 : (prev ? -1 : 0);
-    } else {
-        const float scroll = engine::Input::MouseScrollDelta().y;
-        if (std::fabs(scroll) >= 0.01f) {
-            direction = scroll > 0.0f ? -1 : 1;  // up: previous, down: next
-        } else if (engine::Input::GetKeyDown(engine::Key::Tab)) {
-            direction = 1;
-        } else if (engine::Input::GetKeyDown(engine::Key::Q)) {
-            direction = -1;
-        } else {
-            for (int i = 0; i < WeaponTypeCount; ++i) {
-                if (!engine::Input::GetKeyDown(NumberKeys[i])) continue;
-                picked = inv->FindByType(static_cast<WeaponType>(i));
-                break;
-            }
-            if (!picked) return;
-        }
+    PlayerIntent& intent = PlayerIntent::Current();
+    const bool next = intent.Consume(IntentPress::WeaponNext);
+    const bool prev = intent.Consume(IntentPress::WeaponPrev);
+    direction = next ? 1 : (prev ? -1 : 0);
+    if (direction == 0 && intent.pickWeapon >= 0 && intent.pickWeapon < WeaponTypeCount) {
+        picked = inv->FindByType(static_cast<WeaponType>(intent.pickWeapon));
+        if (!picked) return;
     }
     if (direction == 0 && !picked) return;
 
@@ -195,17 +179,10 @@ void PlayerWeaponController::HandleFireAndReload() {
     const WeaponView* v = view.Get();
     if (!v || !v->CurrentInstance()) return;
 
-    bool firePressed = false, fireHeld = false, reloadPressed = false;
-    MobileInputState* hub = MobileInputState::Active();
-    if (hub) {
-        firePressed = hub->ConsumeFireDown();
-        fireHeld = hub->FireHeld();
-        reloadPressed = hub->ConsumeReloadDown();
-    } else {
-        firePressed = engine::Input::GetMouseButtonDown(engine::MouseButton::Left);
-        fireHeld = engine::Input::GetMouseButton(engine::MouseButton::Left);
-        reloadPressed = engine::Input::GetKeyDown(engine::Key::R);
-    }
+    PlayerIntent& intent = PlayerIntent::Current();
+    const bool firePressed = intent.Consume(IntentPress::Fire);
+    const bool fireHeld = intent.fire;
+    const bool reloadPressed = intent.Consume(IntentPress::Reload);
 
     RangedWeapon* ranged = currentRanged_.Get();
     if (ranged) {

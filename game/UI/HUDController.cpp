@@ -18,7 +18,8 @@
 #include "engine/UI/UiImage.h"
 #include "engine/UI/VerticalLayoutGroup.h"
 #include "game/Localization/LocalizationService.h"
-#include "game/Systems/MobileInputState.h"
+#include "game/Core/PlayerIntent.h"
+#include "game/Systems/PlayerIntentSampler.h"
 #include "game/UI/Notifications/UserNotificationBus.h"
 #include "game/UI/Notifications/UserNotificationCenterUI.h"
 
@@ -68,6 +69,7 @@ engine::Text& MakeText(engine::Transform& parent, const char* name, Vec2 anchor,
 // --- creation ---
 
 void HUDController::Awake() {
+    PlayerIntentSampler::Install();
     // Localization has nothing to load yet, and the scene fade and the damage vignette join here
     // once they exist; the notification centre is made now so messages have somewhere to go.
     notificationCenter_ = UserNotificationCenterUI::EnsureForHud(&GetObject(), notificationProfile);
@@ -321,7 +323,7 @@ void HUDController::SetInteractPrompt(std::string_view text) {
         interactText->text = translated;
         interactText->GetObject().SetActive(hasPrompt);
     }
-    SetShown(interactButton.Get(), hasPrompt && MobileInputState::Active() != nullptr);
+    SetShown(interactButton.Get(), hasPrompt && PlayerIntent::Current().touchActive);
 }
 
 void HUDController::SetWeaponName(std::string_view name) {

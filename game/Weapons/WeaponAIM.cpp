@@ -5,11 +5,11 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Time.h"
-#include "engine/Input/Input.h"
 #include "engine/Rendering/Camera.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
-#include "game/Systems/MobileInputState.h"
+#include "game/Core/PlayerIntent.h"
+#include "game/Systems/PlayerIntentSampler.h"
 #include "game/UI/HUDController.h"
 #include "game/Weapons/WeaponData.h"
 
@@ -22,6 +22,7 @@ float Ease(float rate, float dt) {
 }  // namespace
 
 void WeaponAIM::Awake() {
+    PlayerIntentSampler::Install();
     if (!cam) cam = GetComponentInParent<engine::Camera>(true);
     if (!fps) fps = GetComponentInParent<FirstPersonController>(true);
     if (!playerState) playerState = GetComponentInParent<PlayerState>(true);
@@ -53,8 +54,7 @@ bool WeaponAIM::OnFoot() const {
 
 bool WeaponAIM::ReadAimHeld() const {
     if (!OnFoot()) return false;
-    if (MobileInputState* hub = MobileInputState::Active()) return hub->AimHeld();
-    return engine::Input::GetMouseButton(engine::MouseButton::Right);
+    return PlayerIntent::Current().aim;
 }
 
 void WeaponAIM::SetAllowExternalFov(bool allow) {

@@ -15,6 +15,7 @@
 #include "game/Core/Explosion/ExplosionSystem.h"
 #include "game/Core/GameEvents.h"
 #include "game/NPC/NpcHealth.h"
+#include "game/Systems/ActionMap.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
 
@@ -35,6 +36,7 @@ inline void ResetGameDomainState() {
     game::SaveGameGateway::ResetRuntimeState();
     game::MenuManager::IsPauseMenu = false;
     game::PlayerIntent::Current().Clear();
+    game::ActionMap::ResetInstanceForTests();
 }
 
 }  // namespace testing_support

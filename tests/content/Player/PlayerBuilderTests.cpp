@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -147,6 +148,44 @@ TEST_F(PlayerBuilderTest, ScriptedWalkAndTurnEndWhereTheDumpSays) {
     EXPECT_EQ(label->GetComponent<engine::Text>()->text, "[E] Close Door");
     Play("", 1.0f);  // it swings away, out of the line of sight
     EXPECT_EQ(label->GetComponent<engine::Text>()->text, "");
+}
+
+// The same walk on a gamepad: the left stick walks, the right stick turns 150 degrees a second
+// at full deflection, the bottom face button jumps and the top one opens the door.
+TEST_F(PlayerBuilderTest, AGamepadWalksTurnsJumpsAndOpensTheDoor) {
+    content::RegisterMovementTestScene();
+    engine::SceneManager::LoadSceneNow("MovementTest");
+    Step(30);
+    auto* player = GetScene().FindObjectOfType<game::FirstPersonController>();
+    ASSERT_NE(player, nullptr);
+    const engine::Vec3 start = player->GetTransform().Position();
+
+    Play("0.0 pad connect\n0.5 pad axis LeftY 1\n3.5 pad axis LeftY 0\n"
+         "4.0 pad axis RightX 1\n4.6 pad axis RightX 0\n", 6.0f);
+    engine::DumpValue turned = engine::StateDump::Collect();
+    EXPECT_NEAR(Number(turned["movement"], "position", "z"), start.z + 9.0, 0.1);
+    EXPECT_NEAR(Number(turned["movement"], "yaw"), 90.0, 2.6);  // within one frame of the stick
+    EXPECT_EQ(*turned["input"]["gamepadConnected"].AsBool(), true);
+
+    float highest = start.y;
+    std::string error;
+    auto jump = engine::ScriptedInputBackend::Parse("0.0 pad press South\n", error);
+    ASSERT_TRUE(jump) << error;
+    for (int i = 0; i < 60; ++i) {
+        engine::Input::State().Update({&*jump}, i * FrameTime);
+        Step();
+        highest = std::max(highest, player->GetTransform().Position().y);
+    }
+    EXPECT_GT(highest, start.y + 0.3f);
+    EXPECT_TRUE(player->IsGrounded());
+
+    // Back to the door (turning left the same way) and up to it.
+    Play("0.0 pad axis RightX -1\n0.6 pad axis RightX 0\n1.0 pad axis LeftY 1\n3.3 pad axis LeftY 0\n", 3.8f);
+    auto* door = GetScene().FindObjectOfType<game::DoorInteractable>();
+    ASSERT_NE(door, nullptr);
+    ASSERT_EQ(GetScene().FindObjectOfType<game::PlayerInteractor>()->CurrentPrompt(), "Open Door");
+    Play("0.0 pad press North\n", 2.0f / 60.0f);
+    EXPECT_TRUE(door->IsOpen());
 }
 
 // Dropped from 7.5 m onto a pedestrian's head (5.8 m below him), the player slides off and the

@@ -55,6 +55,13 @@ TEST(ScriptParse, GoodLines) {
         {"0 touch move -1 1.5 2.5", {"touch move -1 1.5 2.5"}},
         {"0 touch up 9223372036854775807 0 0", {"touch up 9223372036854775807 0 0"}},
         {"3 console teleport 10 0 5", {"console [teleport 10 0 5]"}},
+        {"0 pad connect", {"pad connected"}},
+        {"0 pad disconnect", {"pad disconnected"}},
+        {"0 pad down south", {"pad down South"}},
+        {"0 pad up RightShoulder", {"pad up RightShoulder"}},
+        {"0 pad press North", {"pad down North"}},
+        {"0 pad axis LeftY -0.5", {"pad axis LeftY -0.5"}},
+        {"0 pad axis righttrigger 1", {"pad axis RightTrigger 1"}},
         {"4 quit", {"quit"}},
         {"4 quit   # and a trailing comment", {"quit"}},
         {"\t 0.25\tkey down F1\r", {"key down F1"}},
@@ -139,6 +146,12 @@ TEST(ScriptParse, BadLinesNameTheLineAndTheFault) {
         {"1 touch down one 2 3", "line 1: bad finger id 'one'"},
         {"1 touch down 1.5 2 3", "line 1: bad finger id '1.5'"},
         {"1 touch down 1 2", "line 1: missing number"},
+        {"1 pad plug", "line 1: unknown pad action 'plug' (connect, disconnect, down, up, press or axis)"},
+        {"1 pad down A", "line 1: unknown pad button 'A'"},
+        {"1 pad axis LeftZ 0", "line 1: unknown pad axis 'LeftZ'"},
+        {"1 pad axis LeftX 1.5", "line 1: pad axis value '1.5' is outside -1..1"},
+        {"1 pad axis LeftTrigger -0.2", "line 1: pad axis value '-0.2' is outside 0..1"},
+        {"1 pad axis LeftX nan", "line 1: number 'nan' is not finite"},
         {"1 quit now", "line 1: unexpected 'now'"},
         {"0 quit\r\n0 quit\r\n0 key up Bar\r\n", "line 3: unknown key 'Bar'"},
     };
@@ -190,6 +203,20 @@ TEST(ScriptPlayback, KeyPressIsHeldForExactlyOneFrame) {
     EXPECT_EQ(down, (std::vector<int>{0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(up, (std::vector<int>{0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(state.GetKey(Key::W));  // a plain down stays down
+    EXPECT_TRUE(script.Finished());
+}
+
+TEST(ScriptPlayback, PadPressIsHeldForExactlyOneFrame) {
+    ScriptedInputBackend script = MustParse("0 pad connect\n0.5 pad press South\n");
+    InputState state;
+    std::vector<InputBackend*> backends{&script};
+    std::vector<int> held;
+    for (int frame = 0; frame < 8; ++frame) {
+        state.Update(backends, frame * 0.125);
+        held.push_back(state.GetGamepadButton(GamepadButton::South));
+    }
+    EXPECT_TRUE(state.GamepadConnected());
+    EXPECT_EQ(held, (std::vector<int>{0, 0, 0, 0, 1, 0, 0, 0}));
     EXPECT_TRUE(script.Finished());
 }
 

@@ -1,5 +1,6 @@
 // The SDL backend against events pushed into SDL's own queue, with the offscreen video driver
 // (no display needed).
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -150,4 +151,88 @@ TEST_F(SdlInput, WindowEventsAndListeners) {
     EXPECT_EQ(Poll(), (Lines{"key down A", "key down B", "focus lost", "quit"}));
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(second, 3);  // the three events after the first
+}
+
+namespace {
+
+// A game controller made by SDL itself (a virtual joystick of the controller type), plugged in
+// and pulled out while the backend runs, as a real pad would be.
+class VirtualPad {
+public:
+    explicit VirtualPad(const char* name) {
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.name = name;
+        const int index = SDL_JoystickAttachVirtualEx(&d);
+        if (index >= 0) id_ = SDL_JoystickGetDeviceInstanceID(index);
+        joystick_ = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    }
+    ~VirtualPad() { Unplug(); }
+    bool Ok() const { return joystick_ != nullptr; }
+    void Button(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
+        SDL_JoystickUpdate();
+    }
+    void Axis(SDL_GameControllerAxis a, Sint16 value) {
+        SDL_JoystickSetVirtualAxis(joystick_, a, value);
+        SDL_JoystickUpdate();
+    }
+    void Unplug() {
+        if (!joystick_) return;
+        SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
+        }
+    }
+
+private:
+    SDL_Joystick* joystick_ = nullptr;
+    SDL_JoystickID id_ = -1;
+};
+
+bool Has(const Lines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+}  // namespace
+
+TEST_F(SdlInput, APadPluggedInMidGameIsReadAndASecondWaitsUntilTheFirstIsPulledOut) {
+    // The test's window never has the focus, and SDL drops pad input of an unfocused app.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    auto first = std::make_unique<VirtualPad>("first pad");
+    if (!first->Ok()) GTEST_SKIP() << "no virtual joysticks: " << SDL_GetError();
+    first->Button(SDL_CONTROLLER_BUTTON_A, true);  // held while it is plugged in
+    Lines plugged = Poll();
+    ASSERT_FALSE(plugged.empty());
+    EXPECT_EQ(plugged.front(), "pad connected");
+    EXPECT_TRUE(Has(plugged, "pad down South"));
+
+    first->Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);  // SDL's y grows downwards: pushed forward
+    first->Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    Lines moved = Poll();
+    EXPECT_TRUE(Has(moved, "pad axis LeftY 1"));
+    EXPECT_TRUE(Has(moved, "pad down RightShoulder"));
+
+    // A second pad is opened but not read while the first is there.
+    VirtualPad second("second pad");
+    ASSERT_TRUE(second.Ok());
+    Poll();
+    second.Button(SDL_CONTROLLER_BUTTON_B, true);
+    EXPECT_FALSE(Has(Poll(), "pad down East"));
+
+    // Pulling the first out lets go of everything, then the second is read with what it holds.
+    first->Unplug();
+    // (SDL itself first releases what the pulled pad held.)
+    Lines swapped = Poll();
+    const auto gone = std::find(swapped.begin(), swapped.end(), "pad disconnected");
+    const auto next = std::find(swapped.begin(), swapped.end(), "pad connected");
+    const auto held = std::find(swapped.begin(), swapped.end(), "pad down East");
+    EXPECT_TRUE(gone < next && next < held && held != swapped.end()) << testing::PrintToString(swapped);
+    second.Unplug();
+    EXPECT_TRUE(Has(Poll(), "pad disconnected"));
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "../Weapons/WeaponTestSupport.h"
 #include "engine/Core/Console.h"
 #include "engine/Core/StateDump.h"
+#include "game/Core/PlayerIntent.h"
 #include "game/Player/PlayerWeaponController.h"
 #include "game/Player/PlayerWeaponInventory.h"
 #include "game/Systems/MobileInputState.h"
@@ -136,9 +137,9 @@ TEST_F(WeaponControllerTest, TouchStepsWaitForARunningSwitchButOneInsideTheCoold
     ASSERT_TRUE(controller->IsSwitching());
     hub->PressWeaponNext();  // during the switch: stays pending
     Frame(3);
-    EXPECT_TRUE(hub->weaponNextDown) << "not read while switching";
+    EXPECT_TRUE(game::PlayerIntent::Current().Pressed(game::IntentPress::WeaponNext)) << "not read while switching";
     Seconds(SwitchSeconds);  // read once the switch is over (the cooldown ended long before)
-    EXPECT_FALSE(hub->weaponNextDown);
+    EXPECT_FALSE(game::PlayerIntent::Current().Pressed(game::IntentPress::WeaponNext));
     Seconds(SwitchSeconds + 0.1f);
     EXPECT_EQ(inv->Current(), shotgun);
 
@@ -151,7 +152,7 @@ TEST_F(WeaponControllerTest, TouchStepsWaitForARunningSwitchButOneInsideTheCoold
     ASSERT_FALSE(controller->IsSwitching());
     hub->PressWeaponPrev();
     Frame();
-    EXPECT_FALSE(hub->weaponPrevDown);
+    EXPECT_FALSE(game::PlayerIntent::Current().Pressed(game::IntentPress::WeaponPrev));
     Seconds(0.3f);
     EXPECT_EQ(inv->Current(), tommy);
 }

@@ -361,6 +361,7 @@ TEST_F(HudTest, InteractPromptShowsWhenNotBlankAndTheTouchButtonOnlyWithTouchInp
 
     auto* hub = Create("Input")->AddComponent<game::MobileInputState>();
     hub->useMobileInput = true;
+    Step();  // the next sample of the player's intent sees the touch controls
     hud->SetInteractPrompt("Enter Car");
     EXPECT_TRUE(button->ActiveSelf());
     hud->SetInteractPrompt("   ");
