@@ -28,6 +28,7 @@
 #include "game/UI/Notifications/UserNotificationBus.h"
 #include "support/GameDomainReset.h"
 #include "support/SceneFixture.h"
+#include "support/QueuedInput.h"
 #include "support/TempSettings.h"
 
 namespace {
@@ -147,7 +148,12 @@ TEST_F(RussianEverywhere, TheWorldsHudPauseMenuGuideAndRecoveryReadRussian) {
     Step(30);
 
     // The pause menu and its settings.
-    game::PlayerIntent::Current().presses[static_cast<int>(game::IntentPress::Pause)] = true;
+    testing_support::QueuedFrameInput input;
+    input.Add([](engine::InputFrame& f) { f.KeyDown(engine::Key::Escape); });
+    input.DeliverFrame();
+    Step();
+    input.Add([](engine::InputFrame& f) { f.KeyUp(engine::Key::Escape); });
+    input.DeliverFrame();
     Step();
     auto* overlay = GetScene().FindObjectOfType<game::MenuOverlayController>();
     ASSERT_TRUE(overlay && overlay->IsVisible());

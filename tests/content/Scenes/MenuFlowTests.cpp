@@ -26,6 +26,7 @@
 #include "game/UI/MenuOverlayController.h"
 #include "game/UI/PauseManager.h"
 #include "game/UI/SettingsUI.h"
+#include "support/QueuedInput.h"
 #include "support/TempSettings.h"
 #include "support/WorldFixture.h"
 
@@ -49,20 +50,28 @@ protected:
         player = scene.FindObjectOfType<game::PlayerState>();
         ASSERT_TRUE(pause && overlay && controller && player);
         ASSERT_NE(overlay->Menu(), nullptr);
+        engine::Input::State().Reset();
         engine::Input::SetCursorLocked(true);
         engine::Input::SetCursorVisible(false);
     }
     void TearDown() override {
+        engine::Input::State().Reset();
         WorldFixture::TearDown();
         settings.reset();
     }
     virtual void Prepare() {}
 
-    // The player presses a button this frame.
+    // The player presses the key of the action (Escape, M) for one frame.
     void Press(IntentPress p) {
-        game::PlayerIntent::Current().presses[static_cast<int>(p)] = true;
+        const engine::Key key = p == IntentPress::Pause ? engine::Key::Escape : engine::Key::M;
+        input.Add([key](engine::InputFrame& f) { f.KeyDown(key); });
+        input.DeliverFrame();
+        Step();
+        input.Add([key](engine::InputFrame& f) { f.KeyUp(key); });
+        input.DeliverFrame();
         Step();
     }
+    testing_support::QueuedFrameInput input;
     bool Held() const {
         return engine::Time::TimeScale() == 0.0f && !controller->LookEnabled() && !controller->MoveEnabled() &&
                !engine::Input::CursorLocked() && engine::Input::CursorVisible();
