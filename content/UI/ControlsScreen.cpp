@@ -6,6 +6,8 @@
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "engine/UI/UiImage.h"
+#include "game/Systems/ActionMap.h"
+#include "game/UI/ControlsScreen.h"
 #include "game/UI/MenuManager.h"
 
 namespace content {
@@ -27,8 +29,38 @@ engine::Object* BuildControlsPanel(engine::Transform& root, game::MenuManager& m
     engine::Transform& w = window.GetTransform();
     AddText(Place("Title", w, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -24}, {1200, 70}), "Controls", 50, TextAnchor::MiddleCenter,
             engine::FontStyle::Bold, gold);
+    auto* screen = panelObject.AddComponent<game::ControlsScreen>();
+    // Two columns of rows: the action's label, then a button per binding slot.
+    constexpr int PerColumn = (game::PlayerActionCount + 1) / 2;
+    constexpr float RowHeight = 40.0f, SlotWidth = 124.0f, LabelWidth = 236.0f;
+    for (int i = 0; i < game::PlayerActionCount; ++i) {
+        const auto action = static_cast<game::PlayerAction>(i);
+        const float x = i < PerColumn ? 30.0f : 660.0f;
+        const float y = -120.0f - RowHeight * static_cast<float>(i % PerColumn);
+        game::ControlsScreen::Row row;
+        row.action = action;
+        engine::RectTransform& line = Place(std::string("Row_") + std::string(game::ActionMap::Name(action)), w,
+                                            {0.0f, 1.0f}, {0.0f, 0.5f}, {x, y}, {620, RowHeight - 4});
+        row.label = &AddText(Place("ActionLabel", line.GetTransform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {0, 0}, {LabelWidth, 36}),
+                             std::string(game::ActionMap::LabelKey(action)), 22, TextAnchor::MiddleLeft,
+                             engine::FontStyle::Normal, Color{0.88f, 0.9f, 0.93f, 1.0f});
+        for (int slot = 0; slot < game::ActionMap::MaxSlots; ++slot) {
+            engine::RectTransform& cell = Place("Slot" + std::to_string(slot + 1), line.GetTransform(), {0.0f, 0.5f},
+                                                {0.0f, 0.5f}, {LabelWidth + SlotWidth * static_cast<float>(slot), 0},
+                                                {SlotWidth - 6, 34});
+            engine::Button& b = AddButton(cell, Color{0.17f, 0.19f, 0.24f, 1.0f}, "Binding", "", 18, Color::White);
+            row.slots[static_cast<size_t>(slot)] = &b;
+            row.slotTexts[static_cast<size_t>(slot)] = b.GetObject().FindChild("Binding")->GetComponent<engine::Text>();
+        }
+        screen->rows.push_back(std::move(row));
+    }
+    screen->statusText = &AddText(Place("Status", w, {0.5f, 0.0f}, centre, {0, 135}, {1200, 40}), "", 26,
+                                  TextAnchor::MiddleCenter, engine::FontStyle::Normal, Color{1.0f, 0.75f, 0.45f, 1.0f});
+    screen->resetButton = &AddButton(Place("ResetControlsButton", w, {0.5f, 0.0f}, centre, {-200, 60}, {360, 84}),
+                                     Color{0.3f, 0.31f, 0.35f, 1.0f}, "Label", "Reset to defaults", 30, Color::White);
+
     engine::Ref<game::MenuManager> owner(&menu);
-    engine::Button& close = AddButton(Place("CloseControlsButton", w, {0.5f, 0.0f}, centre, {0, 70}, {360, 84}), gold,
+    engine::Button& close = AddButton(Place("CloseControlsButton", w, {0.5f, 0.0f}, centre, {200, 60}, {360, 84}), gold,
                                       "Label", "Close", 36, Color{0.08f, 0.08f, 0.08f, 1.0f});
     close.onClick.AddListener(&menu, "OnCloseControlsPressed", [owner] {
         if (game::MenuManager* m = owner.Get()) m->OnCloseControlsPressed();

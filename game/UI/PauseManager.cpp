@@ -6,6 +6,7 @@
 #include "engine/Core/Template.h"
 #include "game/Core/PlayerIntent.h"
 #include "game/Systems/ControlArbiter.h"
+#include "game/UI/ControlsScreen.h"
 #include "game/UI/MenuManager.h"
 #include "game/UI/MenuOverlayController.h"
 
@@ -25,6 +26,12 @@ void PauseManager::OnDestroy() {
 
 void PauseManager::Update() {
     PlayerIntent& intent = PlayerIntent::Current();
+    // A controls-screen slot waiting for its key takes Escape and M for itself.
+    if (ControlsScreen::IsCapturing()) {
+        intent.Consume(IntentPress::Pause);
+        intent.Consume(IntentPress::MapToggle);
+        return;
+    }
     const bool mapToggle = intent.Consume(IntentPress::MapToggle);
     if (!isWorldMapOpen_) {
         if (mapToggle) {

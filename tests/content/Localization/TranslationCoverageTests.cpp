@@ -23,6 +23,8 @@
 #include "game/Player/PlayerState.h"
 #include "game/UI/Common/ModalDialog.h"
 #include "game/UI/HUDController.h"
+#include "game/Systems/ActionMap.h"
+#include "game/UI/ControlsScreen.h"
 #include "game/UI/MenuManager.h"
 #include "game/UI/MenuOverlayController.h"
 #include "game/UI/Notifications/UserNotificationBus.h"
@@ -47,9 +49,14 @@ bool HasEnglishLetters(const std::string& text) {
     return false;
 }
 
-// Texts that are the same in every language.
+// Texts that are the same in every language: the title, a language's own name, the gear
+// letters and the keyboard's key caps.
 bool SameInEveryLanguage(std::string text) {
-    static const std::set<std::string> names = {"HARBOR CITY", "English", "D", "N", "R"};
+    static const std::set<std::string> names = [] {
+        std::set<std::string> n = {"HARBOR CITY", "English", "D", "N", "R"};
+        for (int k = 0; k < engine::KeyCount; ++k) n.insert(game::InputBinding::Of(static_cast<engine::Key>(k)).Label());
+        return n;
+    }();
     if (names.contains(text)) return true;
     // A number with its unit ("0 km/h") is a value its owner fills in.
     for (const char* unit : {" km/h"}) {
@@ -131,6 +138,26 @@ TEST_F(RussianEverywhere, TheBootAndTheMenuWithItsPanelsAndDialogsReadRussian) {
         EXPECT_EQ(EnglishLabels(), std::set<std::string>{}) << "guide page " << page;
         menu->resetProgressDialog->confirmButton->Press();
     }
+    EXPECT_EQ(Untranslated(), std::set<std::string>{});
+
+    // Every mouse and pad input the controls screen can show, and its refusal line.
+    std::set<std::string> english;
+    std::vector<game::InputBinding> inputs = {game::InputBinding::WheelStep(1), game::InputBinding::WheelStep(-1)};
+    for (int b = 0; b < engine::MouseButtonCount; ++b) inputs.push_back(game::InputBinding::Of(static_cast<engine::MouseButton>(b)));
+    for (int b = 0; b < engine::GamepadButtonCount; ++b) inputs.push_back(game::InputBinding::Of(static_cast<engine::GamepadButton>(b)));
+    for (int a = 0; a < engine::GamepadAxisCount; ++a) {
+        inputs.push_back(game::InputBinding::Axis(static_cast<engine::GamepadAxis>(a), 1));
+        inputs.push_back(game::InputBinding::Axis(static_cast<engine::GamepadAxis>(a), -1));
+    }
+    for (const game::InputBinding& b : inputs) {
+        if (HasEnglishLetters(game::ControlsScreen::SlotText(b))) english.insert(b.Label());
+    }
+    EXPECT_EQ(english, std::set<std::string>{});
+    auto* controls = GetScene().FindObjectOfType<game::ControlsScreen>();
+    ASSERT_NE(controls, nullptr);
+    controls->BeginCapture(game::PlayerAction::Jump, 0);
+    EXPECT_FALSE(controls->Apply(game::InputBinding::Of(engine::MouseButton::Left)));
+    EXPECT_EQ(controls->statusText->text, "Левая кнопка мыши: уже назначено на «Огонь»");
     EXPECT_EQ(Untranslated(), std::set<std::string>{});
 }
 

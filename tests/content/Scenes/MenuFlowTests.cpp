@@ -22,6 +22,7 @@
 #include "game/Player/PlayerWeaponController.h"
 #include "game/Systems/ControlArbiter.h"
 #include "game/UI/Common/ModalDialog.h"
+#include "game/UI/ControlsScreen.h"
 #include "game/UI/MenuManager.h"
 #include "game/UI/MenuOverlayController.h"
 #include "game/UI/PauseManager.h"
@@ -123,6 +124,25 @@ TEST_F(WorldMenu, EscapePausesUnderTheMenuAndASensitivityChangedThereAppliesOnRe
     Press(IntentPress::Pause);
     EXPECT_TRUE(pause->IsPaused());
     EXPECT_EQ(overlay->Menu()->settingsPanel->ActiveSelf(), false) << "the settings start closed";
+    Press(IntentPress::Pause);
+    EXPECT_TRUE(Playing());
+}
+
+TEST_F(WorldMenu, EscapeWhileAControlWaitsForItsKeyGivesUpTheRebindNotThePause) {
+    Press(IntentPress::Pause);
+    overlay->Menu()->OnControlsPressed();
+    Step();
+    auto* controls = overlay->Instance()->GetComponentInChildren<game::ControlsScreen>();
+    ASSERT_NE(controls, nullptr);
+    controls->BeginCapture(game::PlayerAction::Pause, 0);
+    Press(IntentPress::Pause);
+    EXPECT_FALSE(controls->Capturing());
+    EXPECT_TRUE(pause->IsPaused());
+    EXPECT_TRUE(Held());
+    // M taken as the map's new key does not open the map either.
+    controls->BeginCapture(game::PlayerAction::MapToggle, 0);
+    Press(IntentPress::MapToggle);
+    EXPECT_FALSE(pause->IsWorldMapOpen());
     Press(IntentPress::Pause);
     EXPECT_TRUE(Playing());
 }

@@ -14,9 +14,13 @@
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/Text.h"
 #include "game/Interaction/GuidanceSequenceConfig.h"
+#include "engine/Input/Input.h"
+#include "game/Systems/ActionMap.h"
 #include "game/UI/Common/ModalDialog.h"
+#include "game/UI/ControlsScreen.h"
 #include "game/UI/MenuManager.h"
 #include "support/GameDomainReset.h"
+#include "support/QueuedInput.h"
 #include "support/SceneFixture.h"
 #include "support/TempSettings.h"
 
@@ -198,6 +202,91 @@ TEST_F(MainMenu, PanelsOpenOneAtATimeAndQuitAsksTheApplicationToQuit) {
     EXPECT_FALSE(engine::Application::IsQuitRequested());
     ButtonNamed("QuitButton")->Press();
     EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+}  // namespace
+
+namespace {
+
+class ControlsPanel : public MainMenu {
+protected:
+    void SetUp() override {
+        MainMenu::SetUp();
+        game::ActionMap::ResetInstanceForTests();
+        engine::Input::State().Reset();
+        menu->OnControlsPressed();
+        Step();
+        screen = menu->controlsPanel->GetComponent<game::ControlsScreen>();
+        ASSERT_NE(screen, nullptr);
+    }
+    void TearDown() override {
+        engine::Input::State().Reset();
+        MainMenu::TearDown();
+    }
+    const game::ControlsScreen::Row& RowOf(game::PlayerAction a) {
+        for (const auto& r : screen->rows) {
+            if (r.action == a) return r;
+        }
+        static const game::ControlsScreen::Row none;
+        return none;
+    }
+    // Clicks a slot, then presses `key` in the next frame.
+    void RebindWithKey(game::PlayerAction a, int slot, engine::Key key) {
+        RowOf(a).slots[static_cast<size_t>(slot)]->Press();
+        Step();
+        input.Add([key](engine::InputFrame& f) { f.KeyDown(key); });
+        input.DeliverFrame();
+        Step();
+        input.Add([key](engine::InputFrame& f) { f.KeyUp(key); });
+        input.DeliverFrame();
+        Step();
+    }
+    game::ControlsScreen* screen = nullptr;
+    testing_support::QueuedFrameInput input;
+};
+
+TEST_F(ControlsPanel, ListsEveryActionWithItsBindings) {
+    ASSERT_EQ(screen->rows.size(), static_cast<size_t>(game::PlayerActionCount));
+    const auto& jump = RowOf(game::PlayerAction::Jump);
+    EXPECT_EQ(jump.label->text, "Jump");
+    EXPECT_EQ(jump.slotTexts[0]->text, "Space");
+    EXPECT_EQ(jump.slotTexts[1]->text, "Pad South");
+    EXPECT_EQ(jump.slotTexts[2]->text, "-");
+}
+
+TEST_F(ControlsPanel, AKeyPressedAfterAClickRebindsTheSlotAndIsSaved) {
+    RebindWithKey(game::PlayerAction::Jump, 0, engine::Key::J);
+    EXPECT_FALSE(screen->Capturing());
+    EXPECT_EQ(RowOf(game::PlayerAction::Jump).slotTexts[0]->text, "J");
+    EXPECT_EQ(game::ActionMap::Instance().Bindings(game::PlayerAction::Jump)[0], game::InputBinding::Of(engine::Key::J));
+    // A fresh run reads it back.
+    game::ActionMap fresh;
+    fresh.Load(*settings->Reopen());
+    EXPECT_EQ(fresh.Bindings(game::PlayerAction::Jump)[0], game::InputBinding::Of(engine::Key::J));
+
+    // Backspace clears a slot; Escape gives up and keeps what was there.
+    RebindWithKey(game::PlayerAction::Jump, 1, engine::Key::Backspace);
+    EXPECT_TRUE(game::ActionMap::Instance().Bindings(game::PlayerAction::Jump)[1].Empty());
+    RebindWithKey(game::PlayerAction::Jump, 0, engine::Key::Escape);
+    EXPECT_EQ(game::ActionMap::Instance().Bindings(game::PlayerAction::Jump)[0], game::InputBinding::Of(engine::Key::J));
+    EXPECT_EQ(RowOf(game::PlayerAction::Jump).slotTexts[0]->text, "J");
+
+    screen->resetButton->Press();
+    EXPECT_EQ(RowOf(game::PlayerAction::Jump).slotTexts[0]->text, "Space");
+    game::ActionMap afterReset;
+    afterReset.Load(*settings->Reopen());
+    EXPECT_FALSE(afterReset.IsOverridden(game::PlayerAction::Jump));
+}
+
+TEST_F(ControlsPanel, ABindingInUseIsRefusedWithTheReason) {
+    RebindWithKey(game::PlayerAction::Jump, 0, engine::Key::C);  // C crouches
+    EXPECT_EQ(game::ActionMap::Instance().Bindings(game::PlayerAction::Jump)[0], game::InputBinding::Of(engine::Key::Space));
+    EXPECT_EQ(screen->statusText->text, "C is already bound to Crouch / slide");
+    EXPECT_EQ(RowOf(game::PlayerAction::Jump).slotTexts[0]->text, "Space");
+    // A driving action may share a key with an on-foot one.
+    RebindWithKey(game::PlayerAction::Horn, 0, engine::Key::C);
+    EXPECT_EQ(RowOf(game::PlayerAction::Horn).slotTexts[0]->text, "C");
+    EXPECT_EQ(screen->statusText->text, "");
 }
 
 }  // namespace
