@@ -48,6 +48,7 @@
 namespace content {
 
 void RegisterCityCommands();
+void RegisterMenuStateDump();
 void RegisterTeleportCommand();
 
 namespace {
@@ -213,8 +214,9 @@ void BuildMenuScene(engine::Scene& scene) {
     camera->AddComponent<engine::AudioListener>();
     camera->AddComponent<game::MenuAudioListener>();
     const engine::Vec3 eye = start + engine::Vec3{0, 1.55f, 0} - forward * 0.5f;
-    const engine::Vec3 character = start + forward * 3.2f + right * 1.3f;
-    camera->GetTransform().SetPositionAndRotation(eye, engine::LookRotation(character + engine::Vec3{0, 1.1f, 0} + right * -0.9f - eye));
+    const engine::Vec3 character = start + forward * 3.4f + right * 0.4f;
+    // Looking past him towards the street, so he stands in the right third of the picture.
+    camera->GetTransform().SetPositionAndRotation(eye, engine::LookRotation(character + engine::Vec3{0, 1.0f, 0} + right * -1.6f - eye));
     camera->AddComponent<game::CameraIdleSway>();
 
     if (engine::Object* guy = BuildCharacter(scene, CharacterRole::Civilian, 7)) {
@@ -274,6 +276,7 @@ void RegisterCityScenes() {
     engine::SceneManager::Register("Menu", BuildMenuScene);
     engine::SceneManager::RegisterStaged("World", BuildWorldStaged);
     RegisterCityCommands();
+    RegisterMenuStateDump();
     game::MenuManager::sceneLoader = LoadBehindLoadingScreen;
     game::RemoveSceneObjectsByName::InstallSceneHook();
 }

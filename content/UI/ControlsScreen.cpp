@@ -24,7 +24,7 @@ engine::Object* BuildControlsPanel(engine::Transform& root, game::MenuManager& m
     engine::Object& panelObject = panel.GetObject();
     panelObject.SetActive(false);
     AddImage(panel, Color{0, 0, 0, 0.55f}, nullptr, true);
-    engine::RectTransform& window = Place("Window", panel.GetTransform(), centre, centre, {0, 0}, {1300, 940});
+    engine::RectTransform& window = Place("Window", panel.GetTransform(), centre, centre, {0, 0}, {1540, 940});
     AddImage(window, Color{0.09f, 0.1f, 0.13f, 0.97f}, nullptr, true);
     engine::Transform& w = window.GetTransform();
     AddText(Place("Title", w, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -24}, {1200, 70}), "Controls", 50, TextAnchor::MiddleCenter,
@@ -32,15 +32,15 @@ engine::Object* BuildControlsPanel(engine::Transform& root, game::MenuManager& m
     auto* screen = panelObject.AddComponent<game::ControlsScreen>();
     // Two columns of rows: the action's label, then a button per binding slot.
     constexpr int PerColumn = (game::PlayerActionCount + 1) / 2;
-    constexpr float RowHeight = 40.0f, SlotWidth = 124.0f, LabelWidth = 236.0f;
+    constexpr float RowHeight = 40.0f, SlotWidth = 160.0f, LabelWidth = 250.0f;
     for (int i = 0; i < game::PlayerActionCount; ++i) {
         const auto action = static_cast<game::PlayerAction>(i);
-        const float x = i < PerColumn ? 30.0f : 660.0f;
+        const float x = i < PerColumn ? 30.0f : 780.0f;
         const float y = -120.0f - RowHeight * static_cast<float>(i % PerColumn);
         game::ControlsScreen::Row row;
         row.action = action;
         engine::RectTransform& line = Place(std::string("Row_") + std::string(game::ActionMap::Name(action)), w,
-                                            {0.0f, 1.0f}, {0.0f, 0.5f}, {x, y}, {620, RowHeight - 4});
+                                            {0.0f, 1.0f}, {0.0f, 0.5f}, {x, y}, {LabelWidth + 3 * SlotWidth, RowHeight - 4});
         row.label = &AddText(Place("ActionLabel", line.GetTransform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {0, 0}, {LabelWidth, 36}),
                              std::string(game::ActionMap::LabelKey(action)), 22, TextAnchor::MiddleLeft,
                              engine::FontStyle::Normal, Color{0.88f, 0.9f, 0.93f, 1.0f});
@@ -48,7 +48,9 @@ engine::Object* BuildControlsPanel(engine::Transform& root, game::MenuManager& m
             engine::RectTransform& cell = Place("Slot" + std::to_string(slot + 1), line.GetTransform(), {0.0f, 0.5f},
                                                 {0.0f, 0.5f}, {LabelWidth + SlotWidth * static_cast<float>(slot), 0},
                                                 {SlotWidth - 6, 34});
-            engine::Button& b = AddButton(cell, Color{0.17f, 0.19f, 0.24f, 1.0f}, "Binding", "", 18, Color::White);
+            engine::Button& b = AddButton(cell, Color{0.17f, 0.19f, 0.24f, 1.0f}, "Binding", "", 15, Color::White);
+            // Long pad names take two lines.
+            b.GetObject().FindChild("Binding")->GetComponent<engine::Text>()->lineSpacing = 0.9f;
             row.slots[static_cast<size_t>(slot)] = &b;
             row.slotTexts[static_cast<size_t>(slot)] = b.GetObject().FindChild("Binding")->GetComponent<engine::Text>();
         }

@@ -156,10 +156,11 @@ engine::Object* BuildMenuCanvas(engine::Scene& scene, int order) {
     scaler->matchWidthOrHeight = 0.5f;
     Transform& root = o->GetTransform();
 
-    AddImage(Place("Shade", root, {0.5f, 0.5f}, Centre, {0, -40}, {640, 860}), Color{0.02f, 0.03f, 0.05f, 0.55f});
-    engine::Text& title = AddText(Place("Title", root, {0.5f, 1.0f}, Centre, {0, -110}, {1400, 150}), "HARBOR CITY", 110,
-                                  TextAnchor::MiddleCenter, engine::FontStyle::Bold, Gold);
-    (void)title;
+    // The column stands on the left third; the menu character is on the right.
+    constexpr float X = -560.0f;
+    AddImage(Place("Shade", root, {0.5f, 0.5f}, Centre, {X, -40}, {640, 860}), Color{0.02f, 0.03f, 0.05f, 0.55f});
+    AddText(Place("Title", root, {0.5f, 1.0f}, Centre, {X, -110}, {900, 150}), "HARBOR CITY", 100, TextAnchor::MiddleCenter,
+            engine::FontStyle::Bold, Gold);
 
     auto* menu = o->AddComponent<game::MenuManager>();
     engine::Ref<game::MenuManager> self(menu);
@@ -169,21 +170,21 @@ engine::Object* BuildMenuCanvas(engine::Scene& scene, int order) {
         };
     };
     const Vec2 wide{500, 84};
-    engine::Button& play = MenuButton(root, "PlayButton", "PLAY", {0, 250}, {500, 110});
+    engine::Button& play = MenuButton(root, "PlayButton", "PLAY", {X, 250}, {500, 110});
     play.GetObject().AddComponent<game::UIPulse>();
     play.onClick.AddListener(menu, "OnPlayOrResumeClicked", call(&game::MenuManager::OnPlayOrResumeClicked));
     menu->playButtonText = play.GetObject().FindChild("Label")->GetComponent<engine::Text>();
-    MenuButton(root, "Load Last Save", "Load Last Save", {0, 140}, wide);
-    MenuButton(root, "SettingsButton", "Settings", {0, 44}, wide)
+    MenuButton(root, "Load Last Save", "Load Last Save", {X, 140}, wide);
+    MenuButton(root, "SettingsButton", "Settings", {X, 44}, wide)
         .onClick.AddListener(menu, "OnSettingsPressed", call(&game::MenuManager::OnSettingsPressed));
-    MenuButton(root, "ControlsButton", "Controls", {0, -52}, wide)
+    MenuButton(root, "ControlsButton", "Controls", {X, -52}, wide)
         .onClick.AddListener(menu, "OnControlsPressed", call(&game::MenuManager::OnControlsPressed));
-    MenuButton(root, "ShowGuide", "Guide", {0, -148}, wide);
-    MenuButton(root, "ResetProgress", "Reset Progress", {0, -244}, wide);
-    MenuButton(root, "QuitButton", "Quit", {0, -340}, wide)
+    MenuButton(root, "ShowGuide", "Guide", {X, -148}, wide);
+    MenuButton(root, "ResetProgress", "Reset Progress", {X, -244}, wide);
+    MenuButton(root, "QuitButton", "Quit", {X, -340}, wide)
         .onClick.AddListener(menu, "QuitGame", call(&game::MenuManager::QuitGame));
     const char* hint = engine::Application::IsPhone() ? "Tap PLAY to start" : "Click PLAY or press Enter to start";
-    AddText(Place("Hint", root, {0.5f, 0.0f}, Centre, {0, 50}, {1200, 44}), hint, 28, TextAnchor::MiddleCenter,
+    AddText(Place("Hint", root, {0.5f, 0.0f}, Centre, {X, 50}, {900, 44}), hint, 28, TextAnchor::MiddleCenter,
             engine::FontStyle::Normal, Color{0.92f, 0.92f, 0.92f, 0.92f});
 
     menu->settingsPanel = BuildSettingsPanel(root, *menu);

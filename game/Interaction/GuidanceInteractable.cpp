@@ -128,13 +128,7 @@ void GuidanceInteractable::ShowPage(int index) {
     }
     page_ = index;
     const bool last = index == guidanceConfig->StepCount() - 1;
-    ModalDialogRequest r;
-    r.TitleKey = step.ResolveTitleKey();
-    r.MessageKey = step.ResolveMessageKey(engine::Application::IsPhone());
-    r.ConfirmKey = step.ResolveConfirmKey();
-    r.CancelKey = step.ResolveCancelKey();
-    r.ShowCancelButton = !last && step.showCancelButton;
-    r.CloseOnBackdrop = step.closeOnBackdrop;
+    ModalDialogRequest r = PageRequest(step, last, engine::Application::IsPhone());
     engine::Ref<GuidanceInteractable> self(this);
     r.OnConfirm = [self, index, last] {
         GuidanceInteractable* g = self.Get();

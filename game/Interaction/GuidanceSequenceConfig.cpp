@@ -14,6 +14,17 @@ std::string GuidanceStepDefinition::ResolveConfirmKey() const { return IsBlank(c
 
 std::string GuidanceStepDefinition::ResolveCancelKey() const { return IsBlank(cancelKey) ? "Skip" : cancelKey; }
 
+ModalDialogRequest PageRequest(const GuidanceStepDefinition& step, bool last, bool phone) {
+    ModalDialogRequest r;
+    r.TitleKey = step.ResolveTitleKey();
+    r.MessageKey = step.ResolveMessageKey(phone);
+    r.ConfirmKey = step.ResolveConfirmKey();
+    r.CancelKey = step.ResolveCancelKey();
+    r.ShowCancelButton = !last && step.showCancelButton;
+    r.CloseOnBackdrop = step.closeOnBackdrop;
+    return r;
+}
+
 bool GuidanceSequenceConfig::TryGetStep(int index, GuidanceStepDefinition& step) const {
     if (index < 0 || index >= StepCount()) return false;
     step = steps[static_cast<size_t>(index)];

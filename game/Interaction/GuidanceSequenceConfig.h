@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/UI/Common/ModalDialogRequest.h"
+
 namespace game {
 
 struct GuidanceStepDefinition {
@@ -33,5 +35,9 @@ struct GuidanceSequenceConfig {
 };
 
 bool IsBlank(const std::string& text);
+
+// The dialog of one page (callbacks left to the caller): its resolved keys, its own backdrop
+// flag, and its cancel button unless it is the last page.
+ModalDialogRequest PageRequest(const GuidanceStepDefinition& step, bool last, bool phone);
 
 }  // namespace game

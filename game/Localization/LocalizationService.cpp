@@ -393,17 +393,6 @@ void LocalizationService::ResetDomainState() {
 
 namespace {
 
-// English letters outside placeholders ("{0:N0}" holds none).
-bool HasLatinLetter(std::string_view text) {
-    int depth = 0;
-    for (char c : text) {
-        if (c == '{') ++depth;
-        if (c == '}' && depth > 0) --depth;
-        if (depth == 0 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return true;
-    }
-    return false;
-}
-
 bool& Recording() {
     static bool recording = true;
     return recording;
@@ -414,7 +403,7 @@ bool& Recording() {
 std::string Untranslated(std::string_view text) {
     LocalizationState& s = State();
     if (Recording() && s.language == GameLanguage::Russian && s.config && s.untranslated.size() < MaxUntranslated &&
-        HasLatinLetter(text)) {
+        LocalizationService::HasEnglishLetters(text)) {
         s.untranslated.emplace(text);
     }
     return std::string(text);
@@ -440,6 +429,16 @@ std::string LocalizationService::TranslateLabel(std::string_view text) {
     std::string out = Translate(text);
     Recording() = true;
     return out;
+}
+
+bool LocalizationService::HasEnglishLetters(std::string_view text) {
+    int depth = 0;
+    for (char c : text) {
+        if (c == '{') ++depth;
+        if (c == '}' && depth > 0) --depth;
+        if (depth == 0 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return true;
+    }
+    return false;
 }
 
 const std::set<std::string>& LocalizationService::UntranslatedTexts() { return State().untranslated; }

@@ -83,6 +83,8 @@ public:
     // letters (at most 256 are kept), for the state dump and the tests.
     static const std::set<std::string>& UntranslatedTexts();
     static void ClearUntranslatedTexts();
+    // Whether a text holds English letters outside its placeholders ("{0:N0}" holds none).
+    static bool HasEnglishLetters(std::string_view text);
 
     // Translates `text`, then fills its placeholders when there are arguments.
     static std::string FormatArgs(std::string_view text, std::span<const FormatArg> args);

@@ -174,13 +174,8 @@ void MenuManager::ShowGuideStep(int index) {
         return;
     }
     const bool last = index == menuGuideConfig->StepCount() - 1;
-    ModalDialogRequest r;
-    r.TitleKey = step.ResolveTitleKey();
-    r.MessageKey = step.ResolveMessageKey(engine::Application::IsPhone());
-    r.ConfirmKey = last ? "Back" : step.ResolveConfirmKey();
-    r.CancelKey = step.ResolveCancelKey();
-    r.ShowCancelButton = !last && step.showCancelButton;
-    r.CloseOnBackdrop = step.closeOnBackdrop;
+    ModalDialogRequest r = PageRequest(step, last, engine::Application::IsPhone());
+    if (last) r.ConfirmKey = "Back";
     engine::Ref<MenuManager> self(this);
     r.OnConfirm = [self, index, last] {
         MenuManager* m = self.Get();

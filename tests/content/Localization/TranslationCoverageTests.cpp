@@ -38,16 +38,7 @@ namespace {
 using game::GameLanguage;
 using game::LocalizationService;
 
-// English letters outside placeholders ("{0:N0}" is a number).
-bool HasEnglishLetters(const std::string& text) {
-    int depth = 0;
-    for (char c : text) {
-        if (c == '{') ++depth;
-        if (c == '}' && depth > 0) --depth;
-        if (depth == 0 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return true;
-    }
-    return false;
-}
+bool HasEnglishLetters(const std::string& text) { return LocalizationService::HasEnglishLetters(text); }
 
 // Texts that are the same in every language: the title, a language's own name, the gear
 // letters and the keyboard's key caps.

@@ -49,6 +49,18 @@ protected:
         SceneFixture::TearDown();
         settings.reset();
     }
+    // A counter with a canvas below it, woken with the given interval.
+    game::FpsCounter* MakeCounter(float interval) {
+        engine::Object* o = Create("Counter");
+        o->SetActive(false);
+        engine::Object* canvas = Create("Canvas", &o->GetTransform());
+        engine::EnsureRectTransform(*canvas);
+        canvas->AddComponent<engine::Canvas>();
+        auto* counter = o->AddComponent<game::FpsCounter>();
+        counter->updateInterval = interval;
+        o->SetActive(true);
+        return counter;
+    }
     std::unique_ptr<testing_support::TempSettings> settings;
 };
 
@@ -108,34 +120,21 @@ TEST_F(SettingsServices, FrameCounterDividesByTheIntervalItWaits) {
         {0.05f, 7, "FPS 70"},   // an interval under 0.1 s counts as 0.1 s, both for the wait and the rate
     };
     for (const auto& c : cases) {
-        engine::Object* o = Create("Counter");
-        o->SetActive(false);
-        engine::Object* canvas = Create("Canvas", &o->GetTransform());
-        engine::EnsureRectTransform(*canvas);
-        canvas->AddComponent<engine::Canvas>();
-        auto* counter = o->AddComponent<game::FpsCounter>();
-        counter->updateInterval = c.interval;
-        o->SetActive(true);
+        game::FpsCounter* counter = MakeCounter(c.interval);
         ASSERT_NE(counter->fpsText.Get(), nullptr);
         EXPECT_EQ(counter->fpsText->GetObject().Name(), "FpsText");
         // Count exactly `frames` frames whose times add up to the interval.
         const float dt = counter->Interval() / static_cast<float>(c.frames) + 1e-6f;
         Step(c.frames, dt);
         EXPECT_EQ(counter->fpsText->text, c.shown) << "interval " << c.interval;
-        engine::Destroy(o);
+        engine::Destroy(&counter->GetObject());
         Step();
     }
 }
 
 TEST_F(SettingsServices, FrameCounterFollowsTheShowFpsSetting) {
     settings->Store().SetInt(game::FpsCounter::ShowFpsKey, 0);
-    engine::Object* o = Create("Counter");
-    o->SetActive(false);
-    engine::Object* canvas = Create("Canvas", &o->GetTransform());
-    engine::EnsureRectTransform(*canvas);
-    canvas->AddComponent<engine::Canvas>();
-    auto* counter = o->AddComponent<game::FpsCounter>();
-    o->SetActive(true);
+    game::FpsCounter* counter = MakeCounter(0.5f);
     EXPECT_FALSE(counter->IsVisible());
     EXPECT_FALSE(counter->fpsText->GetObject().ActiveSelf());
     settings->Store().SetInt(game::FpsCounter::ShowFpsKey, 1);
