@@ -78,11 +78,11 @@ public:
 
 void LoadBehindLoadingScreen(const std::string& scene) { LoadingScreen::LoadWithProgress(scene, "Loading Harbor City"); }
 
-// A canvas in the top right corner with the frame-rate counter.
-void AddFpsCounter(engine::Scene& scene) {
+// A canvas in the top right corner with the frame-rate counter (in the world below the money).
+void AddFpsCounter(engine::Scene& scene, float marginTop) {
     engine::Object* o = MakeCanvas(scene, "FpsCounter", 4000);
     o->SetActive(false);
-    o->AddComponent<game::FpsCounter>();
+    o->AddComponent<game::FpsCounter>()->margin = {20.0f, marginTop};
     o->SetActive(true);
 }
 
@@ -98,12 +98,12 @@ engine::Camera* AddCamera(engine::Object* o) {
 // The new player's guide: a lit post a few steps ahead of the start, read with the interact key.
 void AddGuidancePoint(engine::Scene& scene, const engine::Vec3& start, float yaw) {
     const engine::Quat facing = engine::Euler(0, yaw, 0);
-    const engine::Vec3 at = start + facing * engine::Vec3{1.4f, 0.0f, 2.6f};
+    const engine::Vec3 at = start + facing * engine::Vec3{1.8f, 0.0f, 4.5f};
     engine::Object* post = scene.CreateObject("GuidancePoint");
     post->SetActive(false);
     post->SetLayer(GameLayers::World);
-    post->GetTransform().SetPositionAndRotation(at + engine::Vec3{0, 0.6f, 0}, facing);
-    post->GetTransform().SetLocalScale({0.45f, 1.2f, 0.45f});
+    post->GetTransform().SetPositionAndRotation(at + engine::Vec3{0, 0.55f, 0}, facing);
+    post->GetTransform().SetLocalScale({0.35f, 1.1f, 0.35f});
     post->AddComponent<engine::BoxCollider>();
     post->AddComponent<engine::MeshRenderer>(
         engine::Mesh::Cube(), engine::Material::Create(engine::ShaderKind::Unlit, engine::Color{1.0f, 0.62f, 0.1f, 1.0f}, "GuidancePost"));
@@ -124,7 +124,7 @@ void AddWorldFlow(engine::Scene& scene) {
     auto* pause = scene.CreateObject("PauseManager")->AddComponent<game::PauseManager>();
     pause->menuOverlay = overlay;
     if (engine::Object* target = scene.FindObject("ObjectiveTarget")) pause->objectiveTarget = target;
-    AddFpsCounter(scene);
+    AddFpsCounter(scene, 110.0f);
 }
 
 engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
@@ -229,7 +229,7 @@ void BuildMenuScene(engine::Scene& scene) {
     engine::Object* menu = BuildMainMenu(scene, 10);
     auto* keys = menu->AddComponent<MenuKeys>();
     keys->menu = menu->GetComponent<game::MenuManager>();
-    AddFpsCounter(scene);
+    AddFpsCounter(scene, 20.0f);
 }
 
 void BuildWorldScene(engine::Scene& scene) {
@@ -245,10 +245,8 @@ engine::Object* SpawnPlayer(engine::Scene& scene, const CityLayout& city) {
         start = p->position;
         yaw = p->yaw + 90.0f;  // down the street, not across the road
     }
-    // The HUD comes first: the player joins the first HUD in the scene when it is created. The
-    // scene fade goes beside it, drawn over it.
-    game::HUDController* hud = BuildWorldHud(scene);
-    if (hud) game::SceneFadeOverlay::EnsureForHud(*hud);
+    // The HUD comes first: the player joins the first HUD in the scene when it is created.
+    BuildWorldHud(scene);
     engine::Object* player = BuildPlayer(scene, start, yaw);
     if (player) EquipPlayerWeapons(*player);
     AddGuidancePoint(scene, start, yaw);

@@ -42,15 +42,18 @@ engine::Object* BuildControlsPanel(engine::Transform& root, game::MenuManager& m
         engine::RectTransform& line = Place(std::string("Row_") + std::string(game::ActionMap::Name(action)), w,
                                             {0.0f, 1.0f}, {0.0f, 0.5f}, {x, y}, {LabelWidth + 3 * SlotWidth, RowHeight - 4});
         row.label = &AddText(Place("ActionLabel", line.GetTransform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {0, 0}, {LabelWidth, 36}),
-                             std::string(game::ActionMap::LabelKey(action)), 22, TextAnchor::MiddleLeft,
+                             std::string(game::ActionMap::LabelKey(action)), 20, TextAnchor::MiddleLeft,
                              engine::FontStyle::Normal, Color{0.88f, 0.9f, 0.93f, 1.0f});
+        row.label->horizontalOverflow = engine::Text::HorizontalOverflow::Overflow;
         for (int slot = 0; slot < game::ActionMap::MaxSlots; ++slot) {
             engine::RectTransform& cell = Place("Slot" + std::to_string(slot + 1), line.GetTransform(), {0.0f, 0.5f},
                                                 {0.0f, 0.5f}, {LabelWidth + SlotWidth * static_cast<float>(slot), 0},
                                                 {SlotWidth - 6, 34});
-            engine::Button& b = AddButton(cell, Color{0.17f, 0.19f, 0.24f, 1.0f}, "Binding", "", 15, Color::White);
+            engine::Button& b = AddButton(cell, Color{0.17f, 0.19f, 0.24f, 1.0f}, "Binding", "", 14, Color::White);
             // Long pad names take two lines.
-            b.GetObject().FindChild("Binding")->GetComponent<engine::Text>()->lineSpacing = 0.9f;
+            auto* slotText = b.GetObject().FindChild("Binding")->GetComponent<engine::Text>();
+            slotText->lineSpacing = 0.85f;
+            slotText->verticalOverflow = engine::Text::VerticalOverflow::Overflow;
             row.slots[static_cast<size_t>(slot)] = &b;
             row.slotTexts[static_cast<size_t>(slot)] = b.GetObject().FindChild("Binding")->GetComponent<engine::Text>();
         }

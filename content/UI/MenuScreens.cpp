@@ -48,7 +48,7 @@ engine::Button& MenuButton(Transform& parent, const char* name, const char* labe
 }
 
 engine::Text& RowLabel(Transform& parent, const char* name, const char* text, float y) {
-    return AddText(Place(name, parent, {0.0f, 1.0f}, {0.0f, 0.5f}, {60, y}, {360, 50}), text, 30, TextAnchor::MiddleLeft,
+    return AddText(Place(name, parent, {0.0f, 1.0f}, {0.0f, 0.5f}, {60, y}, {360, 50}), text, 26, TextAnchor::MiddleLeft,
                    engine::FontStyle::Normal, Soft);
 }
 
@@ -80,7 +80,7 @@ engine::Toggle& MakeToggle(Transform& parent, const char* name, const char* labe
     RectTransform& box = Place("Background", rt.GetTransform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {0, 0}, {40, 40});
     engine::UiImage& boxImage = AddImage(box, Color{0.9f, 0.9f, 0.9f, 1.0f});
     engine::UiImage& check = AddImage(Stretch("Checkmark", box.GetTransform(), 8), Color{0.85f, 0.55f, 0.1f, 1.0f});
-    AddText(Place("Label", rt.GetTransform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {54, 0}, {width - 54, 50}), label, 28,
+    AddText(Place("Label", rt.GetTransform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {54, 0}, {width - 54, 50}), label, 24,
             TextAnchor::MiddleLeft, engine::FontStyle::Normal, Color::White);
     auto* toggle = rt.GetObject().AddComponent<engine::Toggle>();
     toggle->targetGraphic = &boxImage;
@@ -121,9 +121,9 @@ engine::Object* BuildSettingsPanel(Transform& root, game::MenuManager& menu) {
     ui->fpsLabelText = &RowLabel(w, "FpsLabel", "Frame rate", -380);
     auto* fpsGroup = Stretch("FpsToggles", w).GetObject().AddComponent<engine::ToggleGroup>();
     ui->fpsToggleGroup = fpsGroup;
-    ui->fpsUnlimitedToggle = &MakeToggle(w, "FpsUnlimitedToggle", "Unlimited", {430, -380}, 220);
-    ui->fps60Toggle = &MakeToggle(w, "Fps60Toggle", "60 FPS", {670, -380}, 170);
-    ui->fps30Toggle = &MakeToggle(w, "Fps30Toggle", "30 FPS", {860, -380}, 170);
+    ui->fpsUnlimitedToggle = &MakeToggle(w, "FpsUnlimitedToggle", "Unlimited", {430, -380}, 270);
+    ui->fps60Toggle = &MakeToggle(w, "Fps60Toggle", "60 FPS", {710, -380}, 180);
+    ui->fps30Toggle = &MakeToggle(w, "Fps30Toggle", "30 FPS", {900, -380}, 180);
 
     ui->showFpsLabelText = &RowLabel(w, "ShowFpsLabel", "Frame counter", -460);
     ui->showFpsToggle = &MakeToggle(w, "ShowFpsToggle", "Show FPS", {430, -460}, 400);
@@ -158,9 +158,13 @@ engine::Object* BuildMenuCanvas(engine::Scene& scene, int order) {
 
     // The column stands on the left third; the menu character is on the right.
     constexpr float X = -560.0f;
+    RectTransform& veil = Stretch("PauseVeil", root);
+    AddImage(veil, Color{0.0f, 0.0f, 0.0f, 0.5f}, nullptr, true);  // keeps clicks off the world
     AddImage(Place("Shade", root, {0.5f, 0.5f}, Centre, {X, -40}, {640, 860}), Color{0.02f, 0.03f, 0.05f, 0.55f});
-    AddText(Place("Title", root, {0.5f, 1.0f}, Centre, {X, -110}, {900, 150}), "HARBOR CITY", 100, TextAnchor::MiddleCenter,
-            engine::FontStyle::Bold, Gold);
+    // The title and the hint belong to the menu scene; the pause menu leaves the HUD's corner free.
+    RectTransform& menuOnly = Stretch("MenuOnly", root);
+    AddText(Place("Title", menuOnly.GetTransform(), {0.5f, 1.0f}, Centre, {X, -110}, {900, 150}), "HARBOR CITY", 86,
+            TextAnchor::MiddleCenter, engine::FontStyle::Bold, Gold);
 
     auto* menu = o->AddComponent<game::MenuManager>();
     engine::Ref<game::MenuManager> self(menu);
@@ -184,8 +188,10 @@ engine::Object* BuildMenuCanvas(engine::Scene& scene, int order) {
     MenuButton(root, "QuitButton", "Quit", {X, -340}, wide)
         .onClick.AddListener(menu, "QuitGame", call(&game::MenuManager::QuitGame));
     const char* hint = engine::Application::IsPhone() ? "Tap PLAY to start" : "Click PLAY or press Enter to start";
-    AddText(Place("Hint", root, {0.5f, 0.0f}, Centre, {X, 50}, {900, 44}), hint, 28, TextAnchor::MiddleCenter,
-            engine::FontStyle::Normal, Color{0.92f, 0.92f, 0.92f, 0.92f});
+    AddText(Place("Hint", menuOnly.GetTransform(), {0.5f, 0.0f}, Centre, {X, 50}, {900, 44}), hint, 28,
+            TextAnchor::MiddleCenter, engine::FontStyle::Normal, Color{0.92f, 0.92f, 0.92f, 0.92f});
+    menu->pauseOnly = &veil.GetObject();
+    menu->menuOnly = &menuOnly.GetObject();
 
     menu->settingsPanel = BuildSettingsPanel(root, *menu);
     menu->controlsPanel = BuildControlsPanel(root, *menu);

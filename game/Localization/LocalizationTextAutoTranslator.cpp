@@ -1,5 +1,6 @@
 #include "game/Localization/LocalizationTextAutoTranslator.h"
 
+#include "engine/Core/Engine.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Ref.h"
 #include "engine/Core/Scene.h"
@@ -26,7 +27,8 @@ void TranslateScene(engine::Scene& scene) {
 }  // namespace
 
 void LocalizationTextAutoTranslator::EnsureExists() {
-    if (Exists()) return;
+    // Only a running engine has scenes to keep translated (and outlives its persistent scene).
+    if (Exists() || !engine::Engine::Current()) return;
     engine::Object* o = engine::SceneManager::Current().CreateObject(ObjectName);
     o->AddComponent<LocalizationTextAutoTranslator>();
     o->DontDestroyOnLoad();

@@ -62,7 +62,6 @@ void MenuManager::Awake() {
 
 void MenuManager::OnEnable() {
     languageSubscription_ = LocalizationService::LanguageChanged.Subscribe([this](GameLanguage) { RefreshPlayText(); });
-    RefreshButtons();
     SetPauseMode(IsPauseMenu);
 }
 
@@ -72,7 +71,6 @@ void MenuManager::Start() {
     if (engine::Object* p = settingsPanel.Get()) p->SetActive(false);
     if (engine::Object* p = controlsPanel.Get()) p->SetActive(false);
     SetPauseMode(IsPauseMenu);
-    RefreshButtons();
 }
 
 void MenuManager::RefreshPlayText() {
@@ -80,7 +78,8 @@ void MenuManager::RefreshPlayText() {
 }
 
 void MenuManager::SetPauseMode(bool pause) {
-    (void)pause;  // the flag is shared: IsPauseMenu decides the text
+    if (engine::Object* o = pauseOnly.Get()) o->SetActive(pause);
+    if (engine::Object* o = menuOnly.Get()) o->SetActive(!pause);
     RefreshPlayText();
     if (engine::Object* p = settingsPanel.Get()) p->SetActive(false);
     if (engine::Object* p = controlsPanel.Get()) p->SetActive(false);

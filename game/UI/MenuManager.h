@@ -34,6 +34,9 @@ public:
 
     engine::Ref<engine::Object> settingsPanel;
     engine::Ref<engine::Object> controlsPanel;
+    // Shown only as the pause overlay (a veil over the world) or only in the menu scene (the hint).
+    engine::Ref<engine::Object> pauseOnly;
+    engine::Ref<engine::Object> menuOnly;
     engine::Ref<engine::Text> playButtonText;
     engine::Ref<engine::Button> loadLastSaveButton;   // "Load Last Save"
     engine::Ref<engine::Button> resetProgressButton;  // "ResetProgress"
