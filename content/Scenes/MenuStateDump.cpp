@@ -106,6 +106,10 @@ void DumpGuidance(DumpValue& root) {
     d["running"] = running != nullptr;
     d["page"] = running ? running->CurrentPage() : -1;
     d["prompt"] = points.empty() ? std::string() : points.front()->GetPrompt();
+    if (!points.empty()) {
+        const engine::Vec3 at = points.front()->GetTransform().Position();
+        d["position"] = DumpValue(DumpValue::Array{DumpValue(at.x), DumpValue(at.y), DumpValue(at.z)});
+    }
 }
 
 }  // namespace
