@@ -116,9 +116,25 @@ void MenuManager::PlayGame() {
     std::string error;
     if (SaveGameGateway::Current().TryPrepareLoad(error)) {
         LoadWorld();
+        return;
+    }
+    // No save starts a new game at once; a save that is there but cannot be read is not
+    // overwritten by a new game without asking.
+    const bool unreadable = !IsBlank(error) && error != SaveGameGateway::NoSaveError;
+    if (unreadable && resetProgressDialog.IsSet()) {
+        OfferNewGame(error);
     } else {
         StartNewGame();
     }
+}
+
+void MenuManager::OfferNewGame(const std::string& error) {
+    RefreshButtons();
+    ModalDialog* dialog = resetProgressDialog.Get();
+    if (!dialog) return;
+    const bool useError = !IsBlank(error) && error != SaveGameGateway::NoSaveError;
+    dialog->Show(ModalDialogRequest::Confirm("Load Last Save", useError ? error : "No last save found. Start a new game?",
+                                             "Yes", "No", [this] { StartNewGame(); }, {}, true));
 }
 
 void MenuManager::OnLoadLastSaveClicked() {
@@ -127,12 +143,7 @@ void MenuManager::OnLoadLastSaveClicked() {
         LoadWorld();
         return;
     }
-    RefreshButtons();
-    ModalDialog* dialog = resetProgressDialog.Get();
-    if (!dialog) return;
-    const bool useError = !IsBlank(error) && error != SaveGameGateway::NoSaveError;
-    dialog->Show(ModalDialogRequest::Confirm("Load Last Save", useError ? error : "No last save found. Start a new game?",
-                                             "Yes", "No", [this] { StartNewGame(); }, {}, true));
+    OfferNewGame(error);
 }
 
 void MenuManager::OnResetProgressClicked() {

@@ -1,6 +1,7 @@
 #pragma once
 // The main menu, in the menu scene and as the pause overlay in the world. Its play button reads
-// "PLAY" (continue from the save when one can be prepared, else a new game) or, while the world
+// "PLAY" (continue from the save when one can be prepared, else a new game; a save that is
+// there but cannot be read asks first, as Load Last Save does) or, while the world
 // is paused under it (IsPauseMenu), "RESUME". It also loads the last save explicitly (offering
 // a new game when there is none), deletes the save after asking, shows a guide page by page in
 // its dialog, opens the settings and the controls panels and quits. Loading the world always
@@ -69,6 +70,9 @@ public:
 private:
     void StartNewGame();
     void LoadWorld();
+    // The load dialog: the reason the save could not be read (or that there is none), and a
+    // new game on Yes.
+    void OfferNewGame(const std::string& error);
     void DeleteSave();
     void ShowGuideStep(int index);
     void RefreshPlayText();

@@ -89,6 +89,19 @@ TEST_F(MainMenu, PlayContinuesAPreparedSaveElseStartsANewGame) {
     EXPECT_EQ(loads.size(), 2u);
     EXPECT_EQ(cleared, 1) << "a prepared save is kept for the world to apply";
     EXPECT_FALSE(dialog->IsVisible());
+
+    // A damaged save is not replaced by a new game without asking.
+    SaveGameGateway::Current().tryPrepareLoad = [](std::string& e) {
+        e = "Save file is damaged";
+        return false;
+    };
+    ButtonNamed("PlayButton")->Press();
+    EXPECT_EQ(loads.size(), 2u);
+    ASSERT_TRUE(dialog->IsVisible());
+    EXPECT_EQ(Shown().MessageKey, "Save file is damaged");
+    Confirm();
+    EXPECT_EQ(loads.size(), 3u);
+    EXPECT_EQ(cleared, 2);
 }
 
 TEST_F(MainMenu, LoadLastSaveOffersANewGameWhenThereIsNone) {
