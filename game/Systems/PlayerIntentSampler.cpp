@@ -300,9 +300,9 @@ void PlayerIntentSampler::Sample() {
     PlayerIntent& intent = PlayerIntent::Current();
     if (engine::Input::State().Captured()) {
         // The console has the keyboard: nothing the player does reaches the game.
+        // The analog levels of before are kept, so a trigger held through it presses nothing.
         intent.Clear();
         fromTouch_.fill(false);
-        previous_ = {};
         last_ = intent;
         return;
     }
