@@ -167,12 +167,7 @@ TEST_F(RussianEverywhere, TheWorldsHudPauseMenuGuideAndRecoveryReadRussian) {
 
     // The pause menu and its settings.
     testing_support::QueuedFrameInput input;
-    input.Add([](engine::InputFrame& f) { f.KeyDown(engine::Key::Escape); });
-    input.DeliverFrame();
-    Step();
-    input.Add([](engine::InputFrame& f) { f.KeyUp(engine::Key::Escape); });
-    input.DeliverFrame();
-    Step();
+    input.PressKey(engine::Key::Escape, [this] { Step(); });
     auto* overlay = GetScene().FindObjectOfType<game::MenuOverlayController>();
     ASSERT_TRUE(overlay && overlay->IsVisible());
     overlay->Menu()->OnSettingsPressed();

@@ -64,13 +64,7 @@ protected:
 
     // The player presses the key of the action (Escape, M) for one frame.
     void Press(IntentPress p) {
-        const engine::Key key = p == IntentPress::Pause ? engine::Key::Escape : engine::Key::M;
-        input.Add([key](engine::InputFrame& f) { f.KeyDown(key); });
-        input.DeliverFrame();
-        Step();
-        input.Add([key](engine::InputFrame& f) { f.KeyUp(key); });
-        input.DeliverFrame();
-        Step();
+        input.PressKey(p == IntentPress::Pause ? engine::Key::Escape : engine::Key::M, [this] { Step(); });
     }
     testing_support::QueuedFrameInput input;
     bool Held() const {

@@ -247,12 +247,7 @@ protected:
     void RebindWithKey(game::PlayerAction a, int slot, engine::Key key) {
         RowOf(a).slots[static_cast<size_t>(slot)]->Press();
         Step();
-        input.Add([key](engine::InputFrame& f) { f.KeyDown(key); });
-        input.DeliverFrame();
-        Step();
-        input.Add([key](engine::InputFrame& f) { f.KeyUp(key); });
-        input.DeliverFrame();
-        Step();
+        input.PressKey(key, [this] { Step(); });
     }
     game::ControlsScreen* screen = nullptr;
     testing_support::QueuedFrameInput input;
