@@ -2,6 +2,8 @@
 
 #include "content/Effects/Explosions.h"
 #include "content/Localization/Translations.h"
+#include "game/Audio/AudioSettingsService.h"
+#include "game/Systems/MobilePerformanceSettings.h"
 #include "content/NPC/NpcTemplates.h"
 #include "content/Scenes/CityScenes.h"
 #include "content/TestScenes/AudioTestScene.h"
@@ -20,6 +22,10 @@ namespace content {
 
 void RegisterScenes() {
     RegisterLocalization();
+    // The stored volumes and frame-rate cap hold from the first frame, whichever scene a run
+    // starts in (the boot applies them again).
+    game::AudioSettingsService::Initialize();
+    game::MobilePerformanceSettings::ApplyFpsMode(game::MobilePerformanceSettings::StoredMode());
     RegisterCityScenes();
     RegisterNpcContent();
     RegisterExplosionContent();

@@ -4,10 +4,11 @@
 #include "content/Economy/EconomyContent.h"
 #include "content/NPC/Pedestrians/PedestrianContent.h"
 #include "content/Player/PlayerBuilder.h"
-#include "content/Scenes/BootSplash.h"
 #include "content/Scenes/FlyCamera.h"
 #include "content/Scenes/LoadingScreen.h"
-#include "content/Scenes/MenuCameraSway.h"
+#include "content/Characters/CharacterBuilder.h"
+#include "content/Localization/Translations.h"
+#include "content/UI/MenuScreens.h"
 #include "content/Scenes/SceneUi.h"
 #include "content/Systems/WantedContent.h"
 #include "content/UI/WorldHud.h"
@@ -27,10 +28,29 @@
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
+#include "engine/Animation/Animator.h"
+#include "engine/Audio/AudioListener.h"
+#include "engine/Physics/BoxCollider.h"
+#include "engine/Rendering/Material.h"
+#include "engine/Rendering/Mesh.h"
+#include "engine/Rendering/MeshRenderer.h"
+#include "game/Interaction/GuidanceInteractable.h"
+#include "game/UI/Common/ModalDialog.h"
+#include "game/Scene/BootLoader.h"
+#include "game/UI/SceneFadeOverlay.h"
+#include "game/Scene/RemoveSceneObjectsByName.h"
+#include "game/Player/ControlArbiter.h"
+#include "game/Systems/MobilePerformanceSettings.h"
+#include "game/UI/FpsCounter.h"
+#include "game/UI/Menu/MenuDecorations.h"
+#include "game/UI/Menu/MenuManager.h"
+#include "game/UI/Menu/MenuOverlayController.h"
+#include "game/UI/Menu/PauseManager.h"
 
 namespace content {
 
 void RegisterCityCommands();
+void RegisterMenuStateDump();
 void RegisterTeleportCommand();
 
 namespace {
@@ -40,18 +60,33 @@ std::uint64_t& SeedSlot() {
     return seed;
 }
 
-// Starts the world from the menu: the button, Enter or Space.
-class MenuStart : public engine::Component {
+// Enter (or Space) presses PLAY in the menu scene while nothing covers the menu.
+class MenuKeys : public engine::Component {
 public:
+    engine::Ref<game::MenuManager> menu;
     void Update() override {
         using engine::Key;
+        game::MenuManager* m = menu.Get();
+        if (!m || game::MenuManager::IsPauseMenu) return;
+        if (m->settingsPanel.IsSet() && m->settingsPanel->ActiveSelf()) return;
+        if (m->controlsPanel.IsSet() && m->controlsPanel->ActiveSelf()) return;
+        if (m->resetProgressDialog.IsSet() && m->resetProgressDialog->IsVisible()) return;
         if (engine::Input::GetKeyDown(Key::Return) || engine::Input::GetKeyDown(Key::Space) ||
             engine::Input::GetKeyDown(Key::KeypadEnter)) {
-            Play();
+            m->PlayGame();
         }
     }
-    static void Play() { LoadingScreen::LoadWithProgress("World", "Loading Harbor City"); }
 };
+
+void LoadBehindLoadingScreen(const std::string& scene) { LoadingScreen::LoadWithProgress(scene, "Loading Harbor City"); }
+
+// A canvas in the top right corner with the frame-rate counter (in the world below the money).
+void AddFpsCounter(engine::Scene& scene, float marginTop) {
+    engine::Object* o = MakeCanvas(scene, "FpsCounter", 4000);
+    o->SetActive(false);
+    o->AddComponent<game::FpsCounter>()->margin = {20.0f, marginTop};
+    o->SetActive(true);
+}
 
 engine::Camera* AddCamera(engine::Object* o) {
     auto* cam = o->AddComponent<engine::Camera>();
@@ -60,6 +95,38 @@ engine::Camera* AddCamera(engine::Object* o) {
     cam->nearClipPlane = 0.1f;
     cam->farClipPlane = 1500;
     return cam;
+}
+
+// The new player's guide: a lit post a few steps ahead of the start, read with the interact key.
+void AddGuidancePoint(engine::Scene& scene, const engine::Vec3& start, float yaw) {
+    const engine::Quat facing = engine::Euler(0, yaw, 0);
+    const engine::Vec3 at = start + facing * engine::Vec3{1.8f, 0.0f, 4.5f};
+    engine::Object* post = scene.CreateObject("GuidancePoint");
+    post->SetActive(false);
+    post->SetLayer(GameLayers::World);
+    post->GetTransform().SetPositionAndRotation(at + engine::Vec3{0, 0.55f, 0}, facing);
+    post->GetTransform().SetLocalScale({0.35f, 1.1f, 0.35f});
+    post->AddComponent<engine::BoxCollider>();
+    post->AddComponent<engine::MeshRenderer>(
+        engine::Mesh::Cube(), engine::Material::Create(engine::ShaderKind::Unlit, engine::Color{1.0f, 0.62f, 0.1f, 1.0f}, "GuidancePost"));
+    auto* guide = post->AddComponent<game::GuidanceInteractable>();
+    guide->guidanceConfig = StartGuide();
+    guide->guidanceDialogPrefab = &GuidanceDialogTemplate();
+    post->SetActive(true);
+}
+
+// The pause menu over the world, the map's Escape handling and the frame-rate counter.
+void AddWorldFlow(engine::Scene& scene) {
+    game::ControlArbiter::ResetRuntimeState();
+    engine::Object* overlayObject = scene.CreateObject("MenuOverlay");
+    overlayObject->SetActive(false);
+    auto* overlay = overlayObject->AddComponent<game::MenuOverlayController>();
+    overlay->menuPrefab = &MainMenuTemplate();
+    overlayObject->SetActive(true);
+    auto* pause = scene.CreateObject("PauseManager")->AddComponent<game::PauseManager>();
+    pause->menuOverlay = overlay;
+    if (engine::Object* target = scene.FindObject("ObjectiveTarget")) pause->objectiveTarget = target;
+    AddFpsCounter(scene, 110.0f);
 }
 
 engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
@@ -83,6 +150,7 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     // The player's controller brings a coordinates-only teleport; the city's also knows the
     // named points, so it takes the name back.
     RegisterTeleportCommand();
+    AddWorldFlow(scene);
     co_yield 1.0f;
 }
 
@@ -115,36 +183,58 @@ void BuildBootScene(engine::Scene& scene) {
     MakePanel(logo.GetTransform(), "Rule", {0.5f, 0.5f}, {0, -55}, {640, 4}, {0.98f, 0.78f, 0.3f, 1});
     MakeLabel(logo.GetTransform(), "Tagline", "the city never sleeps", 36, {0.5f, 0.5f}, {0, -100}, {1200, 60},
               engine::TextAnchor::MiddleCenter, {0.8f, 0.8f, 0.82f, 1});
-    auto* splash = canvas->AddComponent<BootSplash>();
-    splash->logoGroup = group;
-    splash->logoTransform = &logo.GetObject();
+    auto* boot = canvas->AddComponent<game::BootLoader>();
+    boot->logoGroup = group;
+    boot->logoTransform = &logo.GetObject();
+    boot->localizationConfig = GameTranslations();
 }
 
 void BuildMenuScene(engine::Scene& scene) {
     engine::Time::SetTimeScale(1.0f);
+    game::ControlArbiter::ResetRuntimeState();
+    game::MenuManager::IsPauseMenu = false;
+    engine::Input::SetCursorLocked(false);
+    engine::Input::SetCursorVisible(true);
     AddCityDaylight(scene);
     CityBuildOptions options;
     options.colliders = false;
     options.navMesh = false;
     options.networks = false;
-    CityBuilder builder(scene, SharedCityLayout(), options);
+    std::shared_ptr<const CityLayout> layout = SharedCityLayout();
+    CityBuilder builder(scene, layout, options);
     builder.BuildAll();
 
+    // The camera stands on the sidewalk by the start with the menu character in front of it.
+    engine::Vec3 start{0, CityLayout::CurbHeight, 0};
+    float yaw = 0;
+    if (const NamedPoint* p = layout->FindPoint("PlayerStart")) {
+        start = p->position;
+        yaw = p->yaw + 90.0f;
+    }
+    const engine::Quat facing = engine::Euler(0, yaw, 0);
+    const engine::Vec3 forward = facing * engine::Vec3{0, 0, 1};
+    const engine::Vec3 right = facing * engine::Vec3{1, 0, 0};
     engine::Object* camera = scene.CreateObject("MainCamera");
     AddCamera(camera);
-    engine::Vec3 eye{-150, 62, -170}, target{10, 0, 15};
-    camera->GetTransform().SetPositionAndRotation(eye, engine::LookRotation(target - eye));
-    camera->AddComponent<MenuCameraSway>();
+    camera->AddComponent<engine::AudioListener>();
+    camera->AddComponent<game::MenuAudioListener>();
+    const engine::Vec3 eye = start + engine::Vec3{0, 1.55f, 0} - forward * 0.5f;
+    const engine::Vec3 character = start + forward * 3.4f + right * 0.4f;
+    // Looking past him towards the street, so he stands in the right third of the picture.
+    camera->GetTransform().SetPositionAndRotation(eye, engine::LookRotation(character + engine::Vec3{0, 1.0f, 0} + right * -1.6f - eye));
+    camera->AddComponent<game::CameraIdleSway>();
 
-    engine::Object* canvas = MakeCanvas(scene, "MenuCanvas", 10);
-    engine::Transform& root = canvas->GetTransform();
-    engine::Text& title = MakeLabel(root, "Title", "HARBOR CITY", 110, {0.5f, 1.0f}, {0, -150}, {1400, 150},
-                                    engine::TextAnchor::MiddleCenter, {0.98f, 0.8f, 0.32f, 1});
-    title.fontStyle = engine::FontStyle::Bold;
-    MakeButton(root, "PlayButton", "PLAY", {0.5f, 0.0f}, {0, 220}, {420, 110}, [] { MenuStart::Play(); });
-    MakeLabel(root, "Hint", "Enter or Space to play", 28, {0.5f, 0.0f}, {0, 130}, {800, 40},
-              engine::TextAnchor::MiddleCenter, {0.9f, 0.9f, 0.9f, 0.9f});
-    canvas->AddComponent<MenuStart>();
+    if (engine::Object* guy = BuildCharacter(scene, CharacterRole::Civilian, 7)) {
+        guy->SetName("MenuCharacter");
+        guy->GetTransform().SetPositionAndRotation(character, engine::Euler(0, yaw + 200.0f, 0));
+        auto* idle = guy->AddComponent<game::MenuIdleRandomizer>();
+        idle->animator = guy->GetComponentInChildren<engine::Animator>(true);
+    }
+
+    engine::Object* menu = BuildMainMenu(scene, 10);
+    auto* keys = menu->AddComponent<MenuKeys>();
+    keys->menu = menu->GetComponent<game::MenuManager>();
+    AddFpsCounter(scene, 20.0f);
 }
 
 void BuildWorldScene(engine::Scene& scene) {
@@ -164,6 +254,7 @@ engine::Object* SpawnPlayer(engine::Scene& scene, const CityLayout& city) {
     BuildWorldHud(scene);
     engine::Object* player = BuildPlayer(scene, start, yaw);
     if (player) EquipPlayerWeapons(*player);
+    AddGuidancePoint(scene, start, yaw);
     return player;
 }
 
@@ -189,6 +280,9 @@ void RegisterCityScenes() {
     engine::SceneManager::RegisterStaged("World", BuildWorldStaged);
     RegisterCityCommands();
     RegisterVehicleCommands();
+    RegisterMenuStateDump();
+    game::MenuManager::sceneLoader = LoadBehindLoadingScreen;
+    game::RemoveSceneObjectsByName::InstallSceneHook();
 }
 
 }  // namespace content

@@ -5,12 +5,14 @@
 #include <string>
 #include <memory>
 #include <unordered_map>
+#include <set>
 #include <unordered_set>
 
 #include "engine/Core/Log.h"
 #include "engine/Core/NumberText.h"
 #include "engine/Platform/SettingsStore.h"
 #include "game/Localization/LocalizationConfig.h"
+#include "game/Localization/LocalizationTextAutoTranslator.h"
 
 namespace game {
 namespace {
@@ -308,8 +310,11 @@ std::string LocalizationService::FillPlaceholders(std::string_view text, std::sp
 
 namespace {
 
+constexpr size_t MaxUntranslated = 256;
+
 struct LocalizationState {
     std::shared_ptr<const LocalizationConfig> config;
+    std::set<std::string> untranslated;
     std::unordered_map<std::string, std::string> russianToEnglish;
     bool initialized = false;
     GameLanguage language = GameLanguage::English;
@@ -345,10 +350,16 @@ void LocalizationService::Initialize(std::shared_ptr<const LocalizationConfig> c
             s.russianToEnglish.try_emplace(e->russian, e->key);  // the first entry wins
         }
     }
-    if (s.initialized) return;
+    LocalizationTextAutoTranslator::EnsureExists();
+    if (s.initialized) {
+        ApplyLocalizationToSceneTexts();
+        return;
+    }
     s.initialized = true;
     ApplySavedLanguage();
 }
+
+void LocalizationService::ApplyLocalizationToSceneTexts() { LocalizationTextAutoTranslator::ApplyNow(); }
 
 void LocalizationService::ApplySavedLanguage() {
     const int stored = engine::SettingsStore::Instance().GetInt(LanguagePrefKey, 0);
@@ -364,9 +375,11 @@ void LocalizationService::SetLanguage(GameLanguage language, bool store) {
     }
     LocalizationState& s = State();
     s.initialized = true;
-    if (s.language == language) return;
-    s.language = language;
-    LanguageChanged.Raise(language);
+    if (s.language != language) {
+        s.language = language;
+        LanguageChanged.Raise(language);
+    }
+    ApplyLocalizationToSceneTexts();
 }
 
 GameLanguage LocalizationService::CurrentLanguage() { return State().language; }
@@ -378,6 +391,26 @@ void LocalizationService::ResetDomainState() {
     LanguageChanged.Clear();
 }
 
+namespace {
+
+bool& Recording() {
+    static bool recording = true;
+    return recording;
+}
+
+// Notes a text shown in Russian that has no entry (and carries English letters), so a missing
+// translation shows up in the state dump and the tests instead of on a player's screen.
+std::string Untranslated(std::string_view text) {
+    LocalizationState& s = State();
+    if (Recording() && s.language == GameLanguage::Russian && s.config && s.untranslated.size() < MaxUntranslated &&
+        LocalizationService::HasEnglishLetters(text)) {
+        s.untranslated.emplace(text);
+    }
+    return std::string(text);
+}
+
+}  // namespace
+
 std::string LocalizationService::Translate(std::string_view text) {
     if (text.empty()) return {};
     std::string out;
@@ -385,10 +418,32 @@ std::string LocalizationService::Translate(std::string_view text) {
     size_t first = 0, last = text.size();
     while (first < last && IsSpace(text[first])) ++first;
     while (last > first && IsSpace(text[last - 1])) --last;
-    if (first == last || (first == 0 && last == text.size())) return std::string(text);
-    if (!LookUp(text.substr(first, last - first), out)) return std::string(text);
+    if (first == last) return std::string(text);
+    if (first == 0 && last == text.size()) return Untranslated(text);
+    if (!LookUp(text.substr(first, last - first), out)) return Untranslated(text);
     return std::string(text.substr(0, first)) + out + std::string(text.substr(last));
 }
+
+std::string LocalizationService::TranslateLabel(std::string_view text) {
+    Recording() = false;
+    std::string out = Translate(text);
+    Recording() = true;
+    return out;
+}
+
+bool LocalizationService::HasEnglishLetters(std::string_view text) {
+    int depth = 0;
+    for (char c : text) {
+        if (c == '{') ++depth;
+        if (c == '}' && depth > 0) --depth;
+        if (depth == 0 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return true;
+    }
+    return false;
+}
+
+const std::set<std::string>& LocalizationService::UntranslatedTexts() { return State().untranslated; }
+
+void LocalizationService::ClearUntranslatedTexts() { State().untranslated.clear(); }
 
 std::string LocalizationService::FormatArgs(std::string_view text, std::span<const FormatArg> args) {
     std::string translated = Translate(text);

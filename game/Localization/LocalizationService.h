@@ -15,6 +15,7 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,14 +59,16 @@ class LocalizationService {
 public:
     static constexpr const char* LanguagePrefKey = "GameLanguage";
 
-    // Makes `config` the active table when it is given and differs from the active one. The
-    // first call also applies the stored language.
+    // Makes `config` the active table when it is given and differs from the active one, and
+    // makes sure the label translator exists. The first call applies the stored language,
+    // later ones translate the labels on screen again.
     static void Initialize(std::shared_ptr<const LocalizationConfig> config);
     // Sets the language from the stored "GameLanguage" (1 Russian, anything else English).
     static void ApplySavedLanguage();
     // Sets the language (writing and flushing the store when `store`); raises LanguageChanged
-    // when it changed.
+    // when it changed; then translates the labels on screen.
     static void SetLanguage(GameLanguage language, bool store);
+    static void ApplyLocalizationToSceneTexts();
     static const LocalizationConfig* Config();
     // No table, English, not initialised, no listeners.
     static void ResetDomainState();
@@ -73,6 +76,15 @@ public:
     // The text in the current language; a text without an entry comes back unchanged, white
     // space around a known text is kept around its translation.
     static std::string Translate(std::string_view text);
+    // Translate for the label walk: a label's current text may be a value its owner composed,
+    // so a miss there is not noted.
+    static std::string TranslateLabel(std::string_view text);
+    // Texts looked up in Russian with a table active that had no entry and hold English
+    // letters (at most 256 are kept), for the state dump and the tests.
+    static const std::set<std::string>& UntranslatedTexts();
+    static void ClearUntranslatedTexts();
+    // Whether a text holds English letters outside its placeholders ("{0:N0}" holds none).
+    static bool HasEnglishLetters(std::string_view text);
 
     // Translates `text`, then fills its placeholders when there are arguments.
     static std::string FormatArgs(std::string_view text, std::span<const FormatArg> args);

@@ -19,6 +19,7 @@
 #include "engine/UI/VerticalLayoutGroup.h"
 #include "game/Localization/LocalizationService.h"
 #include "game/Core/PlayerIntent.h"
+#include "game/UI/SceneFadeOverlay.h"
 #include "game/Systems/PlayerIntentSampler.h"
 #include "game/UI/Notifications/UserNotificationBus.h"
 #include "game/UI/Notifications/UserNotificationCenterUI.h"
@@ -70,8 +71,10 @@ engine::Text& MakeText(engine::Transform& parent, const char* name, Vec2 anchor,
 
 void HUDController::Awake() {
     PlayerIntentSampler::Install();
-    // Localization has nothing to load yet, and the scene fade and the damage vignette join here
-    // once they exist; the notification centre is made now so messages have somewhere to go.
+    // The scene fade first, then the notification centre, so messages have somewhere to go;
+    // the damage vignette joins here once it exists.
+    LocalizationService::Initialize(nullptr);
+    SceneFadeOverlay::EnsureForHud(*this);
     notificationCenter_ = UserNotificationCenterUI::EnsureForHud(&GetObject(), notificationProfile);
     ResolveRootHud();
     if (!rootCanvas) rootCanvas = GetComponentInChildren<engine::Canvas>(true);

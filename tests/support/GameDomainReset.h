@@ -1,11 +1,17 @@
 #pragma once
 // The process-wide state that game tests on the real city or real NPCs leave behind: console
 // commands, physics settings, weapon runtime records, the world's events (game/Core/GameEvents.h)
-// and the static NPC and stimulus hooks.
+// the static NPC and stimulus hooks, and the menu's settings, holds, guides and save hooks.
 // Call after the fixture's own TearDown so the next test starts clean.
 #include "engine/Core/Console.h"
 #include "engine/Physics/Physics.h"
+#include "game/Audio/AudioSettingsService.h"
+#include "game/Core/PlayerIntent.h"
+#include "game/Interaction/GuidanceProgressSystem.h"
 #include "game/Localization/LocalizationService.h"
+#include "game/Player/ControlArbiter.h"
+#include "game/Systems/SaveGameGateway.h"
+#include "game/UI/Menu/MenuManager.h"
 #include "game/Core/Explosion/ExplosionSystem.h"
 #include "game/Core/GameEvents.h"
 #include "game/NPC/NpcHealth.h"
@@ -24,6 +30,12 @@ inline void ResetGameDomainState() {
     game::events::ResetAll();
     game::ExplosionSystem::ResetDomainState();
     game::LocalizationService::ResetDomainState();
+    game::AudioSettingsService::ResetDomainState();
+    game::ControlArbiter::ResetRuntimeState();
+    game::GuidanceProgressSystem::ResetRuntimeState();
+    game::SaveGameGateway::ResetRuntimeState();
+    game::MenuManager::IsPauseMenu = false;
+    game::PlayerIntent::Current().Clear();
     game::ActionMap::ResetInstanceForTests();
 }
 

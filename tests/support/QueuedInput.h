@@ -28,6 +28,17 @@ public:
         s.EndFrame();
     }
 
+    // A key held for exactly one frame: down in one frame, up in the next; `step` runs a frame.
+    template <typename StepFn>
+    void PressKey(engine::Key key, StepFn&& step) {
+        Add([key](engine::InputFrame& f) { f.KeyDown(key); });
+        DeliverFrame();
+        step();
+        Add([key](engine::InputFrame& f) { f.KeyUp(key); });
+        DeliverFrame();
+        step();
+    }
+
 private:
     std::vector<Event> pending_;
 };

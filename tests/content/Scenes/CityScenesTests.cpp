@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "content/Scenes/BootSplash.h"
 #include "content/Scenes/CityScenes.h"
 #include "content/Scenes/FlyCamera.h"
 #include "content/Scenes/LoadingScreen.h"
@@ -22,26 +21,6 @@ namespace {
 using content::CityLayout;
 using engine::SceneManager;
 using engine::Vec3;
-
-struct AlphaCase {
-    float t, alpha;
-};
-
-TEST(BootSplash, FadesInHoldsAndFadesOutOverTheMinimumTime) {
-    content::BootSplash splash;
-    EXPECT_FLOAT_EQ(splash.TotalDuration(), 1.6f);
-    const AlphaCase cases[] = {{0.0f, 0.0f}, {0.2f, 0.5f}, {0.4f, 1.0f}, {1.0f, 1.0f}, {1.4f, 0.5f}, {1.6f, 0.0f}};
-    for (const AlphaCase& c : cases) EXPECT_NEAR(splash.AlphaAt(c.t), c.alpha, 1e-4f) << "t=" << c.t;
-    // A longer minimum keeps the screen up (dark) after the fade.
-    splash.minimumDuration = 3.0f;
-    EXPECT_FLOAT_EQ(splash.TotalDuration(), 3.0f);
-    EXPECT_FLOAT_EQ(splash.AlphaAt(2.5f), 0.0f);
-    // Broken tuning does not stall or divide by zero.
-    splash.fadeInDuration = -1;
-    splash.fadeOutDuration = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_FLOAT_EQ(splash.AlphaAt(0.0f), 1.0f);
-    EXPECT_FLOAT_EQ(splash.TotalDuration(), 3.0f);
-}
 
 class SceneFlow : public testing_support::SceneFixture {
 protected:
