@@ -1,6 +1,6 @@
 // Culling and batching through the null renderer: headless runs get the same figures a GPU
 // run would, so these need no GL.
-#include "RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/StateDump.h"
 #include "engine/Rendering/Decal.h"
