@@ -10,6 +10,30 @@ foreach(F ${HARBOR_TEST_FILES})
   list(APPEND HARBOR_TEST_DIRS ${D})
 endforeach()
 list(REMOVE_DUPLICATES HARBOR_TEST_DIRS)
+set(HARBOR_TEST_ENVIRONMENT
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp)
+
+# Test files are mostly template instantiations that run once: under the sanitizers -O0 builds
+# them in less than half the time of -O1 and they run about as fast. The code under test keeps
+# the configuration's optimisation.
+function(harbor_test_flags TARGET)
+  target_link_libraries(${TARGET} PRIVATE harbor_test_support GTest::gtest GTest::gmock GTest::gtest_main third_json harbor_flags)
+  if(CMAKE_BUILD_TYPE STREQUAL "Check")
+    target_compile_options(${TARGET} PRIVATE -O0)
+  endif()
+endfunction()
+
+# The tests of the game, the content and the app see the whole layer stack with the same flags,
+# so they share one precompiled header. An engine module's tests see only their module, with
+# flags of their own; a header of their own would cost about what it saves on their few files.
+if(HARBOR_PCH)
+  add_library(harbor_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  target_link_libraries(harbor_test_pch PRIVATE content game engine)
+  harbor_test_flags(harbor_test_pch)
+  target_precompile_headers(harbor_test_pch PRIVATE ${HARBOR_TEST_PCH_HEADERS})
+endif()
 foreach(D ${HARBOR_TEST_DIRS})
   file(RELATIVE_PATH REL ${CMAKE_SOURCE_DIR}/tests ${D})
   if(REL STREQUAL "support")
@@ -32,12 +56,11 @@ foreach(D ${HARBOR_TEST_DIRS})
   else()
     target_link_libraries(${NAME} PRIVATE content game engine)
   endif()
-  target_link_libraries(${NAME} PRIVATE harbor_test_support GTest::gtest GTest::gmock GTest::gtest_main third_json harbor_flags)
-  # Test files are mostly template instantiations that run once: under the sanitizers -O0 builds
-  # them in less than half the time of -O1 and they run about as fast. The code under test keeps
-  # the configuration's optimisation.
-  if(CMAKE_BUILD_TYPE STREQUAL "Check")
-    target_compile_options(${NAME} PRIVATE -O0)
+  harbor_test_flags(${NAME})
+  if(HARBOR_PCH AND NOT LAYER STREQUAL "engine")
+    target_precompile_headers(${NAME} REUSE_FROM harbor_test_pch)
   endif()
-  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  # Each test carries its executable's name as a label (`ctest -L test_game_Weapons`) and the
+  # environment scripts/test runs it in, so a bare ctest runs it the same way.
+  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${NAME} ENVIRONMENT "${HARBOR_TEST_ENVIRONMENT}")
 endforeach()

@@ -2,7 +2,6 @@
 // gives the game its input back when it closes.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,76 +22,56 @@ namespace {
 using engine::Key;
 using engine::Vec3;
 
-class ConsoleOverlayTest : public testing_support::WorldFixture {
+class ConsoleOverlayTest : public testing_support::WithInput<testing_support::WorldFixture> {
 protected:
     void SetUp() override {
-        engine::Input::State().Reset();
-        WorldFixture::SetUp();
+        WithInput::SetUp();
         console = &engine_->AddService<app::ConsoleOverlay>();
         player = engine::SceneManager::Active().FindObjectOfType<game::PlayerState>();
         ASSERT_NE(player, nullptr);
         weapons = player->GetObject().GetComponentInChildren<game::PlayerWeaponController>();
         ASSERT_NE(weapons, nullptr);
         engine::Console::Execute("give pistol; give shotgun");
-        Frames(90);  // settled on the ground, the shotgun in hand
+        Frame(90);  // settled on the ground, the shotgun in hand
     }
     void TearDown() override {
-        WorldFixture::TearDown();
-        engine::Input::State().Reset();
+        WithInput::TearDown();
         engine::UiScreen::Reset();
     }
 
-    // Input for the next frame; keys stay held until released.
-    void Add(std::function<void(engine::InputFrame&)> e) { input_.Add(std::move(e)); }
-    void Down(Key k) { Add([k](engine::InputFrame& f) { f.KeyDown(k); }); }
-    void Up(Key k) { Add([k](engine::InputFrame& f) { f.KeyUp(k); }); }
-    void Press(Key k) {
-        Down(k);
-        Frames(1);
-        Up(k);
-    }
     // Types text the way a keyboard does: each key goes down with its character, then up.
     void Type(const std::string& text, const std::vector<Key>& keys) {
-        Add([text](engine::InputFrame& f) { f.Text(text); });
-        for (Key k : keys) Down(k);
-        Frames(1);
-        for (Key k : keys) Up(k);
-        Frames(1);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            input_.DeliverFrame();
-            Step(1);
-        }
+        TypeText(text);
+        for (Key k : keys) Press(k);
+        Frame();
+        for (Key k : keys) Release(k);
+        Frame();
     }
     Vec3 At() const { return player->GetTransform().Position(); }
 
     app::ConsoleOverlay* console = nullptr;
     game::PlayerState* player = nullptr;
     game::PlayerWeaponController* weapons = nullptr;
-
-private:
-    testing_support::QueuedFrameInput input_;
 };
 
 TEST_F(ConsoleOverlayTest, TypingIntoTheOpenConsoleMovesNothingAndClosingGivesTheKeysBack) {
     const Vec3 start = At();
     const int weapon = weapons->CurrentIndex();
-    Press(Key::BackQuote);
+    Tap(Key::BackQuote);
     ASSERT_TRUE(console->IsOpen());
 
     // "where", then keys that would walk, jump, sprint, crouch, switch weapons and fire.
     Type("where", {Key::W, Key::H, Key::E, Key::R});
-    Add([](engine::InputFrame& f) { f.MouseDown(engine::MouseButton::Left); });
-    Down(Key::W);
-    Down(Key::LeftShift);
+    MouseDown(engine::MouseButton::Left);
+    Press(Key::W);
+    Press(Key::LeftShift);
     Type(" 1 2", {Key::Space, Key::Digit1, Key::Digit2, Key::C});
-    Frames(30);  // W and Shift held all along
+    Frame(30);  // W and Shift held all along
     EXPECT_EQ(console->Line(), "where 1 2");
-    for (int i = 0; i < 4; ++i) Press(Key::Backspace);
+    for (int i = 0; i < 4; ++i) Tap(Key::Backspace);
     EXPECT_EQ(console->Line(), "where");
-    Press(Key::Return);
-    Frames(30);
+    Tap(Key::Return);
+    Frame(30);
 
     EXPECT_LT(glm::length(At() - start), 0.01f) << "the player moved while the console was open";
     EXPECT_EQ(weapons->CurrentIndex(), weapon);
@@ -102,60 +81,60 @@ TEST_F(ConsoleOverlayTest, TypingIntoTheOpenConsoleMovesNothingAndClosingGivesTh
     EXPECT_EQ(console->Line(), "");
 
     // Closed with W still held: no walk until W is let go and pressed again.
-    Press(Key::BackQuote);
+    Tap(Key::BackQuote);
     ASSERT_FALSE(console->IsOpen());
-    Frames(30);
+    Frame(30);
     EXPECT_LT(glm::length(At() - start), 0.01f) << "a key held over the console walked";
-    Up(Key::W);
-    Up(Key::LeftShift);
-    Add([](engine::InputFrame& f) { f.MouseUp(engine::MouseButton::Left); });
-    Frames(2);
-    Down(Key::W);
-    Frames(30);
+    Release(Key::W);
+    Release(Key::LeftShift);
+    MouseUp(engine::MouseButton::Left);
+    Frame(2);
+    Press(Key::W);
+    Frame(30);
     EXPECT_GT(glm::length(At() - start), 0.5f) << "the game did not get its keys back";
 }
 
 TEST_F(ConsoleOverlayTest, HistoryCaretScrollingAndCyrillicText) {
-    Press(Key::BackQuote);
+    Tap(Key::BackQuote);
     Type("timescale 1", {});
-    Press(Key::Return);
+    Tap(Key::Return);
     Type("привет", {});  // a Russian layout's letters
-    Press(Key::LeftArrow);
-    Press(Key::LeftArrow);
+    Tap(Key::LeftArrow);
+    Tap(Key::LeftArrow);
     Type("ё", {});
     EXPECT_EQ(console->Line(), "привёет");
-    Press(Key::Delete);
-    Press(Key::Home);
+    Tap(Key::Delete);
+    Tap(Key::Home);
     Type("x", {});
     EXPECT_EQ(console->Line(), "xпривёт");
-    Press(Key::Return);
+    Tap(Key::Return);
     EXPECT_EQ(console->Output().back().text, "Unknown command 'xпривёт'. Type 'help' for the list.");
     EXPECT_EQ(console->Output().back().kind, app::ConsoleOverlay::LineKind::Error);
 
-    Press(Key::UpArrow);
+    Tap(Key::UpArrow);
     EXPECT_EQ(console->Line(), "xпривёт");
-    Press(Key::UpArrow);
+    Tap(Key::UpArrow);
     EXPECT_EQ(console->Line(), "timescale 1");
-    Press(Key::UpArrow);  // the oldest stays
+    Tap(Key::UpArrow);  // the oldest stays
     EXPECT_EQ(console->Line(), "timescale 1");
-    Press(Key::DownArrow);
-    Press(Key::DownArrow);  // past the newest: the empty line being typed
+    Tap(Key::DownArrow);
+    Tap(Key::DownArrow);  // past the newest: the empty line being typed
     EXPECT_EQ(console->Line(), "");
 
     // Enough output to scroll: the newest rows show until PageUp, and a new answer comes back down.
     Type("help", {});
-    Press(Key::Return);
+    Tap(Key::Return);
     const std::vector<std::string> bottom = console->VisibleText();
     ASSERT_EQ(bottom.size(), static_cast<size_t>(app::ConsoleOverlay::VisibleRows));
-    Press(Key::PageUp);
+    Tap(Key::PageUp);
     EXPECT_GT(console->ScrollRows(), 0);
     EXPECT_NE(console->VisibleText(), bottom);
     Type("where", {});
-    Press(Key::Return);
+    Tap(Key::Return);
     EXPECT_EQ(console->ScrollRows(), 0);
 
     // Escape closes it and reaches nothing else (the game is not paused).
-    Press(Key::Escape);
+    Tap(Key::Escape);
     EXPECT_FALSE(console->IsOpen());
     EXPECT_FALSE(engine::Input::State().Captured());
 }
@@ -163,7 +142,7 @@ TEST_F(ConsoleOverlayTest, HistoryCaretScrollingAndCyrillicText) {
 TEST_F(ConsoleOverlayTest, DrawsOnTopOfEveryCanvasAtBothPhoneWidths) {
     engine::Console::Execute("timescale 1");
     console->Run("where; nope");
-    Press(Key::BackQuote);
+    Tap(Key::BackQuote);
     int highest = 0;
     engine::Canvas* own = nullptr;
     for (engine::Canvas* c : engine::Canvas::LiveCanvases()) {
@@ -186,7 +165,7 @@ TEST_F(ConsoleOverlayTest, DrawsOnTopOfEveryCanvasAtBothPhoneWidths) {
     const Size sizes[] = {{1920, 1080}, {2400, 1080}};
     for (int i = 0; i < 2; ++i) {
         engine::UiScreen::SetSize(sizes[i].width, sizes[i].height);
-        Frames(2);
+        Frame(2);
         size_t letters = 0;
         for (const std::string& row : console->VisibleText()) {
             letters += static_cast<size_t>(std::count(row.begin(), row.end(), 'a'));

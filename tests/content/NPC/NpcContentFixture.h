@@ -1,7 +1,7 @@
 #pragma once
 // A scene on the null renderer with the game's physics layers and the NPC kinds registered,
 // and the game's process-wide state reset afterwards.
-#include "../../engine/Rendering/RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "content/NPC/NpcTemplates.h"
 #include "content/World/GameLayers.h"
 #include "support/GameDomainReset.h"

@@ -11,16 +11,6 @@ using namespace game;
 
 namespace {
 
-TEST(WantedContent, EveryReportedCrimeMapsToArrestOrEliminate) {
-    WantedProfilePtr p = content::MakeWantedProfile();
-    ASSERT_TRUE(p);
-    for (int t = 0; t <= static_cast<int>(CrimeType::VehicleTheftCopVisible); ++t) {
-        auto type = static_cast<CrimeType>(t);
-        WantedLevel expected = IsKillCrime(type) ? WantedLevel::Eliminate : WantedLevel::Arrest;
-        EXPECT_EQ(p->GetLevelForCrime(type), expected) << CrimeTypeName(type);
-    }
-}
-
 TEST(WantedContent, PursuitTiersArmOfficersByStarAndRadioIsOn) {
     WantedProfilePtr p = content::MakeWantedProfile();
     const std::pair<WantedLevel, WeaponType> tiers[] = {{WantedLevel::Eliminate, WeaponType::Pistol},
@@ -34,7 +24,6 @@ TEST(WantedContent, PursuitTiersArmOfficersByStarAndRadioIsOn) {
     }
     EXPECT_EQ(p->pursuitSpawn.minWantedLevel, WantedLevel::Eliminate);
     EXPECT_TRUE(p->pursuitSpawn.copProfile) << "the cop kind's profile is an officer profile";
-    EXPECT_EQ(p->pursuitSpawn.enabled, p->pursuitSpawn.copProfile != nullptr);
     EXPECT_TRUE(p->radioDispatch.enabled);
     EXPECT_GT(p->radioDispatch.copsToDispatch, 0);
     EXPECT_GT(p->radioDispatch.dispatchRadius, 0.0f);

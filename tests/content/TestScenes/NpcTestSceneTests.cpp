@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "../../engine/Rendering/RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "content/TestScenes/NpcTestScene.h"
 #include "engine/Core/Console.h"
 #include "engine/Physics/Physics.h"

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "../../engine/Rendering/RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "content/TestScenes/WeaponTestScene.h"
 #include "content/Weapons/WeaponDefinitions.h"
 #include "engine/Core/Console.h"

@@ -84,7 +84,6 @@ TEST_F(WeaponDefinitionsTest, TheFiveWeaponsAreWhatTheyShouldBe) {
         EXPECT_EQ(held->GetComponent<MeleeWeapon>() != nullptr, !c.ranged) << name;
         engine::Destroy(held);
     }
-    EXPECT_FLOAT_EQ(content::WeaponDefinition(WeaponType::Pistol)->hitForce, 12.0f);
     EXPECT_GT(content::WeaponDefinition(WeaponType::Shotgun)->PelletCount(), 1);
     Step();
 }

@@ -10,14 +10,13 @@
 #include "content/World/CityLayout.h"
 #include "engine/Core/Console.h"
 #include "engine/Core/SceneManager.h"
-#include "engine/Input/Input.h"
-#include "engine/Input/InputState.h"
 #include "game/Interaction/DoorInteractable.h"
 #include "game/Player/PlayerInteractor.h"
 #include "game/Localization/LocalizationConfig.h"
 #include "game/Localization/LocalizationService.h"
 #include "game/Player/PlayerState.h"
 #include "game/World/WorldSign.h"
+#include "support/QueuedInput.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -25,38 +24,22 @@ namespace {
 using content::CityLayout;
 using engine::Vec3;
 
-class CityDoors : public testing_support::WorldFixture {
+class CityDoors : public testing_support::WithInput<testing_support::WorldFixture> {
 protected:
     void SetUp() override {
-        engine::Input::State().Reset();
-        WorldFixture::SetUp();
+        WithInput::SetUp();
         player = engine::SceneManager::Active().FindObjectOfType<game::PlayerState>();
         ASSERT_NE(player, nullptr);
         interactor = player->GetComponent<game::PlayerInteractor>();
         ASSERT_NE(interactor, nullptr);
     }
-    void TearDown() override {
-        engine::Input::State().Reset();
-        WorldFixture::TearDown();
-    }
 
-    void Key(engine::Key key, bool down) {
-        engine::InputFrame f;
-        engine::InputState& s = engine::Input::State();
-        s.BeginFrame(f);
-        if (down) f.KeyDown(key); else f.KeyUp(key);
-        s.Apply(f);
-        s.EndFrame();
-    }
-    void Press(engine::Key key) {
-        Key(key, true);
-        Step();
-        Key(key, false);
-    }
     void Walk(float seconds) {
-        Key(engine::Key::W, true);
+        Press(engine::Key::W);
+        DeliverInput();
         StepSeconds(seconds);
-        Key(engine::Key::W, false);
+        Release(engine::Key::W);
+        DeliverInput();
         Step();
     }
     // How far the player stands inside the building, past its facade (negative: outside).
@@ -95,7 +78,7 @@ TEST_F(CityDoors, AShopDoorBlocksTheWayUntilEOpensItThenLetsThePlayerIn) {
     EXPECT_LT(DepthInside(data), 0.0f);
     EXPECT_FALSE(door->IsOpen());
 
-    Press(engine::Key::E);
+    Tap(engine::Key::E);
     EXPECT_TRUE(door->IsOpen());
     StepSeconds(1.5f);
     EXPECT_FALSE(door->IsMoving());

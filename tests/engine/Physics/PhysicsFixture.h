@@ -13,6 +13,7 @@
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Physics/SphereCollider.h"
 #include "support/SceneFixture.h"
+#include "support/SolidBox.h"
 
 namespace physics_test {
 
@@ -35,19 +36,14 @@ protected:
 
     engine::Object* StaticBox(const std::string& name, const engine::Vec3& pos, const engine::Vec3& size,
                               const engine::Quat& rot = engine::QuatIdentity()) {
-        engine::Object* o = Create(name.c_str());
-        o->GetTransform().SetPositionAndRotation(pos, rot);
-        o->AddComponent<engine::BoxCollider>(size);
-        return o;
+        return testing_support::SolidBox(GetScene(), name.c_str(), pos, size, nullptr, &rot);
     }
     engine::Object* Ground(float topY = 0.0f, float size = 100.0f) {
         return StaticBox("Ground", engine::Vec3(0, topY - 0.5f, 0), engine::Vec3(size, 1, size));
     }
     engine::Rigidbody* DynamicBox(const std::string& name, const engine::Vec3& pos, const engine::Vec3& size,
                                   float mass = 1.0f) {
-        engine::Object* o = Create(name.c_str());
-        o->GetTransform().SetPosition(pos);
-        o->AddComponent<engine::BoxCollider>(size);
+        engine::Object* o = testing_support::SolidBox(GetScene(), name.c_str(), pos, size);
         auto* rb = o->AddComponent<engine::Rigidbody>();
         rb->SetMass(mass);
         return rb;

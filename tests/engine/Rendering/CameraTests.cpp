@@ -1,5 +1,5 @@
 // Cameras: projection both ways, picking rays, the main camera, clamped tuning values.
-#include "RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "engine/Core/SceneManager.h"
 
 using namespace engine;

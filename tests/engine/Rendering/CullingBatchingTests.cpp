@@ -2,7 +2,7 @@
 // run would, so these need no GL.
 #include <vector>
 
-#include "RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/StateDump.h"
 #include "engine/Rendering/Decal.h"

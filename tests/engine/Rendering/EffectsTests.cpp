@@ -1,5 +1,5 @@
 // Particles, trails, lines, debug lines and gradients, stepped by the frame loop.
-#include "RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Rendering/DebugDraw.h"

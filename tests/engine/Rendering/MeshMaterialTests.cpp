@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "engine/Core/Log.h"
 #include "engine/Rendering/Material.h"
 #include "engine/Rendering/Mesh.h"

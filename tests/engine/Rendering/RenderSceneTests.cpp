@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/StateDump.h"

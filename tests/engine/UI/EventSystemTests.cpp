@@ -292,7 +292,7 @@ TEST_F(EventSystemTest, AFloodOfTouchesTracksSixteenFingersAndWarnsOnce) {
     ProbeBox("Pad", {0, 0}, {1800, 1000});
     Step();
     LogCapture log;
-    input_.pending.push_back([](InputFrame& f) {
+    input_.Add([](InputFrame& f) {
         for (int i = 0; i < 4000; ++i) f.Touch(100000 + i, TouchPhase::Down, 960.0f, 540.0f);
     });
     Step();
@@ -337,7 +337,7 @@ TEST_F(EventSystemTest, CancelledTouchesLetGoWithoutAClick) {
     // stays down, and the first's late lift does nothing.
     Touch(2, TouchPhase::Down, Screen({-600, -300}));
     Touch(3, TouchPhase::Down, Screen({0, 0}));
-    input_.pending.push_back([](InputFrame& f) { f.FocusLost(); });
+    input_.Add([](InputFrame& f) { f.FocusLost(); });
     Touch(4, TouchPhase::Down, Screen({-600, -300}));
     Step();
     EXPECT_EQ(journal, (std::vector<std::string>{"Stick.down#0", "Stick.up#0", "Stick.down#0"}));

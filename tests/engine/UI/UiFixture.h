@@ -1,16 +1,15 @@
 #pragma once
 // A headless scene with a 1920 x 1080 screen, a root canvas and an input feed: tests queue
 // mouse and touch events, and the next Step delivers them through Input like the app does.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/QueuedInput.h"
 #include "support/SceneFixture.h"
 
 #include "engine/Core/Engine.h"
 #include "engine/Input/Input.h"
-#include "engine/Input/InputBackend.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/CanvasScaler.h"
 #include "engine/UI/EventSystem.h"
@@ -21,23 +20,14 @@
 
 namespace testing_support {
 
-// Hands queued events to the input state at the start of each frame.
-class QueuedInput : public engine::InputBackend {
-public:
-    std::vector<std::function<void(engine::InputFrame&)>> pending;
-    void Poll(engine::InputFrame& frame, double) override {
-        for (auto& push : pending) push(frame);
-        pending.clear();
-    }
-};
-
+// Delivers the queued events at the start of each engine frame, as the app's backends do.
 class InputFeedService : public engine::EngineService {
 public:
-    explicit InputFeedService(QueuedInput& input) : input_(input) {}
-    void BeginFrame() override { engine::Input::State().Update({&input_}, 0.0); }
+    explicit InputFeedService(QueuedFrameInput& input) : input_(input) {}
+    void BeginFrame() override { input_.DeliverFrame(); }
 
 private:
-    QueuedInput& input_;
+    QueuedFrameInput& input_;
 };
 
 class UiFixture : public SceneFixture {
@@ -85,16 +75,16 @@ protected:
     static engine::Vec2 Screen(engine::Vec2 fromCentre) { return engine::Vec2(960.0f, 540.0f) + fromCentre; }
 
     void MouseTo(engine::Vec2 p) {
-        input_.pending.push_back([p](engine::InputFrame& f) { f.MousePosition(p.x, p.y); });
+        input_.Add([p](engine::InputFrame& f) { f.MousePosition(p.x, p.y); });
     }
     void MouseDown() {
-        input_.pending.push_back([](engine::InputFrame& f) { f.MouseDown(engine::MouseButton::Left); });
+        input_.Add([](engine::InputFrame& f) { f.MouseDown(engine::MouseButton::Left); });
     }
     void MouseUp() {
-        input_.pending.push_back([](engine::InputFrame& f) { f.MouseUp(engine::MouseButton::Left); });
+        input_.Add([](engine::InputFrame& f) { f.MouseUp(engine::MouseButton::Left); });
     }
     void Touch(std::int64_t finger, engine::TouchPhase phase, engine::Vec2 p) {
-        input_.pending.push_back([=](engine::InputFrame& f) { f.Touch(finger, phase, p.x, p.y); });
+        input_.Add([=](engine::InputFrame& f) { f.Touch(finger, phase, p.x, p.y); });
     }
     // Mouse click at a point in one frame: move there, press; release on the next frame.
     void Click(engine::Vec2 p) {
@@ -105,7 +95,7 @@ protected:
         Step();
     }
 
-    QueuedInput input_;
+    QueuedFrameInput input_;
     engine::Object* canvasObject = nullptr;
     engine::Canvas* canvas = nullptr;
     engine::CanvasScaler* scaler = nullptr;

@@ -1,6 +1,5 @@
-#include <cstdlib>
-
 #include "UiFixture.h"
+#include "support/RenderFixture.h"
 
 #include "engine/Rendering/Camera.h"
 #include "engine/Rendering/Image.h"
@@ -95,14 +94,8 @@ class UiGpuTest : public testing_support::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        RendererOptions o;
-        o.width = 960;
-        o.height = 540;
-        o.vsync = false;
-        renderer = &engine_->AddService<Renderer>(o);
-        if (!renderer->HasGpu())
-            GTEST_SKIP() << "No GL context could be made: run with SDL_VIDEODRIVER=offscreen.";
+        renderer = &testing_support::AddOffscreenRenderer(*engine_, 960, 540);
+        if (!renderer->HasGpu()) GTEST_SKIP() << testing_support::NoGpuMessage;
         engine_->AddService<UiRenderer>(*renderer);
         Camera* camera = Create("Main Camera")->AddComponent<Camera>();
         camera->clearFlags = CameraClear::SolidColor;

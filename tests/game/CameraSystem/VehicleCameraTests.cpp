@@ -1,8 +1,8 @@
 #include <cmath>
 
+#include "support/QueuedInput.h"
 #include "support/SceneFixture.h"
-#include "engine/Input/Input.h"
-#include "engine/Physics/BoxCollider.h"
+#include "support/SolidBox.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Rendering/Camera.h"
 #include "game/CameraSystem/CameraFollow.h"
@@ -28,17 +28,12 @@ public:
     }
 };
 
-class VehicleCameraTest : public testing_support::SceneFixture {
+class VehicleCameraTest : public testing_support::WithInput<testing_support::SceneFixture> {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
-        engine::Input::State().Reset();
-        engine::Object* ground = Create("Ground");
-        ground->GetTransform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::BoxCollider>(Vec3(400, 1, 400));
-        car = Create("Car");
-        car->GetTransform().SetPosition({0, 0.75f, 0});
-        car->AddComponent<engine::BoxCollider>(Vec3(2.0f, 1.5f, 4.5f));
+        WithInput::SetUp();
+        testing_support::SolidBox(GetScene(), "Ground", {0, -0.5f, 0}, Vec3(400, 1, 400));
+        car = testing_support::SolidBox(GetScene(), "Car", {0, 0.75f, 0}, Vec3(2.0f, 1.5f, 4.5f));
         body = car->AddComponent<engine::Rigidbody>();
         body->SetMass(1200);
         body->SetFreezeRotation(true);
@@ -51,26 +46,13 @@ protected:
         rig->EnterVehicle(*car);
         mode = rig->VehicleMode();
     }
-    void TearDown() override {
-        engine::Input::State().Reset();
-        SceneFixture::TearDown();
-    }
-    void Frame(int n = 1, float mouseX = 0.0f, float mouseY = 0.0f) {
+    // Frames with the mouse moved by (dx, dy) pixels in each.
+    void Look(int n, float dx, float dy) {
         for (int i = 0; i < n; ++i) {
-            engine::InputFrame f;
-            engine::InputState& s = engine::Input::State();
-            s.BeginFrame(f);
-            for (auto& e : pending_) f.Push(e);
-            pending_.clear();
-            if (mouseX != 0.0f || mouseY != 0.0f) f.MouseMove(mouseX, mouseY);
-            s.Apply(f);
-            s.EndFrame();
-            Step();
+            Mouse(dx, dy);
+            Frame();
         }
     }
-    void Seconds(float s) { Frame(static_cast<int>(s * 60.0f + 0.5f)); }
-    void Press(Key k) { pending_.push_back(engine::input_event::KeyDown{k, false}); }
-    void Release(Key k) { pending_.push_back(engine::input_event::KeyUp{k}); }
     // The camera's position in the car's frame.
     Vec3 CameraInCar() { return car->GetTransform().InverseTransformPoint(camera->GetTransform().Position()); }
 
@@ -80,7 +62,6 @@ protected:
     engine::Camera* camera = nullptr;
     CameraManager* rig = nullptr;
     VehicleThirdPersonCameraMode* mode = nullptr;
-    std::vector<engine::InputEvent> pending_;
 };
 
 TEST_F(VehicleCameraTest, StartsBehindTheCarAtTheClampedPitchAndFollowsAMovingBody) {
@@ -118,7 +99,7 @@ TEST_F(VehicleCameraTest, ReversingTurnsTheViewToTheRearUnlessTheLookInputSteers
     Seconds(1.0f);
     EXPECT_FLOAT_EQ(mode->YawOffset(), 180.0f);
     // Dragging the look input while reversing overrides it (and is not limited to 70).
-    Frame(10, -50.0f, 0.0f);
+    Look(10, -50.0f, 0.0f);
     EXPECT_NEAR(mode->YawOffset(), 180.0f - 10 * 50 * 0.1f * 20 * 2.5f / 60.0f, 0.01f);
 
     // Going forward again, it swings back behind the car after the delay.
@@ -158,13 +139,13 @@ TEST_F(VehicleCameraTest, RearViewSnapsAtOnceAndBackOnRelease) {
 
 TEST_F(VehicleCameraTest, LookAroundStopsAtTheLimitsAndRecentersAfterTheDelay) {
     Seconds(0.5f);
-    Frame(30, 80.0f, 0.0f);
+    Look(30, 80.0f, 0.0f);
     EXPECT_FLOAT_EQ(mode->YawOffset(), 70.0f);
-    Frame(30, -200.0f, 0.0f);
+    Look(30, -200.0f, 0.0f);
     EXPECT_FLOAT_EQ(mode->YawOffset(), -70.0f);
-    Frame(30, 0.0f, -100.0f);  // dragging down looks further down, up to the maximum
+    Look(30, 0.0f, -100.0f);  // dragging down looks further down, up to the maximum
     EXPECT_FLOAT_EQ(mode->CurrentPitch(), 20.0f);
-    Frame(30, 0.0f, 100.0f);
+    Look(30, 0.0f, 100.0f);
     EXPECT_FLOAT_EQ(mode->CurrentPitch(), 0.0f);
 
     Frame(20);  // a third of a second: still waiting
@@ -178,9 +159,8 @@ TEST_F(VehicleCameraTest, LookAroundStopsAtTheLimitsAndRecentersAfterTheDelay) {
 }
 
 TEST_F(VehicleCameraTest, AWallBehindTheCarPullsTheCameraInFrontOfIt) {
-    engine::Object* wall = Create("Wall");
-    wall->GetTransform().SetPosition({0, 2.0f, -4.0f - 0.25f});  // surface at z = -4
-    wall->AddComponent<engine::BoxCollider>(Vec3(20, 8, 0.5f));
+    engine::Object* wall =  // surface at z = -4
+        testing_support::SolidBox(GetScene(), "Wall", {0, 2.0f, -4.0f - 0.25f}, Vec3(20, 8, 0.5f));
     Seconds(1.5f);
     EXPECT_NEAR(camera->GetTransform().Position().z, -4.0f + 0.1f, 0.02f);
     // The car's own body never pulls the camera in.
@@ -190,7 +170,7 @@ TEST_F(VehicleCameraTest, AWallBehindTheCarPullsTheCameraInFrontOfIt) {
 }
 
 TEST_F(VehicleCameraTest, LeavingTheCarReturnsToFirstPersonAndReenteringResetsTheOrbit) {
-    Frame(30, 80.0f, 0.0f);
+    Look(30, 80.0f, 0.0f);
     ASSERT_FLOAT_EQ(mode->YawOffset(), 70.0f);
     rig->ExitVehicle();
     EXPECT_TRUE(rig->IsFirstPerson());

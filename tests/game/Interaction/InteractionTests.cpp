@@ -2,9 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "support/QueuedInput.h"
 #include "support/SceneFixture.h"
+#include "support/SolidBox.h"
 #include "engine/Audio/AudioSource.h"
-#include "engine/Input/Input.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Rendering/Camera.h"
 #include "game/Interaction/DoorInteractable.h"
@@ -28,11 +29,10 @@ public:
     void Interact(engine::Object&) override { ++uses; }
 };
 
-class InteractionTest : public testing_support::SceneFixture {
+class InteractionTest : public testing_support::WithInput<testing_support::SceneFixture> {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
-        engine::Input::State().Reset();
+        WithInput::SetUp();
         engine::Object* cam = Create("Camera");
         cam->GetTransform().SetPosition({0, 1.6f, 0});  // looking along +z
         camera = cam->AddComponent<engine::Camera>();
@@ -43,37 +43,18 @@ protected:
         player->SetActive(true);
         interactor->SetCamera(camera);
     }
-    void TearDown() override {
-        engine::Input::State().Reset();
-        SceneFixture::TearDown();
-    }
-
     // A panel across the view whose near face is `distance` in front of the camera.
     engine::Object* Panel(const char* name, float distance, bool trigger = false) {
-        engine::Object* o = Create(name);
-        o->GetTransform().SetPosition({0, 1.6f, distance + 0.05f});
-        auto* box = o->AddComponent<engine::BoxCollider>(Vec3(1.0f, 2.0f, 0.1f));
-        box->SetTrigger(trigger);
+        engine::Object* o =
+            testing_support::SolidBox(GetScene(), name, {0, 1.6f, distance + 0.05f}, Vec3(1.0f, 2.0f, 0.1f));
+        o->GetComponent<engine::BoxCollider>()->SetTrigger(trigger);
         return o;
     }
     DoorInteractable* Door(const char* name, float distance) {
         return Panel(name, distance)->AddComponent<DoorInteractable>();
     }
 
-    void PressE() {
-        engine::InputFrame f;
-        engine::InputState& s = engine::Input::State();
-        s.BeginFrame(f);
-        f.KeyDown(engine::Key::E);
-        s.Apply(f);
-        s.EndFrame();
-        Step();
-        s.BeginFrame(f);
-        f.Clear();
-        f.KeyUp(engine::Key::E);
-        s.Apply(f);
-        s.EndFrame();
-    }
+    void PressE() { Tap(engine::Key::E); }
 
     engine::Camera* camera = nullptr;
     engine::Object* player = nullptr;

@@ -27,16 +27,11 @@
 #include "game/Weapons/RangedWeapon.h"
 #include "game/Weapons/WeaponView.h"
 #include "game/Weapons/WeaponVisual.h"
+#include "support/HitRecorder.h"
 #include "support/SceneFixture.h"
+#include "support/SolidBox.h"
 
 namespace testing_support {
-
-// Remembers every hit it is given.
-class HitRecorder : public engine::Component, public game::IDamageable {
-public:
-    void ApplyDamage(const game::DamageInfo& info) override { hits.push_back(info); }
-    std::vector<game::DamageInfo> hits;
-};
 
 // The smallest brain over the combat controller: it only keeps its profile and notes the hooks.
 class TestBrain : public game::NpcCombatControllerBase {
@@ -229,10 +224,7 @@ protected:
     }
     engine::Object* Wall(const char* name, engine::Vec3 center, engine::Vec3 size,
                          engine::Transform* parent = nullptr) {
-        engine::Object* o = Create(name, parent);
-        o->GetTransform().SetPosition(center);
-        o->AddComponent<engine::BoxCollider>(size);
-        return o;
+        return SolidBox(GetScene(), name, center, size, parent);
     }
 
     template <typename T>

@@ -11,8 +11,7 @@
 
 #include "support/QueuedInput.h"
 #include "support/SceneFixture.h"
-#include "engine/Input/Input.h"
-#include "engine/Input/InputFrame.h"
+#include "support/SolidBox.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CharacterController.h"
 #include "engine/Physics/Rigidbody.h"
@@ -25,15 +24,14 @@
 
 namespace testing_support {
 
-class MovementFixture : public SceneFixture {
+class MovementFixture : public WithInput<SceneFixture> {
 protected:
     static constexpr int GroundLayer = 6;
     static constexpr int PlayerLayer = 8;
     static constexpr int VehicleLayer = 11;
 
     void SetUp() override {
-        SceneFixture::SetUp();
-        engine::Input::State().Reset();
+        WithInput::SetUp();
         settingsFile_ = std::filesystem::temp_directory_path() /
                         ("h_move_settings_" + std::to_string(::getpid()) + "_" +
                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
@@ -41,17 +39,14 @@ protected:
         engine::SettingsStore::SetInstanceForTests(std::make_unique<engine::SettingsStore>(settingsFile_));
     }
     void TearDown() override {
-        engine::Input::State().Reset();
-        SceneFixture::TearDown();
+        WithInput::TearDown();
         engine::SettingsStore::ResetInstanceForTests();
         std::filesystem::remove(settingsFile_);
     }
 
     engine::Object* Box(const char* name, engine::Vec3 center, engine::Vec3 size, int layer = GroundLayer) {
-        engine::Object* o = Create(name);
+        engine::Object* o = SolidBox(GetScene(), name, center, size);
         o->SetLayer(layer);
-        o->GetTransform().SetPosition(center);
-        o->AddComponent<engine::BoxCollider>(size);
         return o;
     }
     // Flat ground whose top is at y = 0.
@@ -90,18 +85,6 @@ protected:
         return rig ? rig->FirstPersonMode() : nullptr;
     }
 
-    // --- input: held keys stay held until released; events go into the next frame ---
-    void Press(engine::Key k) { input_.Add([k](engine::InputFrame& f) { f.KeyDown(k); }); }
-    void Release(engine::Key k) { input_.Add([k](engine::InputFrame& f) { f.KeyUp(k); }); }
-    void Mouse(float dx, float dy) { input_.Add([dx, dy](engine::InputFrame& f) { f.MouseMove(dx, dy); }); }
-    void Frame(int frames = 1, float dt = FrameTime) {
-        for (int i = 0; i < frames; ++i) {
-            input_.DeliverFrame();
-            Step(1, dt);
-        }
-    }
-    void Seconds(float s, float dt = FrameTime) { Frame(static_cast<int>(s / dt + 0.5f), dt); }
-
     engine::Vec3 PlayerPosition() const { return controller->GetTransform().Position(); }
 
     game::FirstPersonController* controller = nullptr;
@@ -110,7 +93,6 @@ protected:
     engine::Camera* camera = nullptr;
 
 private:
-    testing_support::QueuedFrameInput input_;
     std::filesystem::path settingsFile_;
 };
 

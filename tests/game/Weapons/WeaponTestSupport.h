@@ -2,18 +2,17 @@
 // A headless scene for weapon tests: walls and bodies to shoot at, a damage recorder, a shooter
 // (a root with a camera looking along +z and a gun under it) and input injected frame by frame.
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "support/HitRecorder.h"
 #include "support/QueuedInput.h"
 #include "support/SceneFixture.h"
+#include "support/SolidBox.h"
 #include "engine/Core/Template.h"
-#include "engine/Input/Input.h"
-#include "engine/Input/InputFrame.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/Physics.h"
 #include "engine/Physics/Rigidbody.h"
@@ -28,18 +27,10 @@
 
 namespace testing_support {
 
-// Remembers every hit it is given.
-class HitRecorder : public engine::Component, public game::IDamageable {
-public:
-    void ApplyDamage(const game::DamageInfo& info) override { hits.push_back(info); }
-    std::vector<game::DamageInfo> hits;
-};
-
-class WeaponFixture : public SceneFixture {
+class WeaponFixture : public WithInput<SceneFixture> {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
-        engine::Input::State().Reset();
+        WithInput::SetUp();
         game::RangedWeapon::ResetRuntimeState();
         game::StimulusBus::ResetDomainState();
         game::events::Crimes().Clear();
@@ -55,8 +46,7 @@ protected:
     void TearDown() override {
         game::StimulusBus::ResetDomainState();
         game::events::Crimes().Clear();
-        engine::Input::State().Reset();
-        SceneFixture::TearDown();
+        WithInput::TearDown();
         game::RangedWeapon::ResetRuntimeState();
         engine::SettingsStore::ResetInstanceForTests();
         std::filesystem::remove(settingsFile_);
@@ -85,10 +75,7 @@ protected:
     }
 
     engine::Object* Wall(const char* name, engine::Vec3 center, engine::Vec3 size = {4, 4, 0.2f}) {
-        engine::Object* o = Create(name);
-        o->GetTransform().SetPosition(center);
-        o->AddComponent<engine::BoxCollider>(size);
-        return o;
+        return SolidBox(GetScene(), name, center, size);
     }
     engine::Rigidbody* Body(const char* name, engine::Vec3 center, float mass) {
         engine::Object* o = Wall(name, center, {1, 1, 1});
@@ -136,20 +123,6 @@ protected:
     // Physics sees the colliders made since the last step.
     void Settle() { Step(1); }
 
-    // --- input: held buttons stay held until released; events go into the next frame ---
-    void Press(engine::Key k) { input_.Add([k](engine::InputFrame& f) { f.KeyDown(k); }); }
-    void Release(engine::Key k) { input_.Add([k](engine::InputFrame& f) { f.KeyUp(k); }); }
-    void MouseDown(engine::MouseButton b) { input_.Add([b](engine::InputFrame& f) { f.MouseDown(b); }); }
-    void MouseUp(engine::MouseButton b) { input_.Add([b](engine::InputFrame& f) { f.MouseUp(b); }); }
-    void Wheel(float dy) { input_.Add([dy](engine::InputFrame& f) { f.Wheel(0, dy); }); }
-    void Frame(int frames = 1, float dt = FrameTime) {
-        for (int i = 0; i < frames; ++i) {
-            input_.DeliverFrame();
-            Step(1, dt);
-        }
-    }
-    void Seconds(float s, float dt = FrameTime) { Frame(static_cast<int>(s / dt + 0.5f), dt); }
-
     int CountStimuli(game::StimulusType type) const {
         int n = 0;
         for (const auto& e : stimuli) n += e.Type == type ? 1 : 0;
@@ -166,7 +139,6 @@ protected:
     std::vector<std::pair<int, int>> ammoCalls;
 
 private:
-    testing_support::QueuedFrameInput input_;
     std::filesystem::path settingsFile_;
     engine::EventHandle stimulusHandle_ = 0;
     engine::EventHandle crimeHandle_ = 0;

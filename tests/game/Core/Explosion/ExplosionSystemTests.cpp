@@ -10,7 +10,9 @@
 #include "game/Core/Explosion/ExplosionSystem.h"
 #include "game/Core/IDamageable.h"
 #include "game/Core/Physics/IImpulseReceiver.h"
+#include "support/HitRecorder.h"
 #include "support/SceneFixture.h"
+#include "support/SolidBox.h"
 
 using engine::Vec3;
 using game::DamageInfo;
@@ -21,12 +23,11 @@ namespace {
 
 // Records every hit; with `dieOnHit` its object goes away at the first one (a body taken apart
 // inside the blast) and the colliders it names are switched off at once.
-struct Target : engine::Component, game::IDamageable {
-    std::vector<DamageInfo> hits;
+struct Target : testing_support::HitRecorder {
     bool dieOnHit = false;
     std::vector<engine::Collider*> offOnHit;
     void ApplyDamage(const DamageInfo& info) override {
-        hits.push_back(info);
+        HitRecorder::ApplyDamage(info);
         if (!dieOnHit) return;
         for (engine::Collider* c : offOnHit) c->SetEnabled(false);
         engine::Destroy(&GetObject());
@@ -51,10 +52,7 @@ protected:
 
     // A 1 m box whose near face is `near` metres from the origin along +x.
     engine::Object* Box(const char* name, float near, engine::Transform* parent = nullptr) {
-        engine::Object* o = Create(name, parent);
-        o->GetTransform().SetPosition({near + 0.5f, 0.0f, 0.0f});
-        o->AddComponent<engine::BoxCollider>(Vec3(1.0f));
-        return o;
+        return testing_support::SolidBox(GetScene(), name, {near + 0.5f, 0.0f, 0.0f}, Vec3(1.0f), parent);
     }
     Target* Damageable(const char* name, float near) {
         return Box(name, near)->AddComponent<Target>();

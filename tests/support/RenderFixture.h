@@ -4,6 +4,7 @@
 // message when no context can be made.
 #include <cstdlib>
 
+#include "engine/Core/Engine.h"
 #include "engine/Core/Transform.h"
 #include "engine/Rendering/Camera.h"
 #include "engine/Rendering/Image.h"
@@ -11,6 +12,23 @@
 #include "support/SceneFixture.h"
 
 namespace testing_support {
+
+inline constexpr const char* NoGpuMessage =
+    "No GL context could be made, so nothing is drawn: run with SDL_VIDEODRIVER=offscreen "
+    "and Mesa's EGL (libegl1, libgl1-mesa-dri) installed.";
+
+// A GL renderer drawing offscreen (SDL's offscreen driver unless another is set); check HasGpu()
+// and skip with NoGpuMessage when no context could be made.
+inline engine::Renderer& AddOffscreenRenderer(engine::Engine& engine, int width, int height,
+                                              bool preferGles = false) {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::RendererOptions o;
+    o.width = width;
+    o.height = height;
+    o.vsync = false;
+    o.preferGles = preferGles;
+    return engine.AddService<engine::Renderer>(o);
+}
 
 class NullRenderFixture : public SceneFixture {
 protected:
@@ -35,18 +53,8 @@ class GpuRenderFixture : public NullRenderFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine::RendererOptions o;
-        o.width = width;
-        o.height = height;
-        o.vsync = false;
-        o.preferGles = preferGles;
-        renderer = &engine_->AddService<engine::Renderer>(o);
-        if (!renderer->HasGpu()) {
-            GTEST_SKIP()
-                << "No GL context could be made, so nothing is drawn: run with SDL_VIDEODRIVER=offscreen "
-                   "and Mesa's EGL (libegl1, libgl1-mesa-dri) installed.";
-        }
+        renderer = &AddOffscreenRenderer(*engine_, width, height, preferGles);
+        if (!renderer->HasGpu()) GTEST_SKIP() << NoGpuMessage;
     }
     engine::Image Frame() {
         engine::Image img;
