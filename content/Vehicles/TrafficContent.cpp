@@ -1,5 +1,6 @@
 #include "content/Vehicles/TrafficContent.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,11 +18,13 @@
 #include "engine/Rendering/Material.h"
 #include "engine/Rendering/MeshRenderer.h"
 #include "game/Vehicles/Traffic/TrafficDriver.h"
+#include "game/Vehicles/Traffic/TrafficNode.h"
 #include "game/Vehicles/Traffic/TrafficDriverDebugDisplay.h"
 #include "game/Vehicles/Traffic/TrafficPath.h"
 #include "game/Vehicles/Traffic/TrafficSystem.h"
 #include "game/Vehicles/Traffic/TrafficZoneAnchor.h"
 #include "game/Vehicles/Traffic/TrafficZoneDefinition.h"
+#include "game/Vehicles/VehicleController_Wheel.h"
 #include "game/Vehicles/VehiclePaintTarget.h"
 
 namespace content {
@@ -29,6 +32,9 @@ namespace content {
 namespace {
 
 using L = GameLayers;
+
+// A parked car's centre this close (m) to a stretch of lane blocks it.
+constexpr float ParkedLaneClearance = 2.4f;
 
 engine::Object* BuildTrafficCar(engine::Scene& scene, CarModel model) {
     engine::Object* car = BuildDrivableCar(scene, model, engine::Color{0.55f, 0.56f, 0.58f, 1}, engine::Vec3(0.0f), 0.0f);
@@ -112,7 +118,43 @@ std::shared_ptr<const game::TrafficZoneDefinition> CityTrafficZoneDefinition() {
     return def;
 }
 
+// Cars parked at the curb stand in the outer lane. Links whose stretch of lane passes one are
+// closed (weight 0) wherever the waypoint keeps another way on, so drivers change lanes before
+// the parked car instead of stopping behind it for good. Returns the links closed.
+int CloseLanesAtParkedCars(engine::Scene& scene) {
+    std::vector<engine::Vec3> parked;
+    for (game::VehicleController_Wheel* car : scene.FindObjectsOfType<game::VehicleController_Wheel>(true)) {
+        if (!car->GetComponent<game::TrafficDriver>()) parked.push_back(car->GetTransform().Position());
+    }
+    auto passes = [&](const engine::Vec3& a, const engine::Vec3& b) {
+        const engine::Vec2 p0(a.x, a.z), p1(b.x, b.z);
+        const engine::Vec2 d = p1 - p0;
+        const float len2 = glm::dot(d, d);
+        for (const engine::Vec3& c : parked) {
+            const engine::Vec2 q(c.x, c.z);
+            const float t = len2 > 0.0f ? std::clamp(glm::dot(q - p0, d) / len2, 0.0f, 1.0f) : 0.0f;
+            const engine::Vec2 gap = q - (p0 + d * t);
+            if (glm::dot(gap, gap) < ParkedLaneClearance * ParkedLaneClearance) return true;
+        }
+        return false;
+    };
+    int closed = 0;
+    for (game::TrafficNode* n : scene.FindObjectsOfType<game::TrafficNode>(true)) {
+        const engine::Vec3 from = n->GetTransform().Position();
+        for (game::TrafficNode::NextLink& l : n->next) {
+            if (!l.node || l.weight <= 0 || !passes(from, l.node->GetTransform().Position())) continue;
+            int others = 0;
+            for (const game::TrafficNode::NextLink& o : n->next) others += (&o != &l && o.node && o.weight > 0) ? 1 : 0;
+            if (others == 0) continue;
+            l.weight = 0;
+            ++closed;
+        }
+    }
+    return closed;
+}
+
 int AddTraffic(engine::Scene& scene, const CityLayout& city) {
+    CloseLanesAtParkedCars(scene);
     std::map<std::string, game::TrafficPath*> routes;
     for (game::TrafficPath* p : scene.FindObjectsOfType<game::TrafficPath>(true)) routes[p->GetObject().Name()] = p;
     engine::Object* root = scene.CreateObject("TrafficZones");

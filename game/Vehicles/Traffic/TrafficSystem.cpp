@@ -93,6 +93,20 @@ void TrafficSystem::UpdateZone(TrafficZoneAnchor& zone) {
             return;
         }
     }
+    if (std::isfinite(retireStuckSeconds) && retireStuckSeconds > 0.0f) {
+        const engine::Transform* viewer = PlayerTransform();
+        for (size_t i = zone.active.size(); i-- > 0;) {
+            TrafficDriver* d = zone.active[i].Get();
+            if (!d || d->StuckSeconds() < retireStuckSeconds) continue;
+            if (SpawnVisibilityUtility::IsVisibleToPlayer(d->GetTransform().Position(), viewer, minVisibleSpawnDistance,
+                                                          visibleAngle)) {
+                continue;
+            }
+            zone.active.erase(zone.active.begin() + static_cast<std::ptrdiff_t>(i));
+            engine::Destroy(&d->GetObject());
+            ++retiredStuck_;
+        }
+    }
     const int missing = def.MaxPopulationClamped() - zone.ActiveCount();
     const int attempts = std::min(missing, std::max(maxSpawnAttemptsPerUpdate, 1));
     for (int i = 0; i < attempts; ++i) SpawnInZone(zone);
@@ -227,6 +241,7 @@ void TrafficSystem::OnEnable() {
         t["longestStuckEverSeconds"] = std::max(longestStuckEver_, longest);
         t["spawned"] = spawned_;
         t["despawned"] = despawned_;
+        t["retiredStuck"] = retiredStuck_;
         int fleeing = 0, honks = 0;
         for (TrafficDriver* d : GetScene().FindObjectsOfType<TrafficDriver>()) {
             if (d->state == TrafficDriver::TrafficState::Flee) ++fleeing;

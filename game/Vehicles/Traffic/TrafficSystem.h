@@ -9,6 +9,8 @@
 // clearance, and not used by another spawn within the waypoint's cooldown. The car is placed
 // on the waypoint facing the route, upright, painted, and handed to its driver. A search that
 // has to reject a candidate gives up for this attempt; the zone tries again at its next visit.
+// A car wedged for retireStuckSeconds (against a corner or another wedged car) is removed at its
+// zone's visit when the player would not see it vanish, and the zone fills the gap later.
 //
 // Also the `traffic` section of the state dump: live cars, cars per zone, stuck cars and the
 // longest time any car has been stuck.
@@ -48,6 +50,9 @@ public:
     int maxSpawnAttemptsPerUpdate = 4;
     // A car that has stood this long since its last waypoint counts in the dump's `stuck`.
     float stuckReportSeconds = 5;
+    // A car stuck this long is taken off the streets at its zone's next visit, unless the
+    // player would see it go (0 or less: never). Wedged cars otherwise block a lane for good.
+    float retireStuckSeconds = 8;
     bool logSpawns = false;
     // Waypoint object id → game time until which it may not be used for a spawn.
     std::unordered_map<std::uint64_t, float> nodeCooldowns;
@@ -62,6 +67,7 @@ public:
 
     int SpawnedTotal() const { return spawned_; }
     int DespawnedTotal() const { return despawned_; }
+    int RetiredStuckTotal() const { return retiredStuck_; }
     float LongestStuckEver() const { return longestStuckEver_; }
 
     static TrafficSystem* Instance();
@@ -80,6 +86,7 @@ private:
     engine::Random rng_{0x7AFF1C5u};
     int spawned_ = 0;
     int despawned_ = 0;
+    int retiredStuck_ = 0;
     float longestStuckEver_ = 0;
     int dumpProvider_ = 0;
 };
