@@ -243,12 +243,33 @@ void TrafficSystem::OnEnable() {
         t["despawned"] = despawned_;
         t["retiredStuck"] = retiredStuck_;
         int fleeing = 0, honks = 0;
+        const engine::Transform* viewer = PlayerTransform();
+        const TrafficDriver* nearest = nullptr;
+        float nearestDistance = 0.0f;
         for (TrafficDriver* d : GetScene().FindObjectsOfType<TrafficDriver>()) {
+            if (d->IsDetached()) continue;
             if (d->state == TrafficDriver::TrafficState::Flee) ++fleeing;
             honks += d->HonkCount();
+            if (!viewer) continue;
+            const float dist = glm::length(d->GetTransform().Position() - viewer->Position());
+            if (!nearest || dist < nearestDistance) nearest = d, nearestDistance = dist;
         }
         t["fleeing"] = fleeing;
         t["honks"] = honks;
+        if (!nearest) {
+            t["nearest"] = engine::DumpValue();
+            return;
+        }
+        auto& n = t["nearest"];
+        n["name"] = nearest->GetObject().Name();
+        n["distance"] = nearestDistance;
+        const VehicleController_Wheel* car = nearest->controller.Get();
+        n["speedKmh"] = car ? car->SpeedKmh() : 0.0f;
+        n["braking"] = car && car->IsBraking();
+        n["state"] = nearest->state == TrafficDriver::TrafficState::Flee ? "Flee" : "Cruise";
+        n["stuckSeconds"] = nearest->StuckSeconds();
+        const engine::Collider* blocker = nearest->LastObstacle();
+        n["obstacle"] = blocker ? blocker->GetObject().Name() : std::string();
     });
 }
 
