@@ -7,6 +7,7 @@
 
 #include "content/Vehicles/CarBuilder.h"
 #include "content/Vehicles/DrivableCar.h"
+#include "content/Vehicles/TrafficCarHorn.h"
 #include "content/World/CityLayout.h"
 #include "content/World/GameLayers.h"
 #include "engine/Core/Console.h"
@@ -41,6 +42,7 @@ engine::Object* BuildTrafficCar(engine::Scene& scene, CarModel model) {
     car->SetName(std::string("TrafficCar_") + CarModelName(model));
     auto* paint = car->AddComponent<game::VehiclePaintTarget>();
     for (engine::MeshRenderer* r : PaintedRenderers(*car)) paint->targets.push_back({r, 0});
+    scene.CreateObject("Horn", &car->GetTransform())->AddComponent<TrafficCarHorn>();
     auto* driver = car->AddComponent<game::TrafficDriver>();
     driver->obstacleMask = TrafficSensorMask();
     // Far enough to brake from the avenues' 50 km/h for someone standing in the lane.

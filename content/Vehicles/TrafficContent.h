@@ -1,7 +1,7 @@
 #pragma once
 // The city's traffic: civilian car templates ("TrafficCar_Hatchback", "TrafficCar_Sedan",
-// "TrafficCar_Van": the drivable cars with a traffic driver whose sensors skip the ground, and
-// their painted body parts as paint slots), the paints, one traffic zone per zone of the city
+// "TrafficCar_Van": the drivable cars with a traffic driver whose sensors skip the ground, a
+// horn, and their painted body parts as paint slots), the paints, one traffic zone per zone of the city
 // layout holding the routes the city builder made, and the scene's traffic system. The
 // `traffic` console command switches the drivers' debug labels on and off.
 #include <memory>
