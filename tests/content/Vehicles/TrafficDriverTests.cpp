@@ -4,13 +4,10 @@
 // reverse timing, fleeing from gunfire and crashes, honking (never with a siren), a fork that
 // keeps its branch, the end of a route, and the player taking the car.
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "content/Player/PlayerBuilder.h"
 #include "content/UI/WorldHud.h"
@@ -19,14 +16,10 @@
 #include "content/World/GameLayers.h"
 #include "engine/Core/Random.h"
 #include "engine/Core/Time.h"
-#include "engine/Input/Input.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CapsuleCollider.h"
 #include "engine/Physics/Physics.h"
 #include "engine/Physics/Rigidbody.h"
-#include "engine/Platform/Resources.h"
-#include "engine/Platform/SettingsStore.h"
-#include "engine/UI/UiScreen.h"
 #include "game/Core/PlayerIntent.h"
 #include "game/NPC/Pedestrians/StimulusBus.h"
 #include "game/Vehicles/IVehicleHornSwitch.h"
@@ -35,8 +28,7 @@
 #include "game/Vehicles/Traffic/TrafficPath.h"
 #include "game/Vehicles/Traffic/TrafficZoneAnchor.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
-#include "support/GameDomainReset.h"
-#include "support/SceneFixture.h"
+#include "TrafficFixture.h"
 
 namespace {
 
@@ -60,30 +52,11 @@ public:
     bool IsHornMode() const override { return hornMode; }
 };
 
-class TrafficDriverTest : public testing_support::SceneFixture {
+class TrafficDriverTest : public testing_support::TrafficFixture {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
-        engine::Input::State().Reset();
-        engine::Resources::ResetForTests();
-        engine::UiScreen::Reset();
-        settings_ = std::filesystem::temp_directory_path() / ("h_traffic_" + std::to_string(::getpid()) + ".json");
-        engine::SettingsStore::SetInstanceForTests(std::make_unique<engine::SettingsStore>(settings_));
-        L::Apply();
-        game::PlayerIntent::Current().Clear();
-        for (int i = 0; i < 4; ++i) {
-            engine::Object* ground = Create("Ground");
-            ground->SetLayer(L::Ground);
-            ground->GetTransform().SetPosition({0, -0.5f, -100.0f + 200.0f * i});
-            ground->AddComponent<engine::BoxCollider>(Vec3(200, 1, 200));
-        }
-    }
-    void TearDown() override {
-        game::PlayerIntent::Current().Clear();
-        SceneFixture::TearDown();
-        testing_support::ResetGameDomainState();
-        engine::SettingsStore::ResetInstanceForTests();
-        std::filesystem::remove(settings_);
+        TrafficFixture::SetUp();
+        Ground(0, -100, 1, 4);
     }
 
     TrafficNode* Node(engine::Transform* parent, const std::string& name, Vec3 at, float speed = 40.0f) {
@@ -120,7 +93,6 @@ protected:
     }
     float Speed() const { return car->SpeedKmh(); }
 
-    std::filesystem::path settings_;
     game::VehicleController_Wheel* car = nullptr;
 };
 

@@ -3,12 +3,9 @@
 // in survives), waypoints cool down after a spawn, never spawn in the player's near view, never
 // next to a car or on a person, wedged cars are retired out of sight, spawned cars are painted
 // and a template without a driver is thrown away.
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
-
-#include <unistd.h>
 
 #include "content/Player/PlayerBuilder.h"
 #include "content/UI/WorldHud.h"
@@ -17,15 +14,11 @@
 #include "content/World/GameLayers.h"
 #include "engine/Core/Template.h"
 #include "engine/Core/Time.h"
-#include "engine/Input/Input.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CapsuleCollider.h"
 #include "engine/Physics/Physics.h"
-#include "engine/Platform/Resources.h"
-#include "engine/Platform/SettingsStore.h"
 #include "engine/Rendering/Material.h"
 #include "engine/Rendering/MeshRenderer.h"
-#include "engine/UI/UiScreen.h"
 #include "game/Core/PlayerIntent.h"
 #include "game/Vehicles/Traffic/TrafficDriver.h"
 #include "game/Vehicles/Traffic/TrafficNode.h"
@@ -36,8 +29,7 @@
 #include "game/Vehicles/Traffic/TrafficZoneRegistry.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
 #include "game/Vehicles/VehiclePaintTarget.h"
-#include "support/GameDomainReset.h"
-#include "support/SceneFixture.h"
+#include "TrafficFixture.h"
 
 namespace {
 
@@ -48,26 +40,11 @@ using game::TrafficSystem;
 using game::TrafficZoneAnchor;
 using L = content::GameLayers;
 
-class TrafficZoneTest : public testing_support::SceneFixture {
+class TrafficZoneTest : public testing_support::TrafficFixture {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
-        engine::Input::State().Reset();
-        engine::Resources::ResetForTests();
-        engine::UiScreen::Reset();
-        settings_ = std::filesystem::temp_directory_path() / ("h_tzone_" + std::to_string(::getpid()) + ".json");
-        engine::SettingsStore::SetInstanceForTests(std::make_unique<engine::SettingsStore>(settings_));
-        L::Apply();
-        game::PlayerIntent::Current().Clear();
-        game::TrafficZoneRegistry::ResetDomainState();
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 2; ++j) {
-                engine::Object* ground = Create("Ground");
-                ground->SetLayer(L::Ground);
-                ground->GetTransform().SetPosition({-100.0f + 200.0f * j, -0.5f, -200.0f + 200.0f * i});
-                ground->AddComponent<engine::BoxCollider>(Vec3(200, 1, 200));
-            }
-        }
+        TrafficFixture::SetUp();
+        Ground(-100, -200, 2, 3);
         viewer = Create("Viewer");
         // Twelve waypoints on a ring of lanes far enough apart for twelve cars.
         engine::Object* r = Create("Route");
@@ -95,13 +72,6 @@ protected:
         // Standing far off to the side: nothing of the route is near his view.
         PlaceViewer({0, 0, 100}, 0);
     }
-    void TearDown() override {
-        SceneFixture::TearDown();
-        game::TrafficZoneRegistry::ResetDomainState();
-        testing_support::ResetGameDomainState();
-        engine::SettingsStore::ResetInstanceForTests();
-        std::filesystem::remove(settings_);
-    }
     void PlaceViewer(Vec3 at, float yaw) { viewer->GetTransform().SetPositionAndRotation(at, engine::Euler(0, yaw, 0)); }
     // Runs the zone's visits until it is full or `visits` ran out.
     void Fill(int visits = 300) {
@@ -117,7 +87,6 @@ protected:
         return n;
     }
 
-    std::filesystem::path settings_;
     engine::Object* viewer = nullptr;
     TrafficPath* route = nullptr;
     std::shared_ptr<game::TrafficZoneDefinition> definition;
