@@ -184,10 +184,12 @@ engine::Object* BuildDrivableCar(engine::Scene& scene, CarModel model, const eng
 
     // Enter points: door-sized triggers just outside both front doors.
     for (float side : {-1.0f, 1.0f}) {
+        // From the sill to a little over the roof, so a look at the door or the window finds it.
+        const float bottom = s.clearance, top = s.roof + 0.6f;
         engine::Object* door = AddPoint(*car, side < 0 ? "EnterPoint_L" : "EnterPoint_R",
-                                        Vec3(side * (s.width * 0.5f + 0.15f), s.clearance + lowerH * 0.6f, s.cabinFront - 0.7f));
+                                        Vec3(side * (s.width * 0.5f + 0.15f), (bottom + top) * 0.5f, s.cabinFront - 0.7f));
         door->SetLayer(L::Trigger);
-        auto* box = door->AddComponent<engine::BoxCollider>(Vec3(0.3f, 1.2f, 1.4f));
+        auto* box = door->AddComponent<engine::BoxCollider>(Vec3(0.3f, top - bottom, 1.4f));
         box->SetTrigger(true);
         door->AddComponent<game::VehicleEnterPoint>();
     }

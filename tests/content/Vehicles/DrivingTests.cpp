@@ -1,7 +1,8 @@
 // The drivable cars of the World on the real engine: the player walks up and takes one, drives
 // it with the per-frame intent, leaves it; the driving rules (speed limits, braking on a
 // direction change, the coasting brake, steering at speed, the idle stop) and what entering and
-// leaving do to the player (theft, exit damage, death).
+// leaving do to the player (theft, exit damage, death). Input goes in as real key events, read
+// by the intent sampler as in the game.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,12 +25,18 @@
 #include "engine/UI/UiScreen.h"
 #include "game/CameraSystem/CameraManager.h"
 #include "game/Core/GameEvents.h"
+#include "game/Economy/ICollectablePickup.h"
 #include "game/Core/PlayerIntent.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
 #include "game/Systems/Wanted/CrimeEvent.h"
 #include "game/UI/HUDController.h"
+#include "game/UI/Notifications/UserNotificationBus.h"
+#include "engine/Physics/WheelCollider.h"
+#include "game/Vehicles/IVehicleHooks.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
+#include "engine/Audio/AudioSource.h"
+#include "support/KeyboardFrames.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -38,6 +45,24 @@ using engine::Vec3;
 using game::IntentPress;
 using game::PlayerIntent;
 using game::VehicleController_Wheel;
+
+// A pickup that counts who collected it.
+class CountingPickup : public engine::Component, public game::ICollectablePickup {
+public:
+    bool TryCollect(game::PlayerState& p) override {
+        collectedBy.push_back(&p);
+        return true;
+    }
+    std::vector<game::PlayerState*> collectedBy;
+};
+
+// A wreck: it cannot drive.
+class Wreck : public engine::Component, public game::IVehicleCondition {
+public:
+    bool CanDrive() const override { return false; }
+    float CurrentHealth() const override { return 0.0f; }
+    float MaxHealth() const override { return 1000.0f; }
+};
 
 class DrivingTest : public testing_support::SceneFixture {
 protected:
@@ -49,15 +74,14 @@ protected:
         settings_ = std::filesystem::temp_directory_path() / ("h_driving_" + std::to_string(::getpid()) + ".json");
         engine::SettingsStore::SetInstanceForTests(std::make_unique<engine::SettingsStore>(settings_));
         content::GameLayers::Apply();
-        PlayerIntent::Current().Clear();
         game::events::ResetAll();
         crimeSub_ = game::events::Crimes().Subscribe([this](const game::CrimeEvent& c) { crimes.push_back(c.type); });
 
         // A long road of 200 m tiles (rays against one huge box lose precision).
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 36; ++i) {
             engine::Object* ground = Create("Ground");
             ground->SetLayer(content::GameLayers::Ground);
-            ground->GetTransform().SetPosition({0, -0.5f, -1400.0f + 200.0f * i});
+            ground->GetTransform().SetPosition({-200.0f + 200.0f * (i % 3), -0.5f, -1400.0f + 200.0f * (i / 3)});
             ground->AddComponent<engine::BoxCollider>(Vec3(200, 1, 200));
         }
         hud = content::BuildWorldHud(GetScene());
@@ -71,7 +95,6 @@ protected:
     }
     void TearDown() override {
         game::events::Crimes().Unsubscribe(crimeSub_);
-        PlayerIntent::Current().Clear();
         engine::Input::State().Reset();
         SceneFixture::TearDown();
         engine::Physics::ResetSettings();
@@ -81,18 +104,34 @@ protected:
 
     void Enter() {
         ASSERT_TRUE(car->TryEnter(player));
-        Step(20);  // past the exit cooldown
+        Frames(20);  // past the exit cooldown
     }
-    // Frames with these inputs held.
+    // Frames with the key events queued so far delivered in the first.
+    void Frames(int n) { keys_.Frames(n, [this] { Step(); }); }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+    void Down(engine::Key k) { keys_.Down(k); }
+    void Up(engine::Key k) { keys_.Up(k); }
+    // The keys for these inputs held (W or S, A or D, Space), then let go.
+    void Hold(float throttle, float steer, bool brake) {
+        if (throttle > 0) Down(engine::Key::W);
+        if (throttle < 0) Down(engine::Key::S);
+        if (steer > 0) Down(engine::Key::D);
+        if (steer < 0) Down(engine::Key::A);
+        if (brake) Down(engine::Key::Space);
+    }
+    void ReleaseAll() {
+        for (engine::Key k : {engine::Key::W, engine::Key::S, engine::Key::A, engine::Key::D, engine::Key::Space}) Up(k);
+        Frames(1);
+    }
     void Drive(float seconds, float throttle, float steer = 0.0f, bool brake = false) {
-        PlayerIntent& in = PlayerIntent::Current();
-        in.throttle = throttle;
-        in.steer = steer;
-        in.brake = brake;
-        StepSeconds(seconds);
-        in.throttle = 0.0f;
-        in.steer = 0.0f;
-        in.brake = false;
+        Hold(throttle, steer, brake);
+        Seconds(seconds);
+        ReleaseAll();
+    }
+    void PressE() {
+        Down(engine::Key::E);
+        Frames(1);
+        Up(engine::Key::E);
     }
     float Forward() const { return glm::dot(body->Velocity(), car->GetTransform().Forward()); }
     // Front and rear wheel of one side: the whole torque asked for, split by the bias.
@@ -112,9 +151,10 @@ protected:
         body->WakeUp();
         body->SetVelocity(car->GetTransform().Forward() * (kmh / 3.6f));
         body->SetAngularVelocity(Vec3(0.0f));
-        Step(1);
+        Frames(2);  // at least one physics step
     }
 
+    testing_support::KeyboardFrames keys_;
     std::filesystem::path settings_;
     engine::EventHandle crimeSub_ = 0;
     std::vector<game::CrimeType> crimes;
@@ -151,8 +191,8 @@ TEST_F(DrivingTest, EnteringTakesThePlayerInAndReportsOneTheft) {
     EXPECT_TRUE(car->OwnedByPlayer());
 
     // A second entry into the same car is no theft.
-    PlayerIntent::Current().presses[static_cast<int>(IntentPress::EnterExit)] = true;
-    Step(2);
+    PressE();
+    Frames(1);
     EXPECT_FALSE(car->IsOccupied());
     EXPECT_EQ(state->Mode(), game::PlayerMode::OnFoot);
     EXPECT_FALSE(player->GetTransform().IsChildOf(&car->GetTransform()));
@@ -164,21 +204,19 @@ TEST_F(DrivingTest, EnteringTakesThePlayerInAndReportsOneTheft) {
 
 TEST_F(DrivingTest, TheExitPressNeedsTheCooldownAndIsNotReadTwice) {
     ASSERT_TRUE(car->TryEnter(player));
-    PlayerIntent& in = PlayerIntent::Current();
     // Within 0.25 s of entering the exit key does nothing.
-    in.presses[static_cast<int>(IntentPress::EnterExit)] = true;
-    Step(3);
+    PressE();
+    Frames(2);
     EXPECT_TRUE(car->IsOccupied());
-    in.Clear();
-    Step(20);
-    // The press that gets him out is spent for everything he uses on foot.
-    in.presses[static_cast<int>(IntentPress::EnterExit)] = true;
-    in.presses[static_cast<int>(IntentPress::Interact)] = true;
-    Step(1);
+    Frames(20);
+    // The E that gets him out is spent, interact included, before anything on foot can read it.
+    Down(engine::Key::E);
+    Frames(1);
     EXPECT_FALSE(car->IsOccupied());
-    EXPECT_FALSE(in.Pressed(IntentPress::EnterExit));
-    EXPECT_FALSE(in.Pressed(IntentPress::Interact));
-    Step(10);
+    EXPECT_FALSE(PlayerIntent::Current().Pressed(IntentPress::EnterExit));
+    EXPECT_FALSE(PlayerIntent::Current().Pressed(IntentPress::Interact));
+    Up(engine::Key::E);
+    Frames(10);
     EXPECT_FALSE(car->IsOccupied());
 }
 
@@ -186,12 +224,13 @@ TEST_F(DrivingTest, FullThrottleReachesTheCutOffAndReverseIsCapped) {
     Enter();
     const float top = car->MaxSpeedKmh();
     float fastest = 0.0f;
+    Down(engine::Key::W);
     for (int i = 0; i < 30 * 60; ++i) {
-        PlayerIntent::Current().throttle = 1.0f;
-        Step(1);
+        Frames(1);
         fastest = std::max(fastest, Forward() * 3.6f);
     }
     EXPECT_EQ(std::string(car->GearLabel()), "D");
+    ReleaseAll();
     EXPECT_GT(fastest, top - 3.0f);
     EXPECT_LT(fastest, top + 3.0f);
     EXPECT_LT(std::fabs(car->GetTransform().Position().x - 3.0f), 6.0f);  // straight on over most of a kilometre
@@ -200,12 +239,13 @@ TEST_F(DrivingTest, FullThrottleReachesTheCutOffAndReverseIsCapped) {
     Drive(8.0f, 0.0f, 0.0f, true);
     EXPECT_LT(std::fabs(Forward()), 0.5f);
     float slowest = 0.0f;
+    Down(engine::Key::S);
     for (int i = 0; i < 20 * 60; ++i) {
-        PlayerIntent::Current().throttle = -1.0f;
-        Step(1);
+        Frames(1);
         slowest = std::min(slowest, Forward() * 3.6f);
     }
     EXPECT_EQ(std::string(car->GearLabel()), "R");
+    ReleaseAll();
     const float reverseTop = top * car->reverseSpeedFactor;
     EXPECT_LT(slowest, -(reverseTop - 3.0f));
     EXPECT_GT(slowest, -(reverseTop + 3.0f));
@@ -231,21 +271,18 @@ TEST_F(DrivingTest, DrivingRulesSetTheWheels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlayerIntent& in = PlayerIntent::Current();
-        in.throttle = c.throttle;
-        in.brake = c.brake;
-        StepSeconds(0.5f);  // the smoothed throttle settles
+        Hold(c.throttle, 0.0f, c.brake);
+        Seconds(0.5f);  // the smoothed throttle settles
         RollAt(c.kmh);
         EXPECT_NEAR(MotorSum(), c.motor, 1.0f);
-        EXPECT_NEAR(BrakeSum(), c.brakeTotal, 1.0f);
-        in.throttle = 0.0f;
-        in.brake = false;
+        EXPECT_NEAR(BrakeSum(), c.brakeTotal, std::max(1.0f, c.brakeTotal * 0.05f));  // the car slows within the frame
+        ReleaseAll();
     }
 }
 
 TEST_F(DrivingTest, SteeringNarrowsAtTopSpeed) {
     Enter();
-    PlayerIntent::Current().steer = 1.0f;
+    Down(engine::Key::D);
     for (int i = 0; i < 60; ++i) RollAt(0.0f);
     EXPECT_NEAR(car->CurrentSteerAngle(), car->maxSteerAngle, 0.5f);
     for (int i = 0; i < 60; ++i) RollAt(car->MaxSpeedKmh());
@@ -338,6 +375,154 @@ TEST_F(DrivingTest, TheDriverDiesWhenTheCarExplodes) {
     EXPECT_EQ(state->Mode(), game::PlayerMode::Dead);
     EXPECT_EQ(state->LastDamage().type, game::DamageType::Explosion);
     EXPECT_FALSE(player->GetTransform().IsChildOf(&car->GetTransform()));
+}
+
+TEST_F(DrivingTest, InTheAirTheCarPitchesRollsAndLosesSpin) {
+    Enter();
+    body->SetUseGravity(false);
+    body->GetTransform().SetPosition(car->GetTransform().Position() + Vec3(0, 6, 0));
+    Frames(3);
+    ASSERT_FALSE(car->IsGrounded());
+    struct Case {
+        const char* what;
+        float forwardSpeed;
+        float steer;
+        float pitchSign;  // about the car's right axis: positive noses down
+        float rollSign;   // about the car's forward axis
+    } cases[] = {
+        {"flying forward: nose down", 25.0f, 0.0f, 1.0f, 0.0f},
+        {"flying backward: tail down", -25.0f, 0.0f, -1.0f, 0.0f},
+        {"steering right rolls it", 25.0f, 1.0f, 1.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hold(0.0f, c.steer, false);
+        Seconds(0.5f);  // the steering settles
+        body->SetVelocity(car->GetTransform().Forward() * c.forwardSpeed);
+        body->SetAngularVelocity(Vec3(0.0f));
+        Frames(3);
+        const Vec3 w = body->AngularVelocity();
+        EXPECT_GT(glm::dot(w, car->GetTransform().Right()) * c.pitchSign, 0.0f);
+        if (c.rollSign != 0.0f) {
+            EXPECT_GT(glm::dot(w, car->GetTransform().Forward()) * c.rollSign, 0.0f);
+        }
+        ReleaseAll();
+    }
+    // Spin dies away in the air.
+    body->SetVelocity(Vec3(0.0f));
+    body->SetAngularVelocity(Vec3(0, 2, 0));
+    Seconds(2.0f);
+    EXPECT_LT(glm::length(body->AngularVelocity()), 1.3f);
+}
+
+TEST_F(DrivingTest, TheEngineRunsWhileDrivenAndFadesOutAfter) {
+    engine::AudioSource* engineSound = car->engineAudio.Get();
+    ASSERT_NE(engineSound, nullptr);
+    EXPECT_FALSE(engineSound->IsPlaying());
+    Enter();
+    EXPECT_TRUE(engineSound->IsPlaying());
+    const float idlePitch = engineSound->Pitch();
+    Drive(4.0f, 1.0f);
+    EXPECT_GT(engineSound->Pitch(), idlePitch);  // it revs with the speed
+    car->ExitVehicle();
+    Seconds(3.0f);
+    EXPECT_FALSE(engineSound->IsPlaying());
+    EXPECT_FLOAT_EQ(engineSound->Volume(), 0.0f);
+}
+
+TEST_F(DrivingTest, TheDriverCollectsPickupsUnderTheCarAndAnEmptyCarNone) {
+    auto pickupAt = [&](const Vec3& p) {
+        engine::Object* o = Create("Coin");
+        o->SetLayer(content::GameLayers::MoneyPickup);
+        o->GetTransform().SetPosition(p);
+        o->AddComponent<engine::BoxCollider>(Vec3(0.3f))->SetTrigger(true);
+        return o->AddComponent<CountingPickup>();
+    };
+    CountingPickup* beside = pickupAt(car->GetTransform().Position() + Vec3(0, 0.2f, 0));
+    Frames(20);
+    EXPECT_TRUE(beside->collectedBy.empty());  // nobody drives
+    Enter();
+    ASSERT_FALSE(beside->collectedBy.empty());
+    EXPECT_EQ(beside->collectedBy.front(), state);
+    // Far from the car: untouched.
+    CountingPickup* away = pickupAt(car->GetTransform().Position() + Vec3(10, 0.2f, 0));
+    Frames(20);
+    EXPECT_TRUE(away->collectedBy.empty());
+}
+
+TEST_F(DrivingTest, AWreckTakesThePlayerInButDoesNotDrive) {
+    car->destruction = car->GetObject().AddComponent<Wreck>();
+    Enter();
+    EXPECT_TRUE(car->IsOccupied());
+    EXPECT_FALSE(car->DrivingEnabled());
+    EXPECT_FALSE(car->engineAudio->IsPlaying());
+    ASSERT_NE(car->engineFailAudio.Get(), nullptr);
+    EXPECT_TRUE(car->engineFailAudio->IsPlaying());
+    const Vec3 start = car->GetTransform().Position();
+    Drive(3.0f, 1.0f);
+    EXPECT_LT(glm::distance(car->GetTransform().Position(), start), 0.1f);
+    // He can still get out.
+    PressE();
+    Frames(2);
+    EXPECT_FALSE(car->IsOccupied());
+}
+
+TEST_F(DrivingTest, BrokenSpeedLimitsNeverReachThePhysics) {
+    Enter();
+    for (float limit : {0.0f, NAN, INFINITY, -50.0f}) {
+        SCOPED_TRACE(limit);
+        car->maxSpeedKmh = limit;
+        car->maxSteerAngle = NAN;
+        Drive(1.0f, 1.0f, 1.0f);
+        EXPECT_TRUE(engine::IsFinite(body->Position()));
+        EXPECT_TRUE(engine::IsFinite(body->Velocity()));
+        EXPECT_TRUE(std::isfinite(car->CurrentSteerAngle()));
+        EXPECT_TRUE(std::isfinite(car->engineAudio->Pitch()));
+    }
+}
+
+TEST_F(DrivingTest, TheDriverHearsOfABrokenEngineAndNobodyElse) {
+    std::vector<std::string> messages;
+    const engine::EventHandle sub = game::UserNotificationBus::Raised.Subscribe(
+        [&](const game::UserNotificationRequest& r) { messages.push_back(r.Message); });
+    car->HandleEngineBroken();
+    EXPECT_TRUE(messages.empty());
+    Enter();
+    car->HandleEngineBroken();
+    EXPECT_EQ(messages, std::vector<std::string>{"Engine is broken"});
+    game::UserNotificationBus::Raised.Unsubscribe(sub);
+}
+
+TEST_F(DrivingTest, EveryModelDrivesOnItsOwnTuning) {
+    struct Case {
+        content::CarModel model;
+        float mass, maxKmh;
+        game::VehicleDriveType drive;
+    } cases[] = {
+        {content::CarModel::Hatchback, 1100.0f, 105.0f, game::VehicleDriveType::FrontWheelDrive},
+        {content::CarModel::Sedan, 1400.0f, 115.0f, game::VehicleDriveType::RearWheelDrive},
+        {content::CarModel::Van, 2200.0f, 95.0f, game::VehicleDriveType::RearWheelDrive},
+        {content::CarModel::Police, 1500.0f, 135.0f, game::VehicleDriveType::RearWheelDrive},
+    };
+    float x = 20.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(content::CarModelName(c.model));
+        engine::Object* o = content::BuildDrivableCar(GetScene(), c.model, engine::Color::White, {x, 0, -1300}, 0.0f);
+        x += 6.0f;
+        auto* v = o->GetComponent<VehicleController_Wheel>();
+        EXPECT_FLOAT_EQ(v->Body()->Mass(), c.mass);
+        EXPECT_FLOAT_EQ(v->MaxSpeedKmh(), c.maxKmh);
+        EXPECT_EQ(v->driveType, c.drive);
+        for (engine::WheelCollider* w : v->Wheels()) {
+            ASSERT_NE(w, nullptr);
+            EXPECT_FLOAT_EQ(w->suspensionDistance, 0.22f);  // the wheel tuning reached every wheel
+        }
+    }
+    // All of them settle on their wheels.
+    Frames(120);
+    for (VehicleController_Wheel* v : GetScene().FindObjectsOfType<VehicleController_Wheel>()) {
+        for (engine::WheelCollider* w : v->Wheels()) EXPECT_TRUE(w->IsGrounded()) << v->GetObject().Name();
+    }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "game/Weapons/TimedPooledEffect.h"
 #include "game/Weapons/WeaponAIM.h"
 #include "game/Weapons/WeaponEffectPools.h"
+#include "engine/Physics/Rigidbody.h"
+#include "game/Vehicles/VehicleController_Wheel.h"
 
 using namespace game;
 using engine::Vec3;
@@ -560,6 +562,36 @@ TEST_F(RangedImpactTest, ADirectHitOnAPedestrianAlarmsTheStreetAndAWallDoesNot) 
     Seconds(0.2f);
     s.gun->TryFire();
     EXPECT_EQ(CountStimuli(StimulusType::Attack), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A shot at a car is a crime against the car, whether or not the car takes damage.
+TEST_F(RangedWeaponTest, AShotCarIsAVehicleHitNotAGunshotHit) {
+    for (bool damageable : {false, true}) {
+        SCOPED_TRACE(damageable ? "a car that records hits" : "a car that takes no damage");
+        Shooter s = MakeShooter();
+        engine::Object* car = Wall("Car", {0, 1.6f, 6});
+        car->AddComponent<engine::Rigidbody>()->SetKinematic(true);
+        car->AddComponent<VehicleController_Wheel>();
+        if (damageable) car->AddComponent<testing_support::HitRecorder>();
+        Bind(s, Gun());
+        Settle();
+        crimes.clear();
+        s.gun->TryFire();
+        EXPECT_EQ(CountCrimes(CrimeType::VehicleHit), 1);
+        EXPECT_EQ(CountCrimes(CrimeType::GunshotHit), 0);
+        for (const auto& r : crimes) {
+            if (r.type == CrimeType::VehicleHit) {
+                EXPECT_EQ(r.victim.Get(), car);
+            }
+        }
+        engine::Destroy(s.root);
+        engine::Destroy(car);
+        Step();
+    }
 }
 
 }  // namespace
