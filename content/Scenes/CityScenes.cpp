@@ -1,4 +1,3 @@
-#include "content/Vehicles/DrivableCar.h"
 #include "content/Scenes/CityScenes.h"
 
 #include "content/Economy/EconomyContent.h"
@@ -12,6 +11,8 @@
 #include "content/Scenes/SceneUi.h"
 #include "content/Systems/WantedContent.h"
 #include "content/UI/WorldHud.h"
+#include "content/Vehicles/DrivableCar.h"
+#include "content/Vehicles/TrafficContent.h"
 #include "content/Weapons/PlayerWeapons.h"
 #include "content/World/CityBuilder.h"
 #include "content/World/CityLayout.h"
@@ -139,6 +140,8 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     AddImpactSystem(scene);  // before anyone's weapon is bound
     SpawnPlayer(scene, *layout);
     AddParkedCars(scene, *layout);
+    // Traffic fills the zones around the player, out of his sight.
+    AddTraffic(scene, *layout);
     // Pedestrians fill the zones around the player once he stands in the streets.
     AddPedestrians(scene);
     AddWantedSystem(scene);
