@@ -12,6 +12,7 @@
 #include "game/Systems/ActionMap.h"
 #include "game/Core/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
+#include "game/World/Props/KnockableProp.h"
 
 namespace testing_support {
 
@@ -25,6 +26,7 @@ inline void ResetGameDomainState() {
     game::ExplosionSystem::ResetDomainState();
     game::LocalizationService::ResetDomainState();
     game::ActionMap::ResetInstanceForTests();
+    game::KnockableProp::ResetKnockedCount();
 }
 
 }  // namespace testing_support
