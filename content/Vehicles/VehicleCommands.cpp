@@ -166,8 +166,11 @@ void DumpWrecks(engine::DumpValue& d, const std::vector<game::VehicleController_
 void DumpProps(engine::DumpValue& root) {
     auto& d = root["props"];
     int standing = 0, down = 0;
+    auto& kinds = d["byKind"];
     for (const game::KnockableProp* p : engine::SceneManager::Active().FindObjectsOfType<game::KnockableProp>(true)) {
         (p->IsKnocked() ? down : standing) += 1;
+        auto& n = kinds[p->GetObject().Name()];
+        n = (n.AsInteger() ? static_cast<int>(*n.AsInteger()) : 0) + 1;
     }
     d["knockable"] = standing + down;
     d["standing"] = standing;
