@@ -13,13 +13,7 @@ void SuspensionImpactAudio::Awake() {
     if (!audioData) {
         if (const SuspensionImpactReporter* r = reporter.Get()) audioData = r->AudioData();
     }
-    if (!audioSource) {
-        auto* src = GetObject().AddComponent<engine::AudioSource>();
-        src->SetPlayOnAwake(false);
-        src->SetLoop(false);
-        src->SetSpatialBlend(1.0f);
-        audioSource = src;
-    }
+    if (!audioSource) audioSource = MakeOneShotSource(GetObject());
 }
 
 void SuspensionImpactAudio::OnEnable() {

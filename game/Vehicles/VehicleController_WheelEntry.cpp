@@ -137,6 +137,10 @@ void VehicleController_Wheel::ExitVehicle() {
         // The key that got him out must not reach what he can use again on foot this frame.
         PlayerIntent::Current().Consume(IntentPress::Interact);
     }
+    ForgetDriver();
+}
+
+void VehicleController_Wheel::ForgetDriver() {
     FadeOutEngine();
     if (HUDController* h = hud.Get()) {
         h->SetVehicleHudVisible(false);
@@ -241,19 +245,7 @@ void VehicleController_Wheel::HandleExploded() {
     braking_ = false;
     currentGear_ = Gear::Neutral;
     if (CameraManager* rig = cameraManager_.Get()) rig->ExitVehicle();
-    FadeOutEngine();
-    if (HUDController* h = hud.Get()) {
-        h->SetVehicleHudVisible(false);
-        h->SetPlayerHealthVisible(true);
-        h->SetWeaponHudVisible(true);
-    }
-    driver_.Reset();
-    driverState_.Reset();
-    driverController_.Reset();
-    driverWeapons_.Reset();
-    driverInteractor_.Reset();
-    driverCharacterController_.Reset();
-    hud.Reset();
+    ForgetDriver();
     DamageInfo info;
     info.amount = 9999.0f;
     info.type = DamageType::Explosion;

@@ -16,13 +16,7 @@ void VehicleCrashAudio::Awake() {
     if (!impactData) {
         if (const VehicleImpactReporter* r = reporter.Get()) impactData = r->ImpactData();
     }
-    if (!audioSource) {
-        auto* src = GetObject().AddComponent<engine::AudioSource>();
-        src->SetPlayOnAwake(false);
-        src->SetLoop(false);
-        src->SetSpatialBlend(1.0f);
-        audioSource = src;
-    }
+    if (!audioSource) audioSource = MakeOneShotSource(GetObject());
 }
 
 void VehicleCrashAudio::OnEnable() {

@@ -9,6 +9,7 @@
 #include "engine/Audio/AudioClip.h"
 #include "engine/Audio/AudioSource.h"
 #include "engine/Core/Math.h"
+#include "engine/Core/Object.h"
 #include "engine/Core/Random.h"
 
 namespace game {
@@ -51,6 +52,15 @@ inline TierPick PickTierSound(float value, const SoundTier (&tiers)[3], const en
         return pick;
     }
     return pick;
+}
+
+// A one-shot source of the car's own: three-dimensional, silent until asked.
+inline engine::AudioSource* MakeOneShotSource(engine::Object& car) {
+    auto* src = car.AddComponent<engine::AudioSource>();
+    src->SetPlayOnAwake(false);
+    src->SetLoop(false);
+    src->SetSpatialBlend(1.0f);
+    return src;
 }
 
 // Plays the pick once on the source at its pitch; false when there is nothing to play.
