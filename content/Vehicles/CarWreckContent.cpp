@@ -249,12 +249,12 @@ Object* BuildCarSmoke(Scene& scene) {
 Object* BuildCarFlame(Scene& scene) {
     Object* root = scene.CreateObject("CarFlame");
     root->SetLayer(GameLayers::Debris);
-    ParticleSystem& f = Looping(*Upward(scene, *root, "Fire"), 40.0f);
+    ParticleSystem& f = Looping(*Upward(scene, *root, "Fire"), 70.0f);
     f.shape = ParticleShape::Box;
-    f.shapeBoxSize = Vec3(1.2f, 0.9f, 0.2f);
-    f.startLifetime = MinMax(0.35f, 0.7f);
-    f.startSpeed = MinMax(0.8f, 2.0f);
-    f.startSize = MinMax(0.45f, 0.9f);
+    f.shapeBoxSize = Vec3(1.3f, 1.0f, 0.2f);
+    f.startLifetime = MinMax(0.45f, 0.9f);
+    f.startSpeed = MinMax(1.2f, 2.6f);
+    f.startSize = MinMax(0.7f, 1.3f);
     f.startRotation = MinMax(0.0f, 360.0f);
     f.startColor = Color{1.0f, 0.72f, 0.25f, 1.0f};
     f.startColor2 = Color{1.0f, 0.4f, 0.1f, 1.0f};
