@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/Characters/ModelParts.h"
+#include "content/Vehicles/CarWreckContent.h"
 #include "content/World/CityLayout.h"
 #include "content/World/GameLayers.h"
 #include "engine/Audio/AudioSource.h"
@@ -193,6 +194,7 @@ engine::Object* BuildDrivableCar(engine::Scene& scene, CarModel model, const eng
         box->SetTrigger(true);
         door->AddComponent<game::VehicleEnterPoint>();
     }
+    AddCarDamageAndEffects(*car, model, wc);
     car->SetActive(true);
     return car;
 }

@@ -9,6 +9,7 @@
 #include "content/World/CityGeneration.h"
 #include "content/World/CityMeshes.h"
 #include "content/World/GameLayers.h"
+#include "content/World/KnockableProps.h"
 #include "content/World/NavAreas.h"
 #include "content/World/Surfaces.h"
 #include "engine/Core/Log.h"
@@ -262,6 +263,7 @@ struct CityBuilder::Impl {
             Vec3 size = PropSize(p.kind);
             AddBox(o, {0, size.y * 0.5f, 0}, size);
             MarkSurface(*o, MaterialOf(p.kind));
+            if (options.colliders && IsKnockable(p.kind)) MakeKnockable(*o, p.kind);
         }
     }
 

@@ -167,6 +167,8 @@ private:
     void PlayEngineFail();
     void RefreshVehicleHud();
     void SetDriverControls(bool enabled);
+    // The engine fades, the on-foot HUD is back and the car keeps no reference to its driver.
+    void ForgetDriver();
     void TryCollectNearbyMoneyPickups();
     IVehicleHorn* Horn() const;
     IVehicleCondition* Condition() const;

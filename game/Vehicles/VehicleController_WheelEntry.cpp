@@ -137,6 +137,10 @@ void VehicleController_Wheel::ExitVehicle() {
         // The key that got him out must not reach what he can use again on foot this frame.
         PlayerIntent::Current().Consume(IntentPress::Interact);
     }
+    ForgetDriver();
+}
+
+void VehicleController_Wheel::ForgetDriver() {
     FadeOutEngine();
     if (HUDController* h = hud.Get()) {
         h->SetVehicleHudVisible(false);
@@ -233,7 +237,15 @@ void VehicleController_Wheel::HandleExploded() {
     engine::Object* player = driver_.Get();
     PlayerState* state = driverState_.Get();
     if (!player || !state || state->Mode() != PlayerMode::Driving) return;
+    // He leaves the car's books before the blast kills him: once he is no longer under the seat
+    // the death sequence cannot find the car to take him out, so the car forgets him, gives the
+    // camera back and puts the on-foot HUD up here. His controls stay off: he is about to die.
     player->GetTransform().SetParent(OriginalParent(), true);
+    throttle_ = steer_ = 0.0f;
+    braking_ = false;
+    currentGear_ = Gear::Neutral;
+    if (CameraManager* rig = cameraManager_.Get()) rig->ExitVehicle();
+    ForgetDriver();
     DamageInfo info;
     info.amount = 9999.0f;
     info.type = DamageType::Explosion;

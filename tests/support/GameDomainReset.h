@@ -18,6 +18,7 @@
 #include "game/Systems/ActionMap.h"
 #include "game/Core/StimulusBus.h"
 #include "game/Weapons/RangedWeapon.h"
+#include "game/World/Props/KnockableProp.h"
 
 namespace testing_support {
 
@@ -37,6 +38,7 @@ inline void ResetGameDomainState() {
     game::MenuManager::IsPauseMenu = false;
     game::PlayerIntent::Current().Clear();
     game::ActionMap::ResetInstanceForTests();
+    game::KnockableProp::ResetKnockedCount();
 }
 
 }  // namespace testing_support

@@ -375,6 +375,13 @@ TEST_F(DrivingTest, TheDriverDiesWhenTheCarExplodes) {
     EXPECT_EQ(state->Mode(), game::PlayerMode::Dead);
     EXPECT_EQ(state->LastDamage().type, game::DamageType::Explosion);
     EXPECT_FALSE(player->GetTransform().IsChildOf(&car->GetTransform()));
+    // The car has let him go (the death sequence can no longer find it), with his controls off.
+    EXPECT_FALSE(car->IsOccupied());
+    EXPECT_FALSE(player->GetComponent<game::FirstPersonController>()->Enabled());
+    EXPECT_FALSE(player->GetComponent<engine::CharacterController>()->Enabled());
+    Step(2);
+    EXPECT_EQ(state->Mode(), game::PlayerMode::Dead);
+    EXPECT_FALSE(player->GetComponent<game::FirstPersonController>()->Enabled());
 }
 
 TEST_F(DrivingTest, InTheAirTheCarPitchesRollsAndLosesSpin) {
