@@ -3,6 +3,7 @@
 // clip is made once per process on first use and shared afterwards (nothing is synthesised per
 // play). Music and ambience are mono at MusicRate; their loops are seamless (the tail that
 // rings past the loop's end is folded back onto its start).
+#include <chrono>
 #include <memory>
 
 #include "engine/Audio/AudioClip.h"
@@ -35,6 +36,19 @@ game::VoiceSetPtr VoiceSetFor(VoiceKind kind);
 game::PlayerMovementAudioSetPtr MovementAudioSet();
 engine::AudioClipPtr StepsLoopClip();
 const std::vector<engine::AudioClipPtr>& SlideStartClips();
+
+// Seconds of CPU spent synthesising the set so far in this process (each clip is made once).
+double SoundSynthesisSeconds();
+void AddSynthesisSeconds(double seconds);
+// Runs a builder and adds its time to SoundSynthesisSeconds.
+template <typename F>
+auto TimedSynthesis(F&& build) {
+    struct Add {
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        ~Add() { AddSynthesisSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()); }
+    } timer;
+    return build();
+}
 
 // The scene's music and voice arbiter (World), and the menu theme (Menu).
 void AddWorldAudio(engine::Scene& scene);

@@ -95,7 +95,7 @@ Wave StepsLoop() {
 }  // namespace
 
 game::PlayerMovementAudioSetPtr MovementAudioSet() {
-    static const game::PlayerMovementAudioSetPtr set = [] {
+    static const game::PlayerMovementAudioSetPtr set = TimedSynthesis([] {
         auto s = std::make_shared<game::PlayerMovementAudioSet>();
         s->walkClips = Steps("Step", 101, 0.5f, 4);
         s->sprintClips = Steps("Run step", 201, 1.0f, 4);
@@ -105,17 +105,18 @@ game::PlayerMovementAudioSetPtr MovementAudioSet() {
         s->crouchStartClips = {Synth::ToClip(Rustle(0.22f, 1600.0f, 501, false), "Crouch down")};
         s->crouchEndClips = {Synth::ToClip(Rustle(0.28f, 1900.0f, 503, true), "Stand up")};
         return game::PlayerMovementAudioSetPtr(s);
-    }();
+    });
     return set;
 }
 
 engine::AudioClipPtr StepsLoopClip() {
-    static const engine::AudioClipPtr clip = Synth::ToClip(StepsLoop(), "Steps loop");
+    static const engine::AudioClipPtr clip = TimedSynthesis([] { return Synth::ToClip(StepsLoop(), "Steps loop"); });
     return clip;
 }
 
 const std::vector<engine::AudioClipPtr>& SlideStartClips() {
-    static const std::vector<engine::AudioClipPtr> clips = {Synth::ToClip(Slide(), "Slide")};
+    static const std::vector<engine::AudioClipPtr> clips =
+        TimedSynthesis([] { return std::vector<engine::AudioClipPtr>{Synth::ToClip(Slide(), "Slide")}; });
     return clips;
 }
 

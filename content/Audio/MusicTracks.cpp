@@ -4,6 +4,8 @@
 // loop point falls inside continuing sound instead of cutting it.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "content/Audio/GameSounds.h"
@@ -28,9 +30,25 @@ public:
     float Beat() const { return beat_; }
     float LoopSeconds() const { return beat_ * static_cast<float>(bars_ * perBar_); }
     void Add(const Wave& w, float atBeat, float gain) { Synth::MixInto(out_, w, atBeat * beat_, gain); }
+    // A note or chord already rendered with the same instrument, pitches and length is reused:
+    // the pieces repeat their bars, so most notes are rendered once.
+    template <typename F>
+    const Wave& Cached(std::string key, F&& render) {
+        auto it = cache_.find(key);
+        if (it == cache_.end()) it = cache_.emplace(std::move(key), render()).first;
+        return it->second;
+    }
+    static std::string Key(const char* what, const std::vector<int>& notes, float a, float b) {
+        std::string k = what;
+        for (int n : notes) k += "," + std::to_string(n);
+        return k + "|" + std::to_string(a) + "|" + std::to_string(b);
+    }
 
     // A soft pad chord: two detuned saws per note, low-passed, slow attack and release.
     void Pad(const std::vector<int>& notes, float atBeat, float beats, float gain, float cutoff = 1400.0f) {
+        Add(Cached(Key("pad", notes, beats, cutoff), [&] { return PadWave(notes, beats, cutoff); }), atBeat, gain);
+    }
+    Wave PadWave(const std::vector<int>& notes, float beats, float cutoff) {
         const float len = beats * beat_ + 0.6f;
         Wave chord = Synth::Silence(len, MusicRate);
         for (int n : notes) {
@@ -40,19 +58,26 @@ public:
         }
         Synth::LowPass(chord, cutoff);
         Synth::Envelope(chord, {0.35f, 0.3f, 0.8f, 0.6f});
-        Add(chord, atBeat, gain);
+        return chord;
     }
     // An electric-piano-like note: sine with a decaying octave partial.
     void Keys(int note, float atBeat, float beats, float gain) {
+        Add(Cached(Key("keys", {note}, beats, 0), [&] { return KeysWave(note, beats); }), atBeat, gain);
+    }
+    Wave KeysWave(int note, float beats) {
         const float len = beats * beat_ + 0.4f;
         Wave body = Synth::Tone(Shape::Sine, Hz(note), len, 0.8f, MusicRate);
         Wave bell = Synth::Tone(Shape::Sine, Hz(note) * 2.0f, len, 0.35f, MusicRate);
         Synth::Decay(bell, 0.5f);
         Wave w = Synth::Mix(body, bell);
         Synth::Envelope(w, {0.005f, 0.4f, 0.45f, 0.35f});
-        Add(w, atBeat, gain);
+        return w;
     }
     void Lead(int note, float atBeat, float beats, float gain, Shape shape = Shape::Triangle) {
+        Add(Cached(Key("lead", {note, static_cast<int>(shape)}, beats, 0), [&] { return LeadWave(note, beats, shape); }),
+            atBeat, gain);
+    }
+    Wave LeadWave(int note, float beats, Shape shape) {
         const float len = beats * beat_ + 0.15f;
         const float hz = Hz(note);
         // A gentle vibrato that starts after the attack.
@@ -60,9 +85,12 @@ public:
                                    len, 0.7f, MusicRate);
         Synth::LowPass(w, 3200.0f);
         Synth::Envelope(w, {0.02f, 0.15f, 0.7f, 0.15f});
-        Add(w, atBeat, gain);
+        return w;
     }
     void Bass(int note, float atBeat, float beats, float gain, bool gritty = false) {
+        Add(Cached(Key("bass", {note, gritty ? 1 : 0}, beats, 0), [&] { return BassWave(note, beats, gritty); }), atBeat, gain);
+    }
+    Wave BassWave(int note, float beats, bool gritty) {
         const float len = beats * beat_ + 0.08f;
         Wave w = gritty ? Synth::Tone(Shape::Saw, Hz(note), len, 0.8f, MusicRate)
                         : Synth::Mix(Synth::Tone(Shape::Sine, Hz(note), len, 0.8f, MusicRate),
@@ -72,7 +100,7 @@ public:
             Synth::Saturate(w, 1.8f);
         }
         Synth::Envelope(w, {0.008f, 0.12f, 0.75f, 0.07f});
-        Add(w, atBeat, gain);
+        return w;
     }
     void Kick(float atBeat, float gain) {
         static const Wave k = [] {
@@ -144,6 +172,7 @@ private:
     int bars_;
     int perBar_;
     Wave out_;
+    std::map<std::string, Wave> cache_;
 };
 
 using Chord = std::vector<int>;
@@ -365,7 +394,7 @@ engine::AudioClipPtr Once(Wave (*make)(), const char* name) { return Synth::ToCl
 }  // namespace
 
 game::MusicProfilePtr WorldMusicProfile() {
-    static const game::MusicProfilePtr profile = [] {
+    static const game::MusicProfilePtr profile = TimedSynthesis([] {
         auto p = std::make_shared<game::MusicProfile>();
         p->ambientLoop = Once(CityAmbience, "City ambience");
         p->ambientVolume = 0.35f;
@@ -375,22 +404,22 @@ game::MusicProfilePtr WorldMusicProfile() {
         p->combatTracks = {{Once(CombatSirens, "Sirens"), 0.6f, 1.0f, 2, 4},
                            {Once(CombatHeat, "Heat"), 0.6f, 1.0f, 2, 4}};
         return game::MusicProfilePtr(p);
-    }();
+    });
     return profile;
 }
 
 engine::AudioClipPtr MenuThemeClip() {
-    static const engine::AudioClipPtr clip = Once(MenuTheme, "Menu theme");
+    static const engine::AudioClipPtr clip = TimedSynthesis([] { return Once(MenuTheme, "Menu theme"); });
     return clip;
 }
 
 engine::AudioClipPtr DeathMusicClip() {
-    static const engine::AudioClipPtr clip = Once(DeathPiece, "Wasted");
+    static const engine::AudioClipPtr clip = TimedSynthesis([] { return Once(DeathPiece, "Wasted"); });
     return clip;
 }
 
 engine::AudioClipPtr ArrestMusicClip() {
-    static const engine::AudioClipPtr clip = Once(ArrestPiece, "Busted");
+    static const engine::AudioClipPtr clip = TimedSynthesis([] { return Once(ArrestPiece, "Busted"); });
     return clip;
 }
 

@@ -1,7 +1,11 @@
 // Where the sound set is put into the scenes: the World's music and voice arbiter, the menu's
 // theme, the player's voice, steps and sequence music, and each NPC's voice.
 #include "content/Audio/GameSounds.h"
+
+#include <cmath>
+
 #include "engine/Audio/AudioSource.h"
+#include "engine/Core/Log.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
 #include "game/Audio/MusicSystem.h"
@@ -15,10 +19,19 @@
 
 namespace content {
 
+namespace {
+double synthesisSeconds = 0.0;
+}  // namespace
+
+double SoundSynthesisSeconds() { return synthesisSeconds; }
+void AddSynthesisSeconds(double seconds) { synthesisSeconds += seconds; }
+
 void AddWorldAudio(engine::Scene& scene) {
     auto* music = scene.CreateObject("MusicSystem")->AddComponent<game::MusicSystem>();
     music->profile = WorldMusicProfile();
     scene.CreateObject("VoiceSystem")->AddComponent<game::VoiceSystem>();
+    engine::Log::Info("GameSounds", engine::Str("Sound set synthesised in {} ms (made once per run).",
+                                                std::lround(SoundSynthesisSeconds() * 1000.0)));
 }
 
 void AddMenuTheme(engine::Scene& scene) {

@@ -264,8 +264,10 @@ game::VoiceSetPtr Build(VoiceKind kind) {
 }  // namespace
 
 game::VoiceSetPtr VoiceSetFor(VoiceKind kind) {
-    static const game::VoiceSetPtr sets[] = {Build(VoiceKind::Player), Build(VoiceKind::Civilian),
-                                             Build(VoiceKind::Officer), Build(VoiceKind::Gang)};
+    static const game::VoiceSetPtr sets[] = {TimedSynthesis([] { return Build(VoiceKind::Player); }),
+                                             TimedSynthesis([] { return Build(VoiceKind::Civilian); }),
+                                             TimedSynthesis([] { return Build(VoiceKind::Officer); }),
+                                             TimedSynthesis([] { return Build(VoiceKind::Gang); })};
     return sets[static_cast<int>(kind)];
 }
 

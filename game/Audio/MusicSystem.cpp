@@ -348,6 +348,9 @@ void MusicSystem::Reevaluate() {
     if (desired == currentState_) return;
     currentState_ = desired;
     PlayNewTrack(desired, true);
+    engine::Log::Info("MusicSystem", engine::Str("State {} at {} s, track {}", MusicStateName(desired),
+                                                 std::round(engine::Time::GameTime() * 100.0f) / 100.0f,
+                                                 currentTrack_ && currentTrack_->clip ? currentTrack_->clip->Name() : "none"));
 }
 
 }  // namespace game
