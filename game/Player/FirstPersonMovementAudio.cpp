@@ -4,6 +4,7 @@
 
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
+#include "engine/Core/Time.h"
 #include "game/Player/FirstPersonController.h"
 
 namespace game {
@@ -93,7 +94,9 @@ void FirstPersonMovementAudio::Update() {
     engine::Vec3 v = c->CapsuleVelocity();
     const float speed = std::sqrt(v.x * v.x + v.z * v.z);
 
-    if (grounded && !sliding && speed >= minMoveSpeed) {
+    // A paused game (time scale 0) holds the step loops where they are, as standing still does.
+    const bool paused = engine::Time::DeltaTime() <= 0.0f;
+    if (grounded && !sliding && speed >= minMoveSpeed && !paused) {
         if (crouching) PlayOnly(crouchMoveSource.Get(), crouchPitch);
         else if (c->IsSprinting()) PlayOnly(runSource.Get(), runPitch);
         else PlayOnly(stepsSource.Get(), walkPitch);

@@ -2,8 +2,8 @@
 // Footsteps as looping recordings on three 2D voices (walk, run, crouch-walk, all one clip at
 // their own pitch), and one-shots for jumping, landing, crouching down, standing up and starting
 // a slide. Reads only the FirstPersonController's flags and its body's horizontal speed (m/s).
-// A step loop that is not wanted is paused, not stopped, so walking again resumes it where it
-// left off.
+// A step loop that is not wanted (or any loop while the game is paused) is paused, not stopped,
+// so walking again resumes it where it left off.
 #include <vector>
 
 #include "engine/Audio/AudioSource.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Audio/Synth.h"
+#include "engine/Core/Time.h"
 #include "game/Player/FirstPersonMovementAudio.h"
 #include "game/Player/PlayerMovementAudio.h"
 #include "tests/game/Player/MovementFixture.h"
@@ -87,6 +88,19 @@ TEST_F(MovementAudioTest, StepLoopsPauseInPlaceAndFollowTheGait) {
     EXPECT_TRUE(a->stepsSource->IsPlaying());
     EXPECT_GT(a->stepsSource->Time(), held);
     EXPECT_LT(a->stepsSource->Time(), held + 0.5f);
+
+    // The game paused mid-stride: the loop holds its place and goes on when the game does.
+    engine::Time::SetTimeScale(0.0f);
+    Frame();
+    ASSERT_TRUE(a->stepsSource->IsPaused());
+    const float pausedAt = a->stepsSource->Time();
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(a->stepsSource->Time(), pausedAt);
+    engine::Time::SetTimeScale(1.0f);
+    Seconds(0.2f);
+    EXPECT_TRUE(a->stepsSource->IsPlaying());
+    EXPECT_GT(a->stepsSource->Time(), pausedAt);
+    EXPECT_LT(a->stepsSource->Time(), pausedAt + 0.4f);
 
     a->SetAudioSourcesEnabled(false);
     EXPECT_FALSE(a->stepsSource->IsPlaying());
