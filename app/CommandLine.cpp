@@ -71,6 +71,8 @@ std::string HelpText() {
            "  --exec \"CMD; CMD\"     run console commands after the first frame (repeatable, in order)\n"
            "  --dump-state FILE     write a JSON snapshot of the game to FILE on exit\n"
            "  --screenshot T:FILE   write a PNG of the frame at game time T (repeatable)\n"
+           "  --record-audio FILE   write the run's sound mix to FILE (16-bit stereo WAV, 22,050 Hz,\n"
+           "                        at most the last 60 s); the run is rendered, not heard\n"
            "  --size WxH            window size (default: as last time, else 1280x720)\n"
            "  --fullscreen          start full screen\n"
            "  --windowed            start in a window\n"
@@ -150,6 +152,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::
             o.exec.push_back(v);
         } else if (a == "--dump-state") {
             if (!value(i, o.dumpStatePath)) return false;
+        } else if (a == "--record-audio") {
+            if (!value(i, o.recordAudioPath)) return false;
         } else if (a == "--screenshot") {
             if (!value(i, v)) return false;
             size_t colon = v.find(':');

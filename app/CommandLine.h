@@ -31,6 +31,8 @@ struct AppOptions {
     std::string scriptPath;
     std::vector<std::string> exec;  // each --exec in order; each may hold "CMD; CMD"
     std::string dumpStatePath;
+    // The run's sound mix as a 16-bit stereo WAV at 22,050 Hz (the last 60 s of a longer run).
+    std::string recordAudioPath;
     std::vector<ScreenshotRequest> screenshots;
     int width = 1280;
     int height = 720;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/AppCommands.h"
+#include "app/AudioRecording.h"
 #include "app/BuildInfo.h"
 #include "app/ConsoleOverlay.h"
 #include "app/Services.h"
@@ -115,6 +116,7 @@ bool GameApp::Impl::Setup() {
     engine = std::make_unique<engine::Engine>();
     PlatformOptions po;
     po.headless = options.headless;
+    if (!options.recordAudioPath.empty()) po.recordAudioRate = RecordSampleRate;
     po.width = options.width;
     po.height = options.height;
     if (!options.headless) {
@@ -356,7 +358,13 @@ int GameApp::Impl::Finish() {
     if (auto w = platform->CurrentWindow()) RememberPlacement(engine::SettingsStore::Instance(), *w);
     settingsSaved = engine::SettingsStore::FlushInstance();
     if (!settingsSaved) std::fprintf(stderr, "harbor: the settings could not be saved (see the warning above)\n");
-    bool ok = WriteDump() && settingsSaved && screenshotErrors.empty();
+    bool recorded = true;
+    if (!options.recordAudioPath.empty()) {
+        std::string error;
+        recorded = WriteAudioRecording(options.recordAudioPath, error);
+        if (!recorded) std::fprintf(stderr, "harbor: cannot write the audio recording: %s\n", error.c_str());
+    }
+    bool ok = WriteDump() && settingsSaved && screenshotErrors.empty() && recorded;
     engine::StateDump::RemoveProvider(dumpProvider);
     engine::AppLifecycle::Uninstall();
     platform.reset();

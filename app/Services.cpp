@@ -61,6 +61,11 @@ PlatformServices::PlatformServices(engine::Engine& engine, const PlatformOptions
     // Without a sound card the device falls back to a silent one with a single warning.
     engine::AudioOptions audio;
     audio.headless = options.headless;
+    if (options.recordAudioRate > 0) {
+        audio.headless = false;
+        audio.loopback = true;
+        audio.loopbackSampleRate = options.recordAudioRate;
+    }
     engine::AudioDevice::Create(audio);
 }
 

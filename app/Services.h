@@ -22,6 +22,8 @@ struct PlatformOptions {
     std::optional<int> x;  // window position; unset centres it
     std::optional<int> y;
     bool fullscreen = false;
+    // Render the sound to memory at this rate (for --record-audio) instead of playing it.
+    int recordAudioRate = 0;
 };
 
 class PlatformServices {

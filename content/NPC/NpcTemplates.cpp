@@ -1,4 +1,5 @@
 #include "content/NPC/NpcTemplates.h"
+#include "content/Audio/GameSounds.h"
 
 #include <algorithm>
 #include <array>
@@ -243,6 +244,9 @@ engine::Object* BuildNpc(engine::Scene& scene, const KindSpec& kind) {
     }
 
     AddNpcRagdoll(*root, *npcHealth);
+    AddNpcVoice(*root, kind.brain == BrainKind::Officer ? VoiceKind::Officer
+                       : kind.brain == BrainKind::None  ? VoiceKind::Civilian
+                                                        : VoiceKind::Gang);
 
     engine::Object* bar = scene.CreateObject("HealthBar", &root->GetTransform());
     bar->SetLayer(root->Layer());

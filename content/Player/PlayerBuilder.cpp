@@ -5,6 +5,7 @@
 #include "content/Characters/CharacterBuilder.h"
 #include "content/World/GameLayers.h"
 #include "content/World/Surfaces.h"
+#include "content/Audio/GameSounds.h"
 #include "engine/Audio/AudioListener.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
@@ -123,6 +124,8 @@ engine::Object* BuildPlayer(engine::Scene& scene, engine::Vec3 position, float y
     MarkSurface(*player, ImpactMaterial::Flesh);
     AddBloodDrops(*player);
     interactor->interactMask = engine::LayerMask::AllLayers & ~L::Mask({L::Player, L::IgnoreRaycast});
+    // His voice, his steps and the music of the death and arrest sequences.
+    AddPlayerAudio(*player);
 
     player->SetActive(true);
 

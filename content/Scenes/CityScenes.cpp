@@ -1,5 +1,6 @@
 #include "content/Scenes/CityScenes.h"
 
+#include "content/Audio/GameSounds.h"
 #include "content/Economy/EconomyContent.h"
 #include "content/NPC/Pedestrians/PedestrianContent.h"
 #include "content/Player/PlayerBuilder.h"
@@ -145,6 +146,8 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     // Pedestrians fill the zones around the player once he stands in the streets.
     AddPedestrians(scene);
     AddWantedSystem(scene);
+    // The music (calm, or combat while he is wanted) and the arbiter of everybody's voices.
+    AddWorldAudio(scene);
     // Coins in the streets, drops from the dead, the shop counters and the free pickups.
     AddEconomy(scene, *layout);
     // Whatever falls through the city is brought back; roads are its lowest floor.
@@ -237,6 +240,7 @@ void BuildMenuScene(engine::Scene& scene) {
     engine::Object* menu = BuildMainMenu(scene, 10);
     auto* keys = menu->AddComponent<MenuKeys>();
     keys->menu = menu->GetComponent<game::MenuManager>();
+    AddMenuTheme(scene);
     AddFpsCounter(scene, 20.0f);
 }
 

@@ -49,6 +49,11 @@ engine::Event<const ExplosionReport&>& Explosions() {
     return e;
 }
 
+engine::Event<engine::Scene&, MusicCue>& MusicCues() {
+    static engine::Event<engine::Scene&, MusicCue> e;
+    return e;
+}
+
 void ResetAll() {
     Stimuli().Clear();
     Crimes().Clear();
@@ -59,6 +64,7 @@ void ResetAll() {
     NpcRecycled().Clear();
     NpcAggroReset().Clear();
     Explosions().Clear();
+    MusicCues().Clear();
 }
 
 }  // namespace game::events

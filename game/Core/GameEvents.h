@@ -67,6 +67,12 @@ engine::Event<engine::Scene&>& NpcAggroReset();
 // A blast was resolved: for the flash, fireball, smoke, boom and camera shake.
 engine::Event<const ExplosionReport&>& Explosions();
 
+// ---- music cues ----
+// A death or arrest sequence of this scene begins (the music stops at once, so the sequence's
+// own music plays alone) or its recovery is complete (the music comes back with a fade).
+enum class MusicCue { StopImmediate, ResumeWithFade };
+engine::Event<engine::Scene&, MusicCue>& MusicCues();
+
 // Drops every listener of every event above.
 void ResetAll();
 

@@ -205,6 +205,7 @@ void PlayerRecovery::BeginDeathSequence(bool wasDriving) {
     } else {
         SpawnDeathRagdoll();
     }
+    StartSequenceMusic(S().deathMusic);
     onCutsceneComplete_ = [this] { ShowRecoveryOptions(RecoveryFlowType::Death); };
     engine::Object* target = cutsceneTarget_ ? cutsceneTarget_.Get() : &GetObject();
     BeginCutscene(target, OverlayTextFor(RecoveryFlowType::Death));
@@ -216,9 +217,22 @@ void PlayerRecovery::BeginArrestSequence(bool wasDriving) {
     cutsceneTarget_.Reset();
     if (wasDriving) LeaveVehicleForSequence();
     SpawnArrestedFigure();
+    StartSequenceMusic(S().arrestMusic);
     onCutsceneComplete_ = [this] { ShowRecoveryOptions(RecoveryFlowType::Arrest); };
     engine::Object* target = cutsceneTarget_ ? cutsceneTarget_.Get() : &GetObject();
     BeginCutscene(target, OverlayTextFor(RecoveryFlowType::Arrest));
+}
+
+void PlayerRecovery::StartSequenceMusic(const engine::AudioClipPtr& clip) {
+    // The background music stops first so the sequence's own music plays alone.
+    events::MusicCues().Raise(GetScene(), events::MusicCue::StopImmediate);
+    engine::AudioSource* s = S().sequenceMusicSource.Get();
+    if (!s) return;
+    s->Stop();
+    if (!clip) return;
+    s->SetClip(clip);
+    s->SetLoop(false);
+    s->Play();
 }
 
 void PlayerRecovery::LeaveVehicleForSequence() {
@@ -521,6 +535,8 @@ void PlayerRecovery::CompleteRecovery(engine::Object* point, bool clearWanted) {
     if (cutsceneRoutine_) StopRoutine(cutsceneRoutine_);
     cutsceneRoutine_ = 0;
     flowActive_ = false;
+    if (engine::AudioSource* s = S().sequenceMusicSource.Get()) s->Stop();
+    events::MusicCues().Raise(GetScene(), events::MusicCue::ResumeWithFade);
 
     // 4-6. Back in one piece.
     S().SetPlayerVisual(true);

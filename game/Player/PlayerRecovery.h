@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio/AudioClip.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
@@ -58,6 +59,7 @@ public:
     void Awake() override;
 
 private:
+    void StartSequenceMusic(const engine::AudioClipPtr& clip);
     PlayerState& S() const;
     void GatherRenderers();
     void BeginArrestSequence(bool wasDriving);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio/AudioSource.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Math.h"
@@ -85,6 +86,10 @@ public:
     // The body (or the handcuffed figure) lies until the recovery removes it.
     // The figure shown handcuffed after an arrest.
     const engine::Template* arrestedNpcPrefab = nullptr;
+    // Played on sequenceMusicSource after the background music stops at once (none: silence).
+    engine::AudioClipPtr deathMusic;
+    engine::AudioClipPtr arrestMusic;
+    engine::Ref<engine::AudioSource> sequenceMusicSource;
     std::string arrestAnimatorBool = "IsArrested";
     std::string movingParam = "IsMoving";
     std::string speedParam = "Speed";

@@ -95,7 +95,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(ParseCommandLine({"--headless", "--fixed-step", "--seconds", "2.5", "--frames", "10", "--seed", "42", "--scene",
                                   "World", "--data-dir", "/tmp/d", "--script", "a.script", "--exec",
-                                  "money 5; wanted 2", "--dump-state", "s.json", "--screenshot", "1:a.png",
+                                  "money 5; wanted 2", "--dump-state", "s.json", "--record-audio", "run.wav", "--screenshot", "1:a.png",
                                   "--screenshot", "2.5:b.png", "--size", "1920x1080"},
                                  o, error))
         << error;
@@ -109,6 +109,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(o.scriptPath, "a.script");
     EXPECT_EQ(o.exec, (std::vector<std::string>{"money 5; wanted 2"}));
     EXPECT_EQ(o.dumpStatePath, "s.json");
+    EXPECT_EQ(o.recordAudioPath, "run.wav");
     ASSERT_EQ(o.screenshots.size(), 2u);
     EXPECT_FLOAT_EQ(o.screenshots[1].time, 2.5f);
     EXPECT_EQ(o.screenshots[1].path, "b.png");
@@ -142,7 +143,7 @@ TEST(CommandLineTest, WindowModeVersionAndDeveloperFlags) {
 TEST(CommandLineTest, HelpListsTheOptions) {
     std::string help = app::HelpText();
     for (const char* opt : {"--headless", "--fixed-step", "--seconds", "--frames", "--seed", "--scene", "--data-dir", "--script",
-                            "--exec", "--dump-state", "--screenshot", "--fullscreen", "--windowed", "--developer",
+                            "--exec", "--dump-state", "--record-audio", "--screenshot", "--fullscreen", "--windowed", "--developer",
                             "--version", "--help"}) {
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
     }

@@ -1,4 +1,5 @@
 #include "content/NPC/Pedestrians/PedestrianContent.h"
+#include "content/Audio/GameSounds.h"
 
 #include <memory>
 #include <string>
@@ -57,6 +58,7 @@ engine::Object* BuildPedestrian(engine::Scene& scene, std::uint32_t seed) {
     if (engine::Object* model = o->FindChild("Model")) model->AddComponent<game::PedestrianAnimator>();
     else o->AddComponent<game::PedestrianAnimator>();
     AddNpcRagdoll(*o, *health);
+    AddNpcVoice(*o, VoiceKind::Civilian);
     o->SetActive(true);
     return o;
 }

@@ -337,6 +337,7 @@ void PedestrianController::SetFleeDestination() {
 }
 
 void PedestrianController::EnterFlee(const Vec3& threat) {
+    const bool starting = state_ != State::Flee;
     state_ = State::Flee;
     stateTimer_ = behavior_->FleeDuration();
     fleeFrom_ = threat;
@@ -351,6 +352,8 @@ void PedestrianController::EnterFlee(const Vec3& threat) {
     }
     SetFleeDestination();
     nextFleeRepathTime_ = engine::Time::GameTime() + std::max(fleeRepathCooldown, 0.05f);
+    // A fresh scare is voiced; a new threat while already running is not.
+    if (starting) VoiceEvent.Raise("Flee");
 }
 
 void PedestrianController::Flee(const Vec3& threat) {

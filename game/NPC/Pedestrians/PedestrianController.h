@@ -67,6 +67,9 @@ public:
     engine::Vec3 LastFleeDestination() const { return lastFleeDestination_; }
     bool FleePlanPending() const { return fleePlanPending_; }
 
+    // Voice lines: "Flee" when a scare starts the flight (not again while it runs).
+    engine::Event<const char*> VoiceEvent;
+
     // Leaves the owner zone, then goes back to the pool (or is destroyed without one).
     void DespawnImmediate();
     // Enters Flee from the threat at once (also what a stimulus in range does).
