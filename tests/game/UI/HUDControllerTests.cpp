@@ -290,6 +290,28 @@ TEST_F(HudTest, SetHealthKeepsTheBarHiddenWhileDriving) {
     EXPECT_TRUE(Shown(health) && Shown(healthFill) && Shown(healthIcon));
 }
 
+// Driving hides the vitals as one: the armor bar goes with the health bar, values set meanwhile
+// are kept, and on foot again the armor shows only if it has a maximum.
+TEST_F(HudTest, TheVitalsHideAndShowTogetherWhileDriving) {
+    HUDController* hud = Build();
+    hud->SetHealth(80, 100);
+    hud->SetArmor(30, 60);
+    hud->SetPlayerHealthVisible(false);
+    EXPECT_FALSE(Shown(health) || Shown(healthFill) || Shown(healthIcon));
+    EXPECT_FALSE(Shown(armor) || Shown(armorFill) || Shown(armorIcon));
+    hud->SetArmor(15, 60);  // hit while driving
+    EXPECT_FALSE(Shown(armor) || Shown(armorFill) || Shown(armorIcon));
+    EXPECT_FLOAT_EQ(armorFill->fillAmount, 0.25f);
+    hud->SetPlayerHealthVisible(true);
+    EXPECT_TRUE(Shown(health) && Shown(armor) && Shown(armorFill) && Shown(armorIcon));
+
+    hud->SetArmor(0, 0);
+    hud->SetPlayerHealthVisible(false);
+    hud->SetPlayerHealthVisible(true);
+    EXPECT_TRUE(Shown(health));
+    EXPECT_FALSE(Shown(armor) || Shown(armorFill) || Shown(armorIcon)) << "no armor maximum";
+}
+
 TEST_F(HudTest, ArmorWithoutMaximumHidesTheBarWithoutDividingByZero) {
     HUDController* hud = Build();
     hud->SetArmor(25, 50);
