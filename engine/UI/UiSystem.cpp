@@ -172,8 +172,10 @@ void UiSystem::LayoutAll() {
     for (Canvas* root : RootCanvases()) LayoutSubtree(root->GetTransform());
 }
 
+// The pointer is matched against the layout of the frame that was drawn, the one the player
+// pointed at; the layout runs once, after the late updates, so the picture shows every change
+// the frame made.
 void UiSystem::AfterUpdate() {
-    LayoutAll();
     EventSystem::Current().Process(Input::State());
 }
 

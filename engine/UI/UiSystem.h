@@ -9,10 +9,10 @@
 // inside a canvas are UI units, pixels divided by the canvas scale factor. Colours are straight
 // alpha in [0, 1].
 //
-// Each frame, after the Update calls, the UI lays out every canvas (layout groups, then the
-// Transforms' local positions) and delivers the frame's pointer events; after LateUpdate it
-// lays out again so the picture shows this frame's changes; the renderer's pass then draws the
-// canvases in sorting order. This file is the frame glue: draw order, layout, the scene hook.
+// Each frame, after the Update calls, the UI delivers the frame's pointer events against the
+// layout that was drawn last; after LateUpdate it lays out every canvas once (layout groups,
+// then the Transforms' local positions) so the picture shows this frame's changes; the
+// renderer's pass then draws the canvases in sorting order. This file is the frame glue: draw order, layout, the scene hook.
 // Nothing here keeps a pointer past the frame step that gathered it.
 #include <vector>
 
@@ -48,7 +48,7 @@ public:
     // The same for one subtree (both axes).
     static void LayoutSubtree(Transform& root);
 
-    // The frame step after Update: layout, then this frame's pointer events.
+    // The frame step after Update: this frame's pointer events.
     static void AfterUpdate();
     // The frame step after LateUpdate: layout.
     static void AfterLateUpdate();
