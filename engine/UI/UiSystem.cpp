@@ -262,12 +262,14 @@ void UiSystem::LayoutChanged() {
     for (Canvas* root : RootCanvases()) {
         if (!root->GetObject().ActiveInHierarchy()) continue;
         auto last = LaidOut().find(root);
-        if (last == LaidOut().end() || last->second != SignatureOf(*root)) {
+        std::uint64_t signature = SignatureOf(*root);
+        if (last == LaidOut().end() || last->second != signature) {
             LayoutSubtree(root->GetTransform());
             ++layoutPasses;
+            // Taken again after the layout: what the layout wrote itself is no change.
+            signature = SignatureOf(*root);
         }
-        // Taken after the layout: what the layout wrote itself is no change for the next frame.
-        now.emplace(root, SignatureOf(*root));
+        now.emplace(root, signature);
     }
     LaidOut() = std::move(now);
 }
