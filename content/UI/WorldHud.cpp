@@ -57,26 +57,26 @@ void BuildVitals(Transform& root, game::HUDController& hud, const HudSprites& sp
     const Vec2 topLeft{0.0f, 1.0f};
     engine::UiImage* fill = nullptr;
     RectTransform& heart = Place("HealthIcon", root, topLeft, topLeft, {Margin, -28.0f}, {48.0f, 48.0f});
-    hud.healthIconImage = &AddImage(heart, Color::White, sprites.heart);
-    hud.healthBarBack = &Bar(root, "HealthBarBack", "PlayerHealthFill", topLeft, topLeft, {Margin + 60.0f, -38.0f},
+    hud.Vitals().healthIconImage = &AddImage(heart, Color::White, sprites.heart);
+    hud.Vitals().healthBarBack = &Bar(root, "HealthBarBack", "PlayerHealthFill", topLeft, topLeft, {Margin + 60.0f, -38.0f},
                              {340.0f, 28.0f}, HealthColor, fill);
-    hud.healthBarFill = fill;
+    hud.Vitals().healthBarFill = fill;
 
     RectTransform& shield = Place("ArmorIcon", root, topLeft, topLeft, {Margin, -86.0f}, {48.0f, 48.0f});
-    hud.armorIconImage = &AddImage(shield, Color::White, sprites.shield);
-    hud.armorBarBack = &Bar(root, "ArmorBarBack", "PlayerArmorFill", topLeft, topLeft, {Margin + 60.0f, -96.0f},
+    hud.Vitals().armorIconImage = &AddImage(shield, Color::White, sprites.shield);
+    hud.Vitals().armorBarBack = &Bar(root, "ArmorBarBack", "PlayerArmorFill", topLeft, topLeft, {Margin + 60.0f, -96.0f},
                             {340.0f, 28.0f}, ArmorColor, fill);
-    hud.armorBarFill = fill;
+    hud.Vitals().armorBarFill = fill;
 
     // The faction icon sits under the bars; the faction line moves below it when it shows.
     RectTransform& icon = Place("FractionImage", root, topLeft, topLeft, {Margin, -150.0f}, {72.0f, 72.0f});
     AddImage(icon, Color::White).preserveAspect = true;
     BackedText(root, "FactionText", topLeft, topLeft, {Margin, -150.0f}, {440.0f, 40.0f}, "", 28.0f,
                TextAnchor::MiddleCenter, LineColor);
-    hud.factionTextNeutralY = -150.0f;
-    hud.factionTextWithIconY = -230.0f;
-    hud.factionCopSprite = sprites.copBadge;
-    hud.factionGangsterSprite = sprites.gangSkull;
+    hud.Status().factionTextNeutralY = -150.0f;
+    hud.Status().factionTextWithIconY = -230.0f;
+    hud.Status().factionCopSprite = sprites.copBadge;
+    hud.Status().factionGangsterSprite = sprites.gangSkull;
 }
 
 void BuildMoneyAndStars(Transform& root, game::HUDController& hud, const HudSprites& sprites) {
@@ -102,8 +102,8 @@ void BuildMoneyAndStars(Transform& root, game::HUDController& hud, const HudSpri
         star.SetSizeDelta({56.0f, 56.0f});
         AddImage(star, Color::White, i == 0 ? sprites.starActive : sprites.starInactive);
     }
-    hud.wantedActiveSprite = sprites.starActive;
-    hud.wantedInactiveSprite = sprites.starInactive;
+    hud.Wanted().wantedActiveSprite = sprites.starActive;
+    hud.Wanted().wantedInactiveSprite = sprites.starInactive;
 }
 
 void BuildArrestBar(Transform& root) {
@@ -115,10 +115,10 @@ void BuildArrestBar(Transform& root) {
 void BuildWeapon(Transform& root, game::HUDController& hud) {
     const Vec2 bottomRight{1.0f, 0.0f};
     RectTransform& icon = Place("WeaponIcon", root, bottomRight, bottomRight, {-Margin, 40.0f}, {200.0f, 100.0f});
-    hud.weaponIconImage = &AddImage(icon, Color::White);
-    hud.ammoText = &BackedText(root, "AmmoText", bottomRight, bottomRight, {-Margin - 216.0f, 48.0f}, {300.0f, 84.0f},
+    hud.Weapon().weaponIconImage = &AddImage(icon, Color::White);
+    hud.Weapon().ammoText = &BackedText(root, "AmmoText", bottomRight, bottomRight, {-Margin - 216.0f, 48.0f}, {300.0f, 84.0f},
                                "0/0", 56.0f, TextAnchor::MiddleCenter, Color::White);
-    hud.weaponNameText = &BackedText(root, "WeaponName", bottomRight, bottomRight, {-Margin, 150.0f}, {516.0f, 48.0f},
+    hud.Weapon().weaponNameText = &BackedText(root, "WeaponName", bottomRight, bottomRight, {-Margin, 150.0f}, {516.0f, 48.0f},
                                      "", 30.0f, TextAnchor::MiddleCenter, Color{0.92f, 0.92f, 0.92f, 1.0f});
 }
 
@@ -134,8 +134,8 @@ void BuildVehicle(Transform& root, game::HUDController& hud, const HudSprites& s
         BackedText(root, gears[i], bottomRight, bottomRight, {-Margin - 356.0f - static_cast<float>(2 - i) * 62.0f, 56.0f},
                    {56.0f, 56.0f}, letters[i], 36.0f, TextAnchor::MiddleCenter, Color::White);
     }
-    hud.vehicleGearActiveColor = Color{1.0f, 0.84f, 0.3f, 1.0f};
-    hud.vehicleGearInactiveColor = Color{0.45f, 0.43f, 0.4f, 1.0f};
+    hud.Vehicle().vehicleGearActiveColor = Color{1.0f, 0.84f, 0.3f, 1.0f};
+    hud.Vehicle().vehicleGearInactiveColor = Color{0.45f, 0.43f, 0.4f, 1.0f};
     AddImage(Place("vehicleHealthIcon", root, bottomRight, bottomRight, {-Margin - 456.0f, 168.0f}, {64.0f, 48.0f}),
              Color::White, sprites.car);
     engine::UiImage* fill = nullptr;
@@ -197,11 +197,11 @@ game::HUDController* BuildWorldHud(engine::Scene& scene) {
     RectTransform& root = Stretch("HUDRoot", hudTransform);
     auto* hud = hudObject->AddComponent<game::HUDController>();
     // The recovery panel offers the free way back beside the paid one.
-    hud->showAdRecoveryButton = true;
+    hud->GameOver().showAdRecoveryButton = true;
     BuildVitals(root.GetTransform(), *hud, sprites);
     BuildMoneyAndStars(root.GetTransform(), *hud, sprites);
     BuildArrestBar(root.GetTransform());
-    hud->interactText = &BackedText(root.GetTransform(), "InteractText", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 230.0f},
+    hud->Status().interactText = &BackedText(root.GetTransform(), "InteractText", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 230.0f},
                                     {640.0f, 64.0f}, "", 34.0f, TextAnchor::MiddleCenter, Color::White);
     BuildWeapon(root.GetTransform(), *hud);
     BuildVehicle(root.GetTransform(), *hud, sprites);

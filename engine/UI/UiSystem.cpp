@@ -1,6 +1,9 @@
 #include "engine/UI/UiSystem.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <unordered_map>
 
 #include "engine/Core/FrameZones.h"
 #include "engine/Core/Scene.h"
@@ -10,6 +13,7 @@
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/Graphic.h"
+#include "engine/UI/LayoutElement.h"
 #include "engine/UI/LayoutGroup.h"
 #include "engine/UI/RectTransform.h"
 
@@ -131,6 +135,84 @@ void ApplyLayout(Transform& t, int axis) {
     for (Transform* child : t.Children()) ApplyLayout(*child, axis);
 }
 
+// What a canvas's layout is made from, folded into one number: every active rectangle's
+// version and children, the layout groups' settings and their children's sizes (a label's
+// text among them), and the canvas's own rectangle and scale. The layout is the same as last
+// time when this number is.
+struct LayoutSignature {
+    std::uint64_t value = 1469598103934665603ull;
+
+    void Add(std::uint64_t v) {
+        value ^= v + 0x9e3779b97f4a7c15ull + (value << 6) + (value >> 2);
+    }
+    void Add(float v) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
+    void Add(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+
+    void AddGroup(const HorizontalOrVerticalLayoutGroup& group) {
+        Add(&group);
+        Add(group.padding.left);
+        Add(group.padding.right);
+        Add(group.padding.top);
+        Add(group.padding.bottom);
+        Add(group.spacing);
+        Add(static_cast<std::uint64_t>(group.childAlignment));
+        Add(static_cast<std::uint64_t>(group.childControlWidth) | static_cast<std::uint64_t>(group.childControlHeight) << 1 |
+            static_cast<std::uint64_t>(group.childForceExpandWidth) << 2 |
+            static_cast<std::uint64_t>(group.childForceExpandHeight) << 3);
+        for (const Transform* child : group.GetTransform().Children()) {
+            const Object& o = child->GetObject();
+            const RectTransform* rt = o.GetComponent<RectTransform>();
+            if (!rt || !o.ActiveInHierarchy()) continue;
+            Add(rt);
+            Add(static_cast<std::uint64_t>(IgnoresLayout(*rt)));
+            for (int axis = 0; axis < 2; ++axis) {
+                Add(LayoutMinSize(*rt, axis));
+                Add(LayoutPreferredSize(*rt, axis));
+                Add(LayoutFlexibleSize(*rt, axis));
+            }
+        }
+    }
+
+    void AddSubtree(const Transform& t) {
+        const Object& o = t.GetObject();
+        Add(&o);
+        Add(static_cast<std::uint64_t>(o.ActiveSelf()));
+        if (!o.ActiveSelf()) return;
+        const RectTransform* rt = o.GetComponent<RectTransform>();
+        if (!rt) return;
+        Add(rt->Version());
+        for (auto* group : o.GetComponents<HorizontalOrVerticalLayoutGroup>()) {
+            Add(static_cast<std::uint64_t>(group->IsActiveAndEnabled()));
+            if (group->IsActiveAndEnabled()) AddGroup(*group);
+        }
+        Add(static_cast<std::uint64_t>(t.Children().size()));
+        for (const Transform* child : t.Children()) AddSubtree(*child);
+    }
+};
+
+std::uint64_t SignatureOf(const Canvas& canvas) {
+    LayoutSignature signature;
+    const Transform& t = canvas.GetTransform();
+    if (const RectTransform* rt = t.GetObject().GetComponent<RectTransform>()) {
+        const UiRect parent = rt->ParentRect();
+        signature.Add(parent.x);
+        signature.Add(parent.y);
+        signature.Add(parent.width);
+        signature.Add(parent.height);
+    }
+    signature.Add(canvas.ScaleFactor());
+    signature.AddSubtree(t);
+    return signature.value;
+}
+
+std::uint64_t layoutPasses = 0;
+
+// The signature of each root canvas after its last layout.
+std::unordered_map<const Canvas*, std::uint64_t>& LaidOut() {
+    static std::unordered_map<const Canvas*, std::uint64_t> laidOut;
+    return laidOut;
+}
+
 }  // namespace
 
 void UiSystem::Hook(Scene& scene) {
@@ -170,15 +252,37 @@ void UiSystem::LayoutSubtree(Transform& root) {
 
 void UiSystem::LayoutAll() {
     for (Canvas* root : RootCanvases()) LayoutSubtree(root->GetTransform());
+    LaidOut().clear();
 }
 
+std::uint64_t UiSystem::FrameLayoutPasses() { return layoutPasses; }
+
+void UiSystem::LayoutChanged() {
+    std::unordered_map<const Canvas*, std::uint64_t> now;
+    for (Canvas* root : RootCanvases()) {
+        if (!root->GetObject().ActiveInHierarchy()) continue;
+        auto last = LaidOut().find(root);
+        std::uint64_t signature = SignatureOf(*root);
+        if (last == LaidOut().end() || last->second != signature) {
+            LayoutSubtree(root->GetTransform());
+            ++layoutPasses;
+            // Taken again after the layout: what the layout wrote itself is no change.
+            signature = SignatureOf(*root);
+        }
+        now.emplace(root, signature);
+    }
+    LaidOut() = std::move(now);
+}
+
+// The pointer is matched against the layout of the frame that was drawn, the one the player
+// pointed at; the layout runs once, after the late updates, so the picture shows every change
+// the frame made.
 void UiSystem::AfterUpdate() {
-    LayoutAll();
     EventSystem::Current().Process(Input::State());
 }
 
 void UiSystem::AfterLateUpdate() {
-    LayoutAll();
+    LayoutChanged();
 }
 
 }  // namespace engine

@@ -9,11 +9,13 @@
 // inside a canvas are UI units, pixels divided by the canvas scale factor. Colours are straight
 // alpha in [0, 1].
 //
-// Each frame, after the Update calls, the UI lays out every canvas (layout groups, then the
-// Transforms' local positions) and delivers the frame's pointer events; after LateUpdate it
-// lays out again so the picture shows this frame's changes; the renderer's pass then draws the
-// canvases in sorting order. This file is the frame glue: draw order, layout, the scene hook.
+// Each frame, after the Update calls, the UI delivers the frame's pointer events against the
+// layout that was drawn last; after LateUpdate it lays out, once, every canvas that changed
+// (layout groups, then the Transforms' local positions) so the picture shows this frame's
+// changes; the
+// renderer's pass then draws the canvases in sorting order. This file is the frame glue: draw order, layout, the scene hook.
 // Nothing here keeps a pointer past the frame step that gathered it.
+#include <cstdint>
 #include <vector>
 
 #include "engine/Core/Math.h"
@@ -45,10 +47,15 @@ public:
 
     // Runs the layout groups of every canvas and writes the Transforms' local positions.
     static void LayoutAll();
+    // Lays out only the canvases whose rectangles, active objects, layout groups or the sizes
+    // of those groups' children changed since their last layout here.
+    static void LayoutChanged();
+    // Canvases laid out by the frame step since the start.
+    static std::uint64_t FrameLayoutPasses();
     // The same for one subtree (both axes).
     static void LayoutSubtree(Transform& root);
 
-    // The frame step after Update: layout, then this frame's pointer events.
+    // The frame step after Update: this frame's pointer events.
     static void AfterUpdate();
     // The frame step after LateUpdate: layout.
     static void AfterLateUpdate();

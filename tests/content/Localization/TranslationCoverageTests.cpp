@@ -196,8 +196,8 @@ TEST_F(RussianEverywhere, TheWorldsHudPauseMenuGuideAndRecoveryReadRussian) {
         engine::Console::Execute(command);
         StepSeconds(8.0f);
         EXPECT_EQ(EnglishLabels(), std::set<std::string>{}) << command;
-        ASSERT_TRUE(hud->deathRespawnAdButton.IsSet()) << command;
-        hud->deathRespawnAdButton->Press();
+        ASSERT_TRUE(hud->GameOver().deathRespawnAdButton.IsSet()) << command;
+        hud->GameOver().deathRespawnAdButton->Press();
         StepSeconds(4.0f);
     }
     EXPECT_EQ(Untranslated(), std::set<std::string>{});

@@ -97,8 +97,8 @@ TEST_F(PlayerRecoveryContentTest, DeathThrowsTheRagdollAndTheHospitalTakesHimBac
 
     StepSeconds(1.4f);
     ASSERT_TRUE(state->IsWaitingForRecoveryChoice());
-    ASSERT_TRUE(hud->deathRespawnAdButton->GetObject().ActiveSelf());  // the free option is offered
-    hud->deathRespawnHospitalButton->Press();
+    ASSERT_TRUE(hud->GameOver().deathRespawnAdButton->GetObject().ActiveSelf());  // the free option is offered
+    hud->GameOver().deathRespawnHospitalButton->Press();
     EXPECT_EQ(state->Dollars(), 900);
     const Vec3 at = player->GetTransform().Position();
     const bool atAHospital =
@@ -114,7 +114,7 @@ TEST_F(PlayerRecoveryContentTest, TheArrestedFigureTakesTheHandcuffedPose) {
     ASSERT_NE(animator, nullptr);
     StepSeconds(1.0f);
     EXPECT_TRUE(animator->IsInState(0, "Arrested"));
-    EXPECT_EQ(hud->gameOverText->text, "BUSTED");
+    EXPECT_EQ(hud->GameOver().gameOverText->text, "BUSTED");
 }
 
 }  // namespace

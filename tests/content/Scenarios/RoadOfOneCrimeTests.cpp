@@ -81,7 +81,7 @@ protected:
         }
         return pred();
     }
-    std::string GameOverText() const { return hud->gameOverText ? hud->gameOverText->text : std::string(); }
+    std::string GameOverText() const { return hud->GameOver().gameOverText ? hud->GameOver().gameOverText->text : std::string(); }
     bool HasMessage(const std::string& text) const {
         for (const auto& m : messages) {
             if (m == text) return true;

@@ -75,28 +75,28 @@ TEST_F(WorldHudTest, EveryElementIsTheLayoutsOwnAndNothingIsMissing) {
     HUDController* hud = content::BuildWorldHud(GetScene());
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->rootHud->Name(), "HUDRoot");
-    EXPECT_TRUE(hud->healthBarBack && hud->healthBarFill && hud->healthIconImage);
-    EXPECT_TRUE(hud->armorBarBack && hud->armorBarFill && hud->armorIconImage);
-    EXPECT_TRUE(hud->moneyText && hud->interactText && hud->weaponNameText && hud->weaponIconImage && hud->ammoText);
-    EXPECT_TRUE(hud->crosshair && hud->factionIconImage && hud->factionCopSprite && hud->factionGangsterSprite);
-    EXPECT_TRUE(hud->vehicleSpeedText && hud->vehicleSpeedLabelText && hud->vehicleGearDText && hud->vehicleGearNText &&
-                hud->vehicleGearRText && hud->vehicleHealthBarBack && hud->vehicleHealthBarFill &&
-                hud->vehicleHealthIconImage);
-    for (const auto& star : hud->wantedStarImages) EXPECT_TRUE(star);
-    EXPECT_NE(hud->wantedActiveSprite, hud->wantedInactiveSprite);
+    EXPECT_TRUE(hud->Vitals().healthBarBack && hud->Vitals().healthBarFill && hud->Vitals().healthIconImage);
+    EXPECT_TRUE(hud->Vitals().armorBarBack && hud->Vitals().armorBarFill && hud->Vitals().armorIconImage);
+    EXPECT_TRUE(hud->Status().moneyText && hud->Status().interactText && hud->Weapon().weaponNameText && hud->Weapon().weaponIconImage && hud->Weapon().ammoText);
+    EXPECT_TRUE(hud->Weapon().crosshair && hud->Status().factionIconImage && hud->Status().factionCopSprite && hud->Status().factionGangsterSprite);
+    EXPECT_TRUE(hud->Vehicle().vehicleSpeedText && hud->Vehicle().vehicleSpeedLabelText && hud->Vehicle().vehicleGearDText && hud->Vehicle().vehicleGearNText &&
+                hud->Vehicle().vehicleGearRText && hud->Vehicle().vehicleHealthBarBack && hud->Vehicle().vehicleHealthBarFill &&
+                hud->Vehicle().vehicleHealthIconImage);
+    for (const auto& star : hud->Wanted().wantedStarImages) EXPECT_TRUE(star);
+    EXPECT_NE(hud->Wanted().wantedActiveSprite, hud->Wanted().wantedInactiveSprite);
     // The player's health fill is not taken for the vehicle's ("HealthBarFill").
-    EXPECT_NE(hud->vehicleHealthBarFill.Get(), hud->healthBarFill.Get());
-    EXPECT_EQ(hud->vehicleHealthBarFill->GetTransform().Parent(), &hud->vehicleHealthBarBack->GetTransform());
+    EXPECT_NE(hud->Vehicle().vehicleHealthBarFill.Get(), hud->Vitals().healthBarFill.Get());
+    EXPECT_EQ(hud->Vehicle().vehicleHealthBarFill->GetTransform().Parent(), &hud->Vehicle().vehicleHealthBarBack->GetTransform());
 
     hud->SetFactionStatus("Cop", "Patrol the city", game::NpcFaction::Police);
     hud->SetArrestProgress(0.3f);
     hud->ShowRecoveryOptions(true, "Respawn in Hospital", true, "", false);
     // The layout's own lines, not the fallbacks made for a bare HUD.
-    EXPECT_FLOAT_EQ(hud->gameOverText->fontSize, 150.0f);
-    EXPECT_FLOAT_EQ(hud->arrestProgressText->fontSize, 32.0f);
-    EXPECT_FLOAT_EQ(hud->factionText->fontSize, 28.0f);
-    EXPECT_EQ(hud->deathRespawnPanel->GetTransform().Parent(), &hud->GetTransform());
-    EXPECT_EQ(hud->deathRespawnPanel->GetTransform().Children().size(), 3u);
+    EXPECT_FLOAT_EQ(hud->GameOver().gameOverText->fontSize, 150.0f);
+    EXPECT_FLOAT_EQ(hud->Wanted().arrestProgressText->fontSize, 32.0f);
+    EXPECT_FLOAT_EQ(hud->Status().factionText->fontSize, 28.0f);
+    EXPECT_EQ(hud->GameOver().deathRespawnPanel->GetTransform().Parent(), &hud->GetTransform());
+    EXPECT_EQ(hud->GameOver().deathRespawnPanel->GetTransform().Children().size(), 3u);
     ASSERT_NE(hud->NotificationCenter(), nullptr);
     ASSERT_NE(hud->NotificationCenter()->profile, nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
@@ -127,23 +127,23 @@ TEST_F(WorldHudTest, TheLayoutFitsWideScreensAndPhonesWithoutOverlaps) {
             }
             // The blocks of the HUD do not run into one another.
             std::vector<std::pair<std::string, engine::Component*>> blocks = {
-                {"health", hud->healthBarBack.Get()},   {"armor", hud->armorBarBack.Get()},
-                {"faction", hud->factionText.Get()},    {"factionIcon", hud->factionIconImage.Get()},
-                {"money", hud->moneyText.Get()},        {"stars", hud->wantedStarImages[3].Get()},
-                {"arrest", hud->arrestProgressText.Get()}, {"arrestBar", hud->arrestBarBack.Get()},
-                {"prompt", hud->interactText.Get()},    {"crosshair", hud->crosshair->GetComponent<engine::RectTransform>()},
+                {"health", hud->Vitals().healthBarBack.Get()},   {"armor", hud->Vitals().armorBarBack.Get()},
+                {"faction", hud->Status().factionText.Get()},    {"factionIcon", hud->Status().factionIconImage.Get()},
+                {"money", hud->Status().moneyText.Get()},        {"stars", hud->Wanted().wantedStarImages[3].Get()},
+                {"arrest", hud->Wanted().arrestProgressText.Get()}, {"arrestBar", hud->Wanted().arrestBarBack.Get()},
+                {"prompt", hud->Status().interactText.Get()},    {"crosshair", hud->Weapon().crosshair->GetComponent<engine::RectTransform>()},
             };
             if (driving) {
-                blocks.insert(blocks.end(), {{"speed", hud->vehicleSpeedText.Get()},
-                                             {"speedLabel", hud->vehicleSpeedLabelText.Get()},
-                                             {"gearR", hud->vehicleGearRText.Get()},
-                                             {"gearD", hud->vehicleGearDText.Get()},
-                                             {"vehicleBar", hud->vehicleHealthBarBack.Get()},
-                                             {"vehicleIcon", hud->vehicleHealthIconImage.Get()}});
+                blocks.insert(blocks.end(), {{"speed", hud->Vehicle().vehicleSpeedText.Get()},
+                                             {"speedLabel", hud->Vehicle().vehicleSpeedLabelText.Get()},
+                                             {"gearR", hud->Vehicle().vehicleGearRText.Get()},
+                                             {"gearD", hud->Vehicle().vehicleGearDText.Get()},
+                                             {"vehicleBar", hud->Vehicle().vehicleHealthBarBack.Get()},
+                                             {"vehicleIcon", hud->Vehicle().vehicleHealthIconImage.Get()}});
             } else {
-                blocks.insert(blocks.end(), {{"weapon", hud->weaponNameText.Get()},
-                                             {"icon", hud->weaponIconImage.Get()},
-                                             {"ammo", hud->ammoText.Get()}});
+                blocks.insert(blocks.end(), {{"weapon", hud->Weapon().weaponNameText.Get()},
+                                             {"icon", hud->Weapon().weaponIconImage.Get()},
+                                             {"ammo", hud->Weapon().ammoText.Get()}});
             }
             for (size_t i = 0; i < blocks.size(); ++i) {
                 for (size_t j = i + 1; j < blocks.size(); ++j) {
@@ -160,17 +160,17 @@ TEST_F(WorldHudTest, TheLayoutFitsWideScreensAndPhonesWithoutOverlaps) {
 
 TEST_F(WorldHudTest, TheGameOverOverlayAndItsPanelFitAPhone) {
     HUDController* hud = content::BuildWorldHud(GetScene());
-    hud->showAdRecoveryButton = true;
+    hud->GameOver().showAdRecoveryButton = true;
     engine::UiScreen::SetSize(2400, 1080);
     hud->ShowGameOver(true, "BUSTED");
     hud->ShowRecoveryOptions(true, "Release from Custody", true, "Watch Ad - Free Respawn", true);
     Step();
     EXPECT_FALSE(hud->rootHud->ActiveSelf());
-    const ScreenRect title = RectOf(*hud->gameOverText);
-    const ScreenRect panel = RectOf(*hud->deathRespawnPanel);
+    const ScreenRect title = RectOf(*hud->GameOver().gameOverText);
+    const ScreenRect panel = RectOf(*hud->GameOver().deathRespawnPanel);
     EXPECT_FALSE(title.Overlaps(panel));
     EXPECT_GE(panel.y0, 0.0f);
-    for (engine::Button* b : {hud->deathRespawnHospitalButton.Get(), hud->deathRespawnAdButton.Get()}) {
+    for (engine::Button* b : {hud->GameOver().deathRespawnHospitalButton.Get(), hud->GameOver().deathRespawnAdButton.Get()}) {
         const ScreenRect r = RectOf(*b);
         EXPECT_GE(r.y0, panel.y0);
         EXPECT_LE(r.y1, panel.y1);
@@ -231,8 +231,8 @@ TEST_F(WorldHudTest, TheHudTestSceneShowsTheHudNotificationsAndADialog) {
     StepSeconds(1.5f);
     auto* hud = GetScene().FindObjectOfType<HUDController>();
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(hud->moneyText->text, "12,450");
-    EXPECT_TRUE(hud->wantedStarImages[0]->GetObject().ActiveSelf());
+    EXPECT_EQ(hud->Status().moneyText->text, "12,450");
+    EXPECT_TRUE(hud->Wanted().wantedStarImages[0]->GetObject().ActiveSelf());
     EXPECT_GE(hud->NotificationCenter()->ActiveLabels().size(), 4u);
     auto* dialog = GetScene().FindObjectOfType<game::ModalDialog>();
     ASSERT_NE(dialog, nullptr);

@@ -1,8 +1,11 @@
 #include "UiFixture.h"
 
+#include <functional>
+
 #include "engine/UI/HorizontalLayoutGroup.h"
 #include "engine/UI/LayoutElement.h"
 #include "engine/UI/Text.h"
+#include "engine/UI/UiSystem.h"
 #include "engine/UI/VerticalLayoutGroup.h"
 
 using namespace engine;
@@ -129,6 +132,56 @@ TEST_F(LayoutTest, WrappedTextGrowsTheColumnItSitsIn) {
     EXPECT_GT(v->PreferredSize(1), 2.5f * oneLine);
     EXPECT_NEAR(label.Rect().width, 300, 1e-3);
     EXPECT_NEAR(label.Rect().height, text->PreferredHeight(), 1e-3);
+}
+
+// The frame lays a canvas out only when something it is laid out from changed, and then the
+// picture follows that change in the same frame.
+TEST_F(LayoutTest, TheFrameLaysOutOnlyWhatChangedAndFollowsEveryChange) {
+    // A money line: "$" and the amount, right-aligned in a row.
+    RectTransform& line = Rect("MoneyLine", nullptr, {1, 1}, {1, 1}, {1, 1}, {0, 0}, {560, 68});
+    HorizontalLayoutGroup* row = line.GetObject().AddComponent<HorizontalLayoutGroup>();
+    row->childAlignment = TextAnchor::MiddleRight;
+    row->childForceExpandWidth = false;
+    RectTransform& sign = CreateUiObject("Sign", &line.GetTransform());
+    sign.GetObject().AddComponent<Text>()->text = "$";
+    RectTransform& amount = CreateUiObject("Amount", &line.GetTransform());
+    Text* money = amount.GetObject().AddComponent<Text>();
+    money->fontSize = 40;
+    money->text = "0";
+    RectTransform& extra = Child("Extra", line, 50, 20);
+    extra.GetObject().SetActive(false);
+    Step();
+
+    const std::uint64_t before = UiSystem::FrameLayoutPasses();
+    Step();
+    Step();
+    EXPECT_EQ(UiSystem::FrameLayoutPasses(), before) << "nothing changed";
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool movesTheSign;  // more room taken on its right
+    };
+    const Case cases[] = {
+        {"the amount's text", [&] { money->text = "1,234,567"; }, true},
+        {"a child shown", [&] { extra.GetObject().SetActive(true); }, true},
+        {"the row's spacing", [&] { row->spacing = 12; }, true},
+        {"the row's size", [&] { line.SetSizeDelta({700, 68}); }, false},
+    };
+    for (const Case& c : cases) {
+        const float signLeft = Edges(sign).x;
+        const std::uint64_t passes = UiSystem::FrameLayoutPasses();
+        c.apply();
+        Step();
+        EXPECT_EQ(UiSystem::FrameLayoutPasses(), passes + 1) << c.change;
+        if (c.movesTheSign) {
+            EXPECT_LT(Edges(sign).x, signLeft) << c.change;
+        }
+        Step();
+        EXPECT_EQ(UiSystem::FrameLayoutPasses(), passes + 1) << c.change << ": laid out again without a change";
+    }
+    // Right-aligned: the amount ends at the row's right edge whatever it reads.
+    EXPECT_NEAR(Edges(extra).z, Edges(line).z, 0.01f);
 }
 
 }  // namespace

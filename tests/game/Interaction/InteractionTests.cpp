@@ -129,7 +129,7 @@ TEST_F(InteractionTest, ThePromptReachesTheHud) {
     auto* hud = hudObject->AddComponent<HUDController>();
     engine::Object* textObject = Create("InteractText", &hudObject->GetTransform());
     auto* text = textObject->AddComponent<engine::Text>();
-    hud->interactText = text;
+    hud->Status().interactText = text;
     hudObject->SetActive(true);
     // The player was made first: the HUD is found when the interactor starts.
     DoorInteractable* door = Door("Door", 1.5f);

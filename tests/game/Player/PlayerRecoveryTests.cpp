@@ -143,7 +143,7 @@ protected:
     PlayerState* MakePlayer(PlayerOptions options = {}) {
         if (options.hud) {
             hud = Build({});
-            hud->showAdRecoveryButton = true;
+            hud->GameOver().showAdRecoveryButton = true;
         }
         engine::Object* ground = Create("Ground");
         ground->SetLayer(6);
@@ -187,11 +187,11 @@ protected:
         return o;
     }
     bool PanelShown() const {
-        return hud->deathRespawnPanel && hud->deathRespawnPanel->GetObject().ActiveSelf();
+        return hud->GameOver().deathRespawnPanel && hud->GameOver().deathRespawnPanel->GetObject().ActiveSelf();
     }
     std::string OverlayText() const {
-        if (!hud->gameOverText || !hud->gameOverText->GetObject().ActiveSelf()) return "";
-        return hud->gameOverText->text;
+        if (!hud->GameOver().gameOverText || !hud->GameOver().gameOverText->GetObject().ActiveSelf()) return "";
+        return hud->GameOver().gameOverText->text;
     }
     std::vector<std::pair<UserNotificationType, std::string>> Messages() const { return notes; }
     static float Yaw(const engine::Transform& t) { return engine::QuatToEuler(t.Rotation()).y; }
@@ -270,13 +270,13 @@ TEST_P(RecoveryChoiceTable, OverlayThenPanelThenTheChosenWayBack) {
     ASSERT_TRUE(state->IsWaitingForRecoveryChoice());
     EXPECT_EQ(state->PendingRecoveryFlow(), c.arrest ? Flow::Arrest : Flow::Death);
     ASSERT_TRUE(PanelShown());
-    EXPECT_EQ(hud->deathRespawnHospitalText->text, c.primaryLabel);
-    EXPECT_EQ(hud->deathRespawnAdText->text, "Watch Ad - Free Respawn");
-    EXPECT_TRUE(hud->deathRespawnAdButton->GetObject().ActiveSelf());
+    EXPECT_EQ(hud->GameOver().deathRespawnHospitalText->text, c.primaryLabel);
+    EXPECT_EQ(hud->GameOver().deathRespawnAdText->text, "Watch Ad - Free Respawn");
+    EXPECT_TRUE(hud->GameOver().deathRespawnAdButton->GetObject().ActiveSelf());
     EXPECT_FALSE(engine::Input::CursorLocked());
     EXPECT_TRUE(engine::Input::CursorVisible());
 
-    (c.paid ? hud->deathRespawnHospitalButton : hud->deathRespawnAdButton)->Press();
+    (c.paid ? hud->GameOver().deathRespawnHospitalButton : hud->GameOver().deathRespawnAdButton)->Press();
     EXPECT_EQ(state->Dollars(), c.moneyAfter);
     EXPECT_EQ(Messages(), c.notes);
     EXPECT_FALSE(state->IsRecoveryFlowActive());
@@ -290,7 +290,7 @@ TEST_P(RecoveryChoiceTable, OverlayThenPanelThenTheChosenWayBack) {
     EXPECT_NEAR(Yaw(player->GetTransform()), c.arrest ? 180.0f : 90.0f, 0.1f);
 
     // A second press of either button is ignored.
-    hud->deathRespawnHospitalButton->Press();
+    hud->GameOver().deathRespawnHospitalButton->Press();
     state->HandleRecoveryPrimarySelected();
     EXPECT_EQ(state->Dollars(), c.moneyAfter);
     EXPECT_EQ(Messages().size(), c.notes.size());
@@ -383,8 +383,8 @@ TEST_F(RecoveryTest, BlankTextsFallBackAndConfigTextsAreUsed) {
     Kill();
     EXPECT_EQ(OverlayText(), "WASTED");
     StepSeconds(ChoiceAfter + 0.1f);
-    EXPECT_EQ(hud->deathRespawnHospitalText->text, "Respawn in Hospital - $100");
-    EXPECT_EQ(hud->deathRespawnAdText->text, "Free ride");
+    EXPECT_EQ(hud->GameOver().deathRespawnHospitalText->text, "Respawn in Hospital - $100");
+    EXPECT_EQ(hud->GameOver().deathRespawnAdText->text, "Free ride");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -397,7 +397,7 @@ TEST_F(RecoveryTest, RecoveryGivesFistsNoArmorFullHealthAndHalfASecondOfSafety) 
     state->AddArmor(30);
     Kill();
     StepSeconds(ChoiceAfter + 0.1f);
-    hud->deathRespawnHospitalButton->Press();
+    hud->GameOver().deathRespawnHospitalButton->Press();
 
     EXPECT_EQ(inventory->Current(), fists);
     EXPECT_TRUE(inventory->Has(pistol.get()));  // weapons stay in the inventory
@@ -432,13 +432,13 @@ TEST_F(RecoveryTest, DeathEndsGangMembershipAndTheHuntButAnArrestKeepsTheFaction
 
     state->ArrestAt(nullptr);
     StepSeconds(ChoiceAfter + 0.1f);
-    hud->deathRespawnHospitalButton->Press();
+    hud->GameOver().deathRespawnHospitalButton->Press();
     EXPECT_EQ(state->Faction(), NpcFaction::Gang);
 
     StepSeconds(0.6f);
     Kill();
     StepSeconds(ChoiceAfter + 0.1f);
-    hud->deathRespawnHospitalButton->Press();
+    hud->GameOver().deathRespawnHospitalButton->Press();
     EXPECT_EQ(state->Faction(), NpcFaction::Civilian);
     EXPECT_EQ(wanted->GetWantedLevelFor(player), WantedLevel::None);
     EXPECT_TRUE(state->FactionJoinAvailable());
@@ -457,7 +457,7 @@ TEST_F(RecoveryTest, RecoveryCalmsEveryLivingOfficer) {
     ASSERT_EQ(gangster->CurrentState(), GangsterController::State::Combat);
     Kill();
     StepSeconds(ChoiceAfter + 0.1f);
-    hud->deathRespawnHospitalButton->Press();
+    hud->GameOver().deathRespawnHospitalButton->Press();
     EXPECT_EQ(alive->resets, 1);
     EXPECT_EQ(dead->resets, 0);
     EXPECT_EQ(gangster->CurrentState(), GangsterController::State::Patrol);
@@ -511,7 +511,7 @@ TEST_F(RecoveryTest, TheRagdollCopyIsThrownWatchedAndLiesUntilTheRecovery) {
     EXPECT_TRUE(ref);
     EXPECT_EQ(OverlayText(), "WASTED");
     EXPECT_TRUE(PanelShown());
-    hud->deathRespawnHospitalButton->Press();
+    hud->GameOver().deathRespawnHospitalButton->Press();
     EXPECT_EQ(state->Mode(), PlayerMode::OnFoot);
     Step();
     EXPECT_FALSE(ref);
@@ -604,7 +604,7 @@ TEST_F(RecoveryTest, TheArrestFigureStandsHandcuffedWithoutItsNpcParts) {
 
     engine::Ref<engine::Object> ref(figure);
     StepSeconds(ChoiceAfter + 0.1f);
-    hud->deathRespawnHospitalButton->Press();
+    hud->GameOver().deathRespawnHospitalButton->Press();
     Step();
     EXPECT_FALSE(ref);  // released where he stood, and the figure is gone
 }
@@ -650,7 +650,7 @@ TEST_F(RecoveryTest, AHitOrASecondArrestDuringTheArrestCutsceneChangesNothing) {
     ASSERT_TRUE(state->IsWaitingForRecoveryChoice());
     Kill();  // nor while the choice is open
     EXPECT_FLOAT_EQ(state->Health(), 100);
-    hud->deathRespawnHospitalButton->Press();
+    hud->GameOver().deathRespawnHospitalButton->Press();
     EXPECT_EQ(state->Dollars(), 750);
     EXPECT_EQ(Messages(), (std::vector<Note>{{Spend, "-$250"}, {Generic, "Released from custody"}}));
     EXPECT_LT(glm::distance(player->GetTransform().Position(), police->GetTransform().Position()), 1e-3f);
@@ -685,7 +685,7 @@ TEST_F(RecoveryTest, AStaleCameraRoutineOpensNoChoice) {
     EXPECT_FALSE(state->IsWaitingForRecoveryChoice());
     StepSeconds(1.2f);
     EXPECT_TRUE(state->IsWaitingForRecoveryChoice());
-    hud->deathRespawnHospitalButton->Press();
+    hud->GameOver().deathRespawnHospitalButton->Press();
     StepSeconds(ChoiceAfter);
     EXPECT_FALSE(state->IsRecoveryFlowActive());
     EXPECT_EQ(state->Dollars(), 900);
@@ -710,7 +710,7 @@ TEST_F(RecoveryTest, LeavingAVehicleDuringTheDeathKeepsThePlayerDeadAndUnhurt) {
     state->SetMode(PlayerMode::OnFoot);  // nobody else revives him
     EXPECT_EQ(state->Mode(), PlayerMode::Dead);
     StepSeconds(ChoiceAfter + 0.1f);
-    hud->deathRespawnHospitalButton->Press();
+    hud->GameOver().deathRespawnHospitalButton->Press();
     EXPECT_EQ(state->Mode(), PlayerMode::OnFoot);
     EXPECT_FLOAT_EQ(state->Health(), 100);
 }
@@ -739,7 +739,7 @@ TEST_F(RecoveryTest, ThePointerStaysFreeWhileTheFlowIsActive) {
     controller->SetCursorVisibility(false);  // the pause menu or the map closing
     EXPECT_FALSE(engine::Input::CursorLocked());
     EXPECT_TRUE(engine::Input::CursorVisible());
-    hud->deathRespawnAdButton->Press();
+    hud->GameOver().deathRespawnAdButton->Press();
     EXPECT_TRUE(engine::Input::CursorLocked());
     controller->SetCursorVisibility(true);
     controller->SetCursorVisibility(false);
@@ -831,7 +831,7 @@ TEST_F(RecoveryTest, KillAndArrestCommands) {
     EXPECT_EQ(wanted->GetWantedLevelFor(player), WantedLevel::None);
     EXPECT_EQ(OverlayText(), "BUSTED");
     StepSeconds(ChoiceAfter + 0.1f);
-    hud->deathRespawnHospitalButton->Press();
+    hud->GameOver().deathRespawnHospitalButton->Press();
     EXPECT_LT(glm::distance(player->GetTransform().Position(), arrestPoint->GetTransform().Position()),
               1e-3f);
 

@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, StarTable,
 
 TEST_F(HudTest, StarPicturesComeFromStarsOneAndTwoWhenUnset) {
     HUDController* hud = Build();
-    EXPECT_EQ(hud->wantedActiveSprite, activeStar);
-    EXPECT_EQ(hud->wantedInactiveSprite, inactiveStar);
+    EXPECT_EQ(hud->Wanted().wantedActiveSprite, activeStar);
+    EXPECT_EQ(hud->Wanted().wantedInactiveSprite, inactiveStar);
     EXPECT_FALSE(Shown(star[0]));  // reset at creation: no wanted level
 }
 
@@ -124,12 +124,12 @@ TEST_F(HudTest, GameOverShownTwiceThenHiddenBringsTheHudBack) {
     hud->ShowGameOver(true, "WASTED");
     hud->ShowGameOver(true, "WASTED");
     EXPECT_FALSE(root->ActiveSelf());
-    ASSERT_TRUE(hud->gameOverText);
-    EXPECT_TRUE(hud->gameOverText->GetObject().ActiveInHierarchy());
-    EXPECT_EQ(hud->gameOverText->text, "WASTED");
+    ASSERT_TRUE(hud->GameOver().gameOverText);
+    EXPECT_TRUE(hud->GameOver().gameOverText->GetObject().ActiveInHierarchy());
+    EXPECT_EQ(hud->GameOver().gameOverText->text, "WASTED");
     hud->ShowGameOver(false, "WASTED");
     EXPECT_TRUE(root->ActiveSelf());
-    EXPECT_FALSE(hud->gameOverText->GetObject().ActiveSelf());
+    EXPECT_FALSE(hud->GameOver().gameOverText->GetObject().ActiveSelf());
     EXPECT_FALSE(hud->IsHiddenForGameOver());
 }
 
@@ -151,13 +151,13 @@ TEST_F(HudTest, WithoutHudRootTheOverlayPanelAndNotificationsStayVisible) {
     Step();
 
     EXPECT_TRUE(hudObject->ActiveSelf());
-    EXPECT_TRUE(hud->gameOverText->GetObject().ActiveInHierarchy());
-    EXPECT_TRUE(hud->deathRespawnPanel->GetObject().ActiveInHierarchy());
+    EXPECT_TRUE(hud->GameOver().gameOverText->GetObject().ActiveInHierarchy());
+    EXPECT_TRUE(hud->GameOver().deathRespawnPanel->GetObject().ActiveInHierarchy());
     ASSERT_NE(hud->NotificationCenter(), nullptr);
     EXPECT_TRUE(hud->NotificationCenter()->GetObject().ActiveInHierarchy());
-    EXPECT_EQ(DrawnAlpha(hud->gameOverText.Get()), 1.0f);
-    EXPECT_EQ(DrawnAlpha(hud->deathRespawnHospitalText.Get()), 1.0f);
-    EXPECT_TRUE(hud->deathRespawnHospitalButton->IsInteractable());
+    EXPECT_EQ(DrawnAlpha(hud->GameOver().gameOverText.Get()), 1.0f);
+    EXPECT_EQ(DrawnAlpha(hud->GameOver().deathRespawnHospitalText.Get()), 1.0f);
+    EXPECT_TRUE(hud->GameOver().deathRespawnHospitalButton->IsInteractable());
     game::UserNotificationBus::RaiseMoneySpend(100);
     ASSERT_EQ(hud->NotificationCenter()->ActiveLabels().size(), 1u);
     Step();
@@ -172,7 +172,7 @@ TEST_F(HudTest, WithoutHudRootTheOverlayPanelAndNotificationsStayVisible) {
     EXPECT_EQ(DrawnAlpha(money), 1.0f);
     EXPECT_FALSE(Shown(health));
     EXPECT_FALSE(Shown(speed));
-    EXPECT_FALSE(hud->deathRespawnPanel->GetObject().ActiveSelf());
+    EXPECT_FALSE(hud->GameOver().deathRespawnPanel->GetObject().ActiveSelf());
     hud->SetPlayerHealthVisible(true);
     Step();
     EXPECT_EQ(DrawnAlpha(health), 1.0f);
@@ -180,18 +180,18 @@ TEST_F(HudTest, WithoutHudRootTheOverlayPanelAndNotificationsStayVisible) {
 
 TEST_F(HudTest, MissingOverlayArrestTextAndPanelAreCreated) {
     HUDController* hud = Build(Options{.withArrestText = false});
-    ASSERT_TRUE(hud->gameOverText);
-    EXPECT_EQ(hud->gameOverText->GetObject().Name(), "GameOverText");
-    EXPECT_EQ(hud->gameOverText->GetTransform().Parent(), &hudObject->GetTransform());
-    EXPECT_EQ(hud->gameOverText->text, "WASTED");
-    EXPECT_FALSE(Shown(hud->gameOverText.Get()));
-    ASSERT_TRUE(hud->arrestProgressText);
-    EXPECT_EQ(hud->arrestProgressText->GetTransform().Parent(), &hudObject->GetTransform());
-    EXPECT_FALSE(Shown(hud->arrestProgressText.Get()));
-    ASSERT_TRUE(hud->deathRespawnPanel);
-    EXPECT_FALSE(hud->deathRespawnPanel->GetObject().ActiveSelf());
-    EXPECT_TRUE(hud->deathRespawnHospitalButton && hud->deathRespawnAdButton && hud->deathRespawnLoadButton);
-    EXPECT_FLOAT_EQ(hud->deathRespawnPanel->Size().y, 244.0f);
+    ASSERT_TRUE(hud->GameOver().gameOverText);
+    EXPECT_EQ(hud->GameOver().gameOverText->GetObject().Name(), "GameOverText");
+    EXPECT_EQ(hud->GameOver().gameOverText->GetTransform().Parent(), &hudObject->GetTransform());
+    EXPECT_EQ(hud->GameOver().gameOverText->text, "WASTED");
+    EXPECT_FALSE(Shown(hud->GameOver().gameOverText.Get()));
+    ASSERT_TRUE(hud->Wanted().arrestProgressText);
+    EXPECT_EQ(hud->Wanted().arrestProgressText->GetTransform().Parent(), &hudObject->GetTransform());
+    EXPECT_FALSE(Shown(hud->Wanted().arrestProgressText.Get()));
+    ASSERT_TRUE(hud->GameOver().deathRespawnPanel);
+    EXPECT_FALSE(hud->GameOver().deathRespawnPanel->GetObject().ActiveSelf());
+    EXPECT_TRUE(hud->GameOver().deathRespawnHospitalButton && hud->GameOver().deathRespawnAdButton && hud->GameOver().deathRespawnLoadButton);
+    EXPECT_FLOAT_EQ(hud->GameOver().deathRespawnPanel->Size().y, 244.0f);
 }
 
 // --- recovery panel ---
@@ -202,27 +202,27 @@ TEST_F(HudTest, RecoveryButtonsShowAsAskedAndCallTheirActionsOnce) {
     hud->BindRecoveryActions([&] { ++primary; }, [&] { ++secondary; });
     hud->ShowGameOver(true, "WASTED");
     hud->ShowRecoveryOptions(true, "Respawn in Hospital", true, "Watch Ad - Free Respawn", true);
-    EXPECT_TRUE(hud->deathRespawnPanel->GetObject().ActiveSelf());
-    EXPECT_EQ(hud->deathRespawnHospitalText->text, "Respawn in Hospital");
-    EXPECT_FALSE(Shown(hud->deathRespawnAdButton.Get()));  // the ad option is off
-    EXPECT_FALSE(Shown(hud->deathRespawnLoadButton.Get()));
+    EXPECT_TRUE(hud->GameOver().deathRespawnPanel->GetObject().ActiveSelf());
+    EXPECT_EQ(hud->GameOver().deathRespawnHospitalText->text, "Respawn in Hospital");
+    EXPECT_FALSE(Shown(hud->GameOver().deathRespawnAdButton.Get()));  // the ad option is off
+    EXPECT_FALSE(Shown(hud->GameOver().deathRespawnLoadButton.Get()));
     hud->ShowGameOver(true, "WASTED");  // resolving again must not bind twice
     hud->ShowRecoveryOptions(true, "Respawn in Hospital", true, "Watch Ad", true);
-    hud->deathRespawnHospitalButton->Press();
+    hud->GameOver().deathRespawnHospitalButton->Press();
     EXPECT_EQ(primary, 1);
 
-    hud->showAdRecoveryButton = true;
+    hud->GameOver().showAdRecoveryButton = true;
     hud->ShowRecoveryOptions(true, "Respawn in Hospital", false, "Watch Ad", true);
-    EXPECT_TRUE(Shown(hud->deathRespawnAdButton.Get()));
-    hud->deathRespawnAdButton->Press();
-    hud->deathRespawnHospitalButton->Press();  // not interactable now
+    EXPECT_TRUE(Shown(hud->GameOver().deathRespawnAdButton.Get()));
+    hud->GameOver().deathRespawnAdButton->Press();
+    hud->GameOver().deathRespawnHospitalButton->Press();  // not interactable now
     EXPECT_EQ(secondary, 1);
     EXPECT_EQ(primary, 1);
     hud->ShowRecoveryOptions(true, "Respawn in Hospital", true, "  ", true);
-    EXPECT_FALSE(Shown(hud->deathRespawnAdButton.Get()));
+    EXPECT_FALSE(Shown(hud->GameOver().deathRespawnAdButton.Get()));
 
     hud->ShowRecoveryOptions(false, "", false, "", false);
-    EXPECT_FALSE(hud->deathRespawnPanel->GetObject().ActiveSelf());
+    EXPECT_FALSE(hud->GameOver().deathRespawnPanel->GetObject().ActiveSelf());
 }
 
 TEST_F(HudTest, AnExistingPanelGetsALoadButtonTheColumnLayoutAndButtonSizes) {
@@ -243,18 +243,18 @@ TEST_F(HudTest, AnExistingPanelGetsALoadButtonTheColumnLayoutAndButtonSizes) {
     auto* hud = hudObj->AddComponent<HUDController>();
     hudObj->SetActive(true);
 
-    EXPECT_EQ(hud->deathRespawnPanel.Get(), &panel);
-    ASSERT_TRUE(hud->deathRespawnLoadButton);
-    EXPECT_EQ(hud->deathRespawnLoadButton->GetTransform().Parent(), &panel.GetTransform());
+    EXPECT_EQ(hud->GameOver().deathRespawnPanel.Get(), &panel);
+    ASSERT_TRUE(hud->GameOver().deathRespawnLoadButton);
+    EXPECT_EQ(hud->GameOver().deathRespawnLoadButton->GetTransform().Parent(), &panel.GetTransform());
     EXPECT_GE(panel.Size().y, 244.0f);
     auto* layout = panel.GetObject().GetComponent<engine::VerticalLayoutGroup>();
     ASSERT_NE(layout, nullptr);
     EXPECT_FLOAT_EQ(layout->spacing, 28.0f);
     EXPECT_FLOAT_EQ(layout->padding.top, 18.0f);
     EXPECT_FALSE(layout->childForceExpandHeight);
-    EXPECT_FLOAT_EQ(hud->deathRespawnAdButton->GetComponent<engine::LayoutElement>()->preferredHeight, 68.0f);
-    EXPECT_FLOAT_EQ(hud->deathRespawnAdText->fontSize, 38.0f);
-    EXPECT_FLOAT_EQ(hud->deathRespawnHospitalText->fontSize, 34.0f);
+    EXPECT_FLOAT_EQ(hud->GameOver().deathRespawnAdButton->GetComponent<engine::LayoutElement>()->preferredHeight, 68.0f);
+    EXPECT_FLOAT_EQ(hud->GameOver().deathRespawnAdText->fontSize, 38.0f);
+    EXPECT_FLOAT_EQ(hud->GameOver().deathRespawnHospitalText->fontSize, 34.0f);
     EXPECT_FALSE(panel.GetObject().ActiveSelf());
 }
 
@@ -290,6 +290,28 @@ TEST_F(HudTest, SetHealthKeepsTheBarHiddenWhileDriving) {
     EXPECT_TRUE(Shown(health) && Shown(healthFill) && Shown(healthIcon));
 }
 
+// Driving hides the vitals as one: the armor bar goes with the health bar, values set meanwhile
+// are kept, and on foot again the armor shows only if it has a maximum.
+TEST_F(HudTest, TheVitalsHideAndShowTogetherWhileDriving) {
+    HUDController* hud = Build();
+    hud->SetHealth(80, 100);
+    hud->SetArmor(30, 60);
+    hud->SetPlayerHealthVisible(false);
+    EXPECT_FALSE(Shown(health) || Shown(healthFill) || Shown(healthIcon));
+    EXPECT_FALSE(Shown(armor) || Shown(armorFill) || Shown(armorIcon));
+    hud->SetArmor(15, 60);  // hit while driving
+    EXPECT_FALSE(Shown(armor) || Shown(armorFill) || Shown(armorIcon));
+    EXPECT_FLOAT_EQ(armorFill->fillAmount, 0.25f);
+    hud->SetPlayerHealthVisible(true);
+    EXPECT_TRUE(Shown(health) && Shown(armor) && Shown(armorFill) && Shown(armorIcon));
+
+    hud->SetArmor(0, 0);
+    hud->SetPlayerHealthVisible(false);
+    hud->SetPlayerHealthVisible(true);
+    EXPECT_TRUE(Shown(health));
+    EXPECT_FALSE(Shown(armor) || Shown(armorFill) || Shown(armorIcon)) << "no armor maximum";
+}
+
 TEST_F(HudTest, ArmorWithoutMaximumHidesTheBarWithoutDividingByZero) {
     HUDController* hud = Build();
     hud->SetArmor(25, 50);
@@ -313,22 +335,22 @@ TEST_F(HudTest, MoneyIsGroupedAndNeverNegative) {
 
 TEST_F(HudTest, FactionLineAndIconFollowTheFaction) {
     HUDController* hud = Build();
-    hud->factionTextNeutralY = -40;
-    hud->factionTextWithIconY = -180;
+    hud->Status().factionTextNeutralY = -40;
+    hud->Status().factionTextWithIconY = -180;
     hud->SetFactionStatus("Cop", "Patrol the city", NpcFaction::Police);
-    ASSERT_TRUE(hud->factionText);
-    EXPECT_EQ(hud->factionText->GetObject().Name(), "FactionText");  // created: the fixture has none
-    EXPECT_EQ(hud->factionText->text, "Patrol the city");
-    EXPECT_TRUE(Shown(hud->factionText.Get()));
+    ASSERT_TRUE(hud->Status().factionText);
+    EXPECT_EQ(hud->Status().factionText->GetObject().Name(), "FactionText");  // created: the fixture has none
+    EXPECT_EQ(hud->Status().factionText->text, "Patrol the city");
+    EXPECT_TRUE(Shown(hud->Status().factionText.Get()));
     EXPECT_TRUE(Shown(factionIcon));
     EXPECT_EQ(factionIcon->sprite, copSprite);
     EXPECT_TRUE(factionIcon->preserveAspect);
-    EXPECT_FLOAT_EQ(hud->factionText->GetRectTransform().AnchoredPosition().y, -180.0f);
+    EXPECT_FLOAT_EQ(hud->Status().factionText->GetRectTransform().AnchoredPosition().y, -180.0f);
 
     hud->SetFactionStatus("", "", NpcFaction::Civilian);
-    EXPECT_FALSE(Shown(hud->factionText.Get()));
+    EXPECT_FALSE(Shown(hud->Status().factionText.Get()));
     EXPECT_FALSE(Shown(factionIcon));
-    EXPECT_FLOAT_EQ(hud->factionText->GetRectTransform().AnchoredPosition().y, -40.0f);
+    EXPECT_FLOAT_EQ(hud->Status().factionText->GetRectTransform().AnchoredPosition().y, -40.0f);
 
     // Without a faction value the label decides.
     hud->SetFactionStatus("Street Gang", "Defend your territory");
@@ -339,7 +361,7 @@ TEST_F(HudTest, FactionLineAndIconFollowTheFaction) {
 
 TEST_F(HudTest, ACrosshairHiddenInTheSceneStaysHiddenUntilHiddenAndShownAgain) {
     HUDController* hud = Build(Options{.hideCrosshair = true});
-    EXPECT_EQ(hud->crosshair.Get(), crosshair);
+    EXPECT_EQ(hud->Weapon().crosshair.Get(), crosshair);
     hud->SetCrosshairVisible(true);
     EXPECT_FALSE(crosshair->ActiveSelf());
     hud->SetCrosshairVisible(false);
@@ -352,7 +374,7 @@ TEST_F(HudTest, ACrosshairHiddenInTheSceneStaysHiddenUntilHiddenAndShownAgain) {
 TEST_F(HudTest, InteractPromptShowsWhenNotBlankAndTheTouchButtonOnlyWithTouchInput) {
     HUDController* hud = Build();
     engine::Object* button = Create("InteractButton");
-    hud->interactButton = button;
+    hud->Status().interactButton = button;
     EXPECT_FALSE(Shown(interact));
     hud->SetInteractPrompt("Open Door");
     EXPECT_EQ(interact->text, "Open Door");
@@ -399,9 +421,9 @@ TEST_F(HudTest, WeaponLinesRememberTheirValuesAcrossHiding) {
 
 TEST_F(HudTest, VehicleElementsAreFoundAmongInactiveObjectsAndShownTogether) {
     HUDController* hud = Build();
-    EXPECT_EQ(hud->vehicleSpeedText.Get(), speed);
-    EXPECT_EQ(hud->vehicleHealthBarFill.Get(), vehicleFill);
-    EXPECT_EQ(hud->vehicleHealthIconImage.Get(), vehicleIcon);
+    EXPECT_EQ(hud->Vehicle().vehicleSpeedText.Get(), speed);
+    EXPECT_EQ(hud->Vehicle().vehicleHealthBarFill.Get(), vehicleFill);
+    EXPECT_EQ(hud->Vehicle().vehicleHealthIconImage.Get(), vehicleIcon);
     for (engine::Component* c : std::initializer_list<engine::Component*>{speed, speedLabel, gearD, gearN, gearR,
                                                                            vehicleBack, vehicleFill, vehicleIcon}) {
         EXPECT_FALSE(Shown(c)) << c->Name();
@@ -421,9 +443,9 @@ TEST_F(HudTest, GearLabelsLightTheMatchingLetter) {
     } cases[] = {{"D", 'D'}, {"drive", 'D'}, {"r", 'R'}, {"Reverse", 'R'}, {"", 'N'}, {"n", 'N'}, {"P", 0}, {"1", 0}};
     for (const auto& c : cases) {
         hud->SetVehicleGear(c.label);
-        EXPECT_EQ(gearD->color, c.lit == 'D' ? hud->vehicleGearActiveColor : hud->vehicleGearInactiveColor) << c.label;
-        EXPECT_EQ(gearN->color, c.lit == 'N' ? hud->vehicleGearActiveColor : hud->vehicleGearInactiveColor) << c.label;
-        EXPECT_EQ(gearR->color, c.lit == 'R' ? hud->vehicleGearActiveColor : hud->vehicleGearInactiveColor) << c.label;
+        EXPECT_EQ(gearD->color, c.lit == 'D' ? hud->Vehicle().vehicleGearActiveColor : hud->Vehicle().vehicleGearInactiveColor) << c.label;
+        EXPECT_EQ(gearN->color, c.lit == 'N' ? hud->Vehicle().vehicleGearActiveColor : hud->Vehicle().vehicleGearInactiveColor) << c.label;
+        EXPECT_EQ(gearR->color, c.lit == 'R' ? hud->Vehicle().vehicleGearActiveColor : hud->Vehicle().vehicleGearInactiveColor) << c.label;
     }
 }
 
@@ -444,7 +466,7 @@ TEST_F(HudTest, SpeedRoundsHalfToEven) {
 
 TEST_F(HudTest, ArrestProgressShowsAboveZeroAndFillsToOne) {
     HUDController* hud = Build();
-    EXPECT_EQ(hud->arrestProgressText.Get(), arrestText);
+    EXPECT_EQ(hud->Wanted().arrestProgressText.Get(), arrestText);
     EXPECT_FALSE(Shown(arrestText) || Shown(arrestBack) || Shown(arrestFill));
     hud->SetArrestProgress(0.4f);
     EXPECT_TRUE(Shown(arrestText) && Shown(arrestBack) && Shown(arrestFill));

@@ -105,18 +105,18 @@ protected:
         if (options.withArrestText) arrestText = TextAt("ArrestProgressText", hudT);
 
         auto* hud = hudObject->AddComponent<game::HUDController>();
-        hud->healthBarBack = health;
-        hud->healthBarFill = healthFill;
-        hud->healthIconImage = healthIcon;
-        hud->armorBarBack = armor;
-        hud->armorBarFill = armorFill;
-        hud->armorIconImage = armorIcon;
-        hud->interactText = interact;
-        hud->weaponNameText = weaponName;
-        hud->weaponIconImage = weaponIcon;
-        hud->ammoText = ammo;
-        hud->factionCopSprite = copSprite;
-        hud->factionGangsterSprite = gangSprite;
+        hud->Vitals().healthBarBack = health;
+        hud->Vitals().healthBarFill = healthFill;
+        hud->Vitals().healthIconImage = healthIcon;
+        hud->Vitals().armorBarBack = armor;
+        hud->Vitals().armorBarFill = armorFill;
+        hud->Vitals().armorIconImage = armorIcon;
+        hud->Status().interactText = interact;
+        hud->Weapon().weaponNameText = weaponName;
+        hud->Weapon().weaponIconImage = weaponIcon;
+        hud->Weapon().ammoText = ammo;
+        hud->Status().factionCopSprite = copSprite;
+        hud->Status().factionGangsterSprite = gangSprite;
         hudObject->SetActive(true);
         return hud;
     }

@@ -34,7 +34,7 @@ TEST_F(PlayerHudTest, APlayerJoinsTheSceneHudAtCreationAndPushesItsState) {
     EXPECT_EQ(money->text, "1,250");
 
     ASSERT_TRUE(player->JoinFaction(NpcFaction::Police));
-    EXPECT_EQ(hud->factionText->text, "Patrol the city");
+    EXPECT_EQ(hud->Status().factionText->text, "Patrol the city");
     EXPECT_EQ(factionIcon->sprite, copSprite);
 }
 

@@ -461,19 +461,19 @@ TEST_F(PursuitFixture, ALevelSetFromNoneSpawnsPursuitAndShowsTheStars) {
     Spawn().spawnCooldown = 1;
     auto* hudObj = Create("HUD");
     auto* hud = hudObj->AddComponent<HUDController>();
-    hud->wantedActiveSprite = engine::Sprite::Create(engine::Texture2D::Create(2, 2, engine::Color::White));
-    hud->wantedInactiveSprite = engine::Sprite::Create(engine::Texture2D::Create(2, 2, engine::Color::Black));
+    hud->Wanted().wantedActiveSprite = engine::Sprite::Create(engine::Texture2D::Create(2, 2, engine::Color::White));
+    hud->Wanted().wantedInactiveSprite = engine::Sprite::Create(engine::Texture2D::Create(2, 2, engine::Color::Black));
     for (int i = 0; i < 4; ++i) {
-        hud->wantedStarImages[static_cast<size_t>(i)] =
+        hud->Wanted().wantedStarImages[static_cast<size_t>(i)] =
             engine::CreateUiObject(("WantedStar" + std::to_string(i + 1)).c_str(), &hudObj->GetTransform())
                 .GetObject()
                 .AddComponent<engine::UiImage>();
     }
     EXPECT_TRUE(wanted->SetPlayerLevelForDebug(WantedLevel::Eliminate2));
     int lit = 0;
-    for (auto& star : hud->wantedStarImages) {
+    for (auto& star : hud->Wanted().wantedStarImages) {
         EXPECT_TRUE(star->GetObject().ActiveSelf());
-        lit += star->sprite == hud->wantedActiveSprite ? 1 : 0;
+        lit += star->sprite == hud->Wanted().wantedActiveSprite ? 1 : 0;
     }
     EXPECT_EQ(lit, 3) << "the arrest star and two eliminate stars";
     StepSeconds(1.5f);

@@ -483,7 +483,7 @@ TEST_F(WantedFixture, ThePlayersStatusIsPublishedForEveryChange) {
 TEST_F(WantedFixture, TheHudBlinksWhileThePlayerHides) {
     auto* hudObj = Create("HUD");
     auto* hud = hudObj->AddComponent<HUDController>();
-    hud->wantedStarImages[0] = engine::CreateUiObject("WantedStar1", &hudObj->GetTransform()).GetObject().AddComponent<engine::UiImage>();
+    hud->Wanted().wantedStarImages[0] = engine::CreateUiObject("WantedStar1", &hudObj->GetTransform()).GetObject().AddComponent<engine::UiImage>();
     wanted->ForceWantedForPlayer(WantedLevel::Eliminate);
     Step();
     EXPECT_FALSE(hud->WantedBlinking()) << "just seen";
