@@ -11,7 +11,9 @@
 #include "content/UI/MenuScreens.h"
 #include "content/Scenes/SceneUi.h"
 #include "content/Systems/WantedContent.h"
+#include "content/UI/TouchControls.h"
 #include "content/UI/WorldHud.h"
+#include "content/UI/WorldMapPanel.h"
 #include "content/Weapons/PlayerWeapons.h"
 #include "content/World/CityBuilder.h"
 #include "content/World/CityLayout.h"
@@ -38,6 +40,8 @@
 #include "game/UI/Common/ModalDialog.h"
 #include "game/Scene/BootLoader.h"
 #include "game/UI/SceneFadeOverlay.h"
+#include "game/UI/DamageVignetteOverlay.h"
+#include "game/UI/HUDController.h"
 #include "game/Scene/RemoveSceneObjectsByName.h"
 #include "game/Player/ControlArbiter.h"
 #include "game/Systems/MobilePerformanceSettings.h"
@@ -51,6 +55,7 @@ namespace content {
 
 void RegisterCityCommands();
 void RegisterMenuStateDump();
+void RegisterTouchStateDump();
 void RegisterTeleportCommand();
 
 namespace {
@@ -151,6 +156,11 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     // named points, so it takes the name back.
     RegisterTeleportCommand();
     AddWorldFlow(scene);
+    // The touch layer after the player, whose mode picks the set of controls it shows.
+    BuildTouchControls(scene);
+    if (engine::Object* city = builder.Root()) {
+        if (auto* root = city->GetComponent<CityRoot>()) BuildWorldMapPanel(scene, root->MapPicture());
+    }
     co_yield 1.0f;
 }
 
@@ -251,8 +261,10 @@ engine::Object* SpawnPlayer(engine::Scene& scene, const CityLayout& city) {
         yaw = p->yaw + 90.0f;  // down the street, not across the road
     }
     // The HUD comes first: the player joins the first HUD in the scene when it is created.
-    BuildWorldHud(scene);
+    game::HUDController* hud = BuildWorldHud(scene);
     engine::Object* player = BuildPlayer(scene, start, yaw);
+    // The red flash of a hit beside the HUD, once there is a player to hear.
+    if (hud) game::DamageVignetteOverlay::EnsureForHud(&hud->GetObject());
     if (player) EquipPlayerWeapons(*player);
     AddGuidancePoint(scene, start, yaw);
     return player;
@@ -281,6 +293,7 @@ void RegisterCityScenes() {
     RegisterCityCommands();
     RegisterVehicleCommands();
     RegisterMenuStateDump();
+    RegisterTouchStateDump();
     game::MenuManager::sceneLoader = LoadBehindLoadingScreen;
     game::RemoveSceneObjectsByName::InstallSceneHook();
 }
