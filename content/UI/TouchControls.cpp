@@ -96,9 +96,8 @@ void BuildOnFoot(Transform& group) {
     AddTouchButton(group, "JumpButton", bottomRight, {-200.0f, 590.0f}, 140.0f, "JUMP", Action::Jump, false);
     AddTouchButton(group, "ReloadButton", bottomRight, {-400.0f, 500.0f}, 120.0f, "R", Action::Reload, false);
     AddTouchButton(group, "InteractButton", bottomRight, {-640.0f, 330.0f}, 130.0f, "USE", Action::Interact, false);
-    AddTouchButton(group, "EnterCarButton", bottomRight, {-600.0f, 510.0f}, 130.0f, "CAR", Action::EnterExit, false);
-    AddTouchButton(group, "WeaponPrevButton", bottomRight, {-660.0f, 130.0f}, 100.0f, "<", Action::WeaponPrev, false);
-    AddTouchButton(group, "WeaponNextButton", bottomRight, {-820.0f, 130.0f}, 100.0f, ">", Action::WeaponNext, false);
+    AddTouchButton(group, "WeaponPrevButton", bottomRight, {-820.0f, 130.0f}, 100.0f, "<", Action::WeaponPrev, false);
+    AddTouchButton(group, "WeaponNextButton", bottomRight, {-660.0f, 130.0f}, 100.0f, ">", Action::WeaponNext, false);
 }
 
 void BuildVehicle(Transform& group) {
