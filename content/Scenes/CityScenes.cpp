@@ -42,6 +42,8 @@
 #include "game/UI/SceneFadeOverlay.h"
 #include "game/UI/DamageVignetteOverlay.h"
 #include "game/UI/HUDController.h"
+#include "game/UI/Map/WorldMapView.h"
+#include "game/Player/FirstPersonController.h"
 #include "game/Scene/RemoveSceneObjectsByName.h"
 #include "game/Player/ControlArbiter.h"
 #include "game/Systems/MobilePerformanceSettings.h"
@@ -159,7 +161,12 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     // The touch layer after the player, whose mode picks the set of controls it shows.
     BuildTouchControls(scene);
     if (engine::Object* city = builder.Root()) {
-        if (auto* root = city->GetComponent<CityRoot>()) BuildWorldMapPanel(scene, root->MapPicture());
+        if (auto* root = city->GetComponent<CityRoot>()) {
+            game::WorldMapView* map = BuildWorldMapPanel(scene, root->MapPicture());
+            auto* hud = scene.FindObjectOfType<game::HUDController>(true);
+            auto* player = scene.FindObjectOfType<game::FirstPersonController>();
+            if (map && hud) BuildHudMinimap(hud->GetObject(), *map, *layout, player ? &player->GetObject() : nullptr);
+        }
     }
     co_yield 1.0f;
 }

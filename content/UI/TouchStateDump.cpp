@@ -1,5 +1,5 @@
-// The state dump's view of the touch layer ("touchControls"), the world map ("worldMap") and the
-// damage vignette ("vignette").
+// The state dump's view of the touch layer ("touchControls"), the world map ("worldMap"), the
+// damage vignette ("vignette") and the HUD's minimap ("minimap").
 #include <string>
 
 #include "engine/Core/Object.h"
@@ -9,6 +9,7 @@
 #include "engine/UI/RectTransform.h"
 #include "game/Systems/MobileInputState.h"
 #include "game/UI/DamageVignetteOverlay.h"
+#include "game/UI/HudMinimap.h"
 #include "game/UI/Map/WorldMapView.h"
 #include "game/UI/Mobile/MobileButton.h"
 #include "game/UI/Mobile/MobileControlsVisibility.h"
@@ -88,16 +89,30 @@ void DumpVignette(DumpValue& root) {
     d["hold"] = overlay->HoldTimer();
 }
 
+void DumpMinimap(DumpValue& root) {
+    const auto* minimap = engine::SceneManager::Active().FindObjectOfType<game::HudMinimap>(true);
+    auto& d = root["minimap"];
+    d["present"] = minimap != nullptr;
+    if (!minimap) return;
+    d["shown"] = minimap->GetObject().ActiveInHierarchy();
+    d["centre"] = Pair(minimap->Centre());
+    d["heading"] = minimap->Heading();
+    d["radius"] = minimap->viewRadius;
+    d["markers"] = static_cast<int>(minimap->markers.size());
+    d["markersInView"] = minimap->VisibleMarkers();
+}
+
 }  // namespace
 
 void RegisterTouchStateDump() {
-    static int ids[3] = {0, 0, 0};
+    static int ids[4] = {0, 0, 0, 0};
     for (int& id : ids) {
         if (id) engine::StateDump::RemoveProvider(id);
     }
     ids[0] = engine::StateDump::AddProvider("touchControls", DumpTouch);
     ids[1] = engine::StateDump::AddProvider("worldMap", DumpMap);
     ids[2] = engine::StateDump::AddProvider("vignette", DumpVignette);
+    ids[3] = engine::StateDump::AddProvider("minimap", DumpMinimap);
 }
 
 }  // namespace content
