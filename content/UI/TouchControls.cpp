@@ -145,7 +145,7 @@ engine::Object* BuildTouchControls(engine::Scene& scene) {
 
     const Vec2 topRight{1.0f, 1.0f};
     AddTouchButton(root, "MapButton", topRight, {-100.0f, -260.0f}, 120.0f, "MAP", Action::ToggleMap, false);
-    AddTouchButton(root, "EnterToMainMenu", topRight, {-240.0f, -260.0f}, 100.0f, "II", Action::EnterToMainMenu, false);
+    AddTouchButton(root, "EnterToMainMenu", topRight, {-240.0f, -260.0f}, 100.0f, "||", Action::EnterToMainMenu, false);
 
     auto* visibility = canvasObject->AddComponent<game::MobileControlsVisibility>();
     visibility->onFootOnly = {&onFoot, &look.GetObject()};
