@@ -89,7 +89,7 @@ engine::Object& Group(Transform& parent, const char* name) {
 void BuildOnFoot(Transform& group) {
     const Vec2 bottomLeft{0.0f, 0.0f}, bottomRight{1.0f, 0.0f};
     AddStick<game::VirtualJoystick>(group, "MoveJoystick", bottomLeft, {270.0f, 270.0f}, 300.0f, 110.0f);
-    AddTouchButton(group, "SprintButton", bottomLeft, {150.0f, 540.0f}, 130.0f, "RUN", Action::Sprint, true);
+    AddTouchButton(group, "SprintButton", bottomLeft, {500.0f, 440.0f}, 130.0f, "RUN", Action::Sprint, true);
     const Color fireFill{0.55f, 0.08f, 0.06f, 0.6f};
     AddTouchButton(group, "FireButton", bottomRight, {-210.0f, 360.0f}, 210.0f, "FIRE", Action::Fire, true, fireFill);
     AddTouchButton(group, "AimButton", bottomRight, {-440.0f, 300.0f}, 140.0f, "AIM", Action::Aim, false);
