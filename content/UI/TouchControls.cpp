@@ -101,7 +101,7 @@ void BuildOnFoot(Transform& group) {
 }
 
 void BuildVehicle(Transform& group) {
-    const Vec2 bottomLeft{0.0f, 0.0f}, bottomRight{1.0f, 0.0f}, left{0.0f, 0.5f};
+    const Vec2 bottomLeft{0.0f, 0.0f}, bottomRight{1.0f, 0.0f};
     AddTouchButton(group, "SteerLeftButton", bottomLeft, {170.0f, 240.0f}, 210.0f, "<", Action::VehicleLeft, true);
     AddTouchButton(group, "SteerRightButton", bottomLeft, {410.0f, 240.0f}, 210.0f, ">", Action::VehicleRight, true);
     const Color gasFill{0.1f, 0.45f, 0.12f, 0.6f};
@@ -113,7 +113,7 @@ void BuildVehicle(Transform& group) {
     AddTouchButton(group, "HornButton", bottomRight, {-210.0f, 600.0f}, 130.0f, "HORN", Action::VehicleHorn, true);
     AddTouchButton(group, "RearViewButton", bottomRight, {-640.0f, 340.0f}, 120.0f, "BACK", Action::VehicleRearView, true);
     AddTouchButton(group, "ExitCarButton", bottomRight, {-620.0f, 520.0f}, 130.0f, "EXIT", Action::EnterExit, false);
-    AddStick<game::VirtualLookJoystick>(group, "LookJoystick", left, {220.0f, 120.0f}, 220.0f, 80.0f);
+    AddStick<game::VirtualLookJoystick>(group, "LookJoystick", bottomLeft, {720.0f, 220.0f}, 200.0f, 80.0f);
 }
 
 }  // namespace
