@@ -77,6 +77,7 @@ std::string HelpText() {
            "  --fullscreen          start full screen\n"
            "  --windowed            start in a window\n"
            "  --developer           enable developer console commands (crash)\n"
+           "  --phone               play as on a phone: the touch controls are shown\n"
            "  --version             print the version and build, and exit\n"
            "  --help                show this text\n"
            "\n"
@@ -112,6 +113,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::
             o.version = true;
         } else if (a == "--developer") {
             o.developer = true;
+        } else if (a == "--phone") {
+            o.phone = true;
         } else if (a == "--fullscreen" || a == "--windowed") {
             bool full = a == "--fullscreen";
             if (o.fullscreen && *o.fullscreen != full) {

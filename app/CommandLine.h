@@ -21,6 +21,8 @@ struct AppOptions {
     bool version = false;
     // Developer-only console commands (`crash`) exist.
     bool developer = false;
+    // --phone: the platform reads as a phone (the touch controls show), like HARBOR_IS_PHONE=1.
+    bool phone = false;
     // --fullscreen (true) or --windowed (false); unset: as the window was left last time.
     std::optional<bool> fullscreen;
     std::optional<double> seconds;

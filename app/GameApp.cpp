@@ -135,6 +135,7 @@ bool GameApp::Impl::Setup() {
     engine->AddService<game::PlayerIntentSampler>();
 
     RegisterAppCommands(options.developer);
+    if (options.phone) engine::Application::SetIsPhoneOverride(true);
 
     dumpProvider = engine::StateDump::AddProvider("app", [this](engine::DumpValue& root) { AddFrameFigures(root); });
     engine::SceneManager::LoadSceneNow(first);
@@ -186,6 +187,7 @@ void GameApp::Impl::AddFrameFigures(engine::DumpValue& root) const {
     root["headless"] = options.headless;
     root["version"] = VersionLine();
     root["developer"] = options.developer;
+    root["phone"] = engine::Application::IsPhone();
     root["log"]["file"] = engine::LogFile::FilePath().string();
     root["log"]["crashReports"] = engine::CrashHandler::Available();
     if (auto w = platform->CurrentWindow()) {

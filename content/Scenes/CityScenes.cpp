@@ -11,7 +11,9 @@
 #include "content/UI/MenuScreens.h"
 #include "content/Scenes/SceneUi.h"
 #include "content/Systems/WantedContent.h"
+#include "content/UI/TouchControls.h"
 #include "content/UI/WorldHud.h"
+#include "content/UI/WorldMapPanel.h"
 #include "content/Vehicles/DrivableCar.h"
 #include "content/Vehicles/TrafficContent.h"
 #include "content/Weapons/PlayerWeapons.h"
@@ -40,6 +42,10 @@
 #include "game/UI/Common/ModalDialog.h"
 #include "game/Scene/BootLoader.h"
 #include "game/UI/SceneFadeOverlay.h"
+#include "game/UI/DamageVignetteOverlay.h"
+#include "game/UI/HUDController.h"
+#include "game/UI/Map/WorldMapView.h"
+#include "game/Player/FirstPersonController.h"
 #include "game/Scene/RemoveSceneObjectsByName.h"
 #include "game/Player/ControlArbiter.h"
 #include "game/Systems/MobilePerformanceSettings.h"
@@ -53,6 +59,7 @@ namespace content {
 
 void RegisterCityCommands();
 void RegisterMenuStateDump();
+void RegisterTouchStateDump();
 void RegisterTeleportCommand();
 
 namespace {
@@ -157,6 +164,16 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     // named points, so it takes the name back.
     RegisterTeleportCommand();
     AddWorldFlow(scene);
+    // The touch layer after the player, whose mode picks the set of controls it shows.
+    BuildTouchControls(scene);
+    if (engine::Object* city = builder.Root()) {
+        if (auto* root = city->GetComponent<CityRoot>()) {
+            game::WorldMapView* map = BuildWorldMapPanel(scene, root->MapPicture());
+            auto* hud = scene.FindObjectOfType<game::HUDController>(true);
+            auto* player = scene.FindObjectOfType<game::FirstPersonController>();
+            if (map && hud) BuildHudMinimap(hud->GetObject(), *map, *layout, player ? &player->GetObject() : nullptr);
+        }
+    }
     co_yield 1.0f;
 }
 
@@ -258,8 +275,10 @@ engine::Object* SpawnPlayer(engine::Scene& scene, const CityLayout& city) {
         yaw = p->yaw + 90.0f;  // down the street, not across the road
     }
     // The HUD comes first: the player joins the first HUD in the scene when it is created.
-    BuildWorldHud(scene);
+    game::HUDController* hud = BuildWorldHud(scene);
     engine::Object* player = BuildPlayer(scene, start, yaw);
+    // The red flash of a hit beside the HUD, once there is a player to hear.
+    if (hud) game::DamageVignetteOverlay::EnsureForHud(&hud->GetObject());
     if (player) EquipPlayerWeapons(*player);
     AddGuidancePoint(scene, start, yaw);
     return player;
@@ -288,6 +307,7 @@ void RegisterCityScenes() {
     RegisterCityCommands();
     RegisterVehicleCommands();
     RegisterMenuStateDump();
+    RegisterTouchStateDump();
     game::MenuManager::sceneLoader = LoadBehindLoadingScreen;
     game::RemoveSceneObjectsByName::InstallSceneHook();
 }

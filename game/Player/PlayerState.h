@@ -25,6 +25,7 @@
 #include "game/Core/IAliveState.h"
 #include "game/Core/IDamageable.h"
 #include "game/Core/IPlayerCharacter.h"
+#include "game/Core/IPlayerStatus.h"
 #include "game/Player/PlayerMoneyConfig.h"
 #include "game/Core/NpcFaction.h"
 #include "game/Player/PlayerMode.h"
@@ -48,7 +49,7 @@ class PlayerWeaponController;
 class PlayerWeaponInventory;
 class RagdollController;
 
-class PlayerState : public engine::Component, public IDamageable, public IAliveState, public IPlayerCharacter {
+class PlayerState : public engine::Component, public IDamageable, public IAliveState, public IPlayerCharacter, public IPlayerStatus {
 public:
     using RecoveryFlowType = game::RecoveryFlowType;
 
@@ -121,7 +122,10 @@ public:
     bool CanInteract() const { return mode_ == PlayerMode::OnFoot; }
     bool IsAlive() const override { return mode_ != PlayerMode::Dead; }
     // From the start of a death or arrest sequence until the recovery.
-    bool IsRecoveryFlowActive() const;
+    bool IsRecoveryFlowActive() const override;
+    bool IsOnFoot() const override { return mode_ == PlayerMode::OnFoot; }
+    bool IsDriving() const override { return mode_ == PlayerMode::Driving; }
+    engine::Event<const DamageInfo&, float, float>& DamagedEvent() override { return Damaged; }
     bool IsWaitingForRecoveryChoice() const;
     RecoveryFlowType PendingRecoveryFlow() const;
     RagdollController* SpawnedRagdoll() const;

@@ -258,6 +258,19 @@ void PlayerIntentSampler::SampleMap(PlayerIntent& in, bool km) {
     press(A::EnterExit, IntentPress::EnterExit);
     press(A::Pause, IntentPress::Pause);
     press(A::MapToggle, IntentPress::MapToggle);
+    if (km && MapKeyTyped()) in.presses[static_cast<size_t>(IntentPress::MapToggle)] = true;
+}
+
+bool PlayerIntentSampler::MapKeyTyped() {
+    // With the map on M, the letter typed by a key press opens it too: M or m, or the soft sign
+    // (Ь, ь) that the M key types on a Russian layout, whatever the key's physical place.
+    const InputBinding m = InputBinding::Of(engine::Key::M);
+    const ActionMap::Slots& slots = ActionMap::Instance().Bindings(PlayerAction::MapToggle);
+    if (std::find(slots.begin(), slots.end(), m) == slots.end()) return false;
+    if (!engine::Input::AnyKeyDown()) return false;
+    const std::string& typed = engine::Input::InputString();
+    return typed.find('M') != std::string::npos || typed.find('m') != std::string::npos ||
+           typed.find("\u042C") != std::string::npos || typed.find("\u044C") != std::string::npos;
 }
 
 void PlayerIntentSampler::SampleTouch(PlayerIntent& in) {

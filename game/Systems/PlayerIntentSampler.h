@@ -51,6 +51,7 @@ private:
     float Level(PlayerAction action, bool keyboardAndMouse);
     bool Pressed(PlayerAction action, bool keyboardAndMouse);
     void SampleMap(PlayerIntent& intent, bool keyboardAndMouse);
+    static bool MapKeyTyped();
     void SampleTouch(PlayerIntent& intent);
 
     // Analog levels of the previous sample, per action and slot, to see a trigger cross.

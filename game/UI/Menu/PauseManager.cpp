@@ -6,6 +6,9 @@
 #include "engine/Core/Template.h"
 #include "game/Core/PlayerIntent.h"
 #include "game/Player/ControlArbiter.h"
+#include "game/Player/FirstPersonController.h"
+#include "game/Player/PlayerState.h"
+#include "game/UI/Map/WorldMapView.h"
 #include "game/UI/Menu/ControlsScreen.h"
 #include "game/UI/Menu/MenuManager.h"
 #include "game/UI/Menu/MenuOverlayController.h"
@@ -22,6 +25,9 @@ void PauseManager::OnDestroy() {
     if (isPaused_) MenuManager::IsPauseMenu = false;
     ControlArbiter::Release(ControlHold::PauseMenu);
     ControlArbiter::Release(ControlHold::WorldMap);
+    if (engine::Object* view = worldMapView_.Get()) {
+        if (game::WorldMapView* map = view->GetComponent<game::WorldMapView>()) map->CloseRequested.Unsubscribe(closeSubscription_);
+    }
 }
 
 void PauseManager::Update() {
@@ -71,14 +77,23 @@ void PauseManager::ResumeGame() {
 
 engine::Object* PauseManager::ResolveWorldMapView() {
     if (engine::Object* v = worldMapView_.Get()) return v;
-    engine::Object* view = GetScene().FindObject(WorldMapViewName, true);
+    engine::Object* view = nullptr;
+    if (game::WorldMapView* map = GetScene().FindObjectOfType<game::WorldMapView>(true)) view = &map->GetObject();
+    if (!view) view = GetScene().FindObject(WorldMapViewName, true);
     if (!view && worldMapViewPrefab) {
         view = engine::Instantiate(*worldMapViewPrefab);
         if (view) view->SetName(worldMapViewPrefab->Name());
     }
     if (view) {
         view->GetTransform().SetAsLastSibling();
-        view->SetActive(false);
+        if (game::WorldMapView* map = view->GetComponent<game::WorldMapView>()) {
+            // The map's own close button closes it like the map key.
+            map->CloseRequested.Unsubscribe(closeSubscription_);
+            closeSubscription_ = map->CloseRequested.Subscribe([this] { CloseWorldMap(); });
+            map->Hide();
+        } else {
+            view->SetActive(false);
+        }
     }
     worldMapView_ = view;
     return view;
@@ -91,14 +106,32 @@ void PauseManager::OpenWorldMap() {
         engine::Log::Warning("PauseManager", "World map cannot open: WorldMapView is not assigned or failed to instantiate.");
         return;
     }
-    view->SetActive(true);
+    if (game::WorldMapView* map = view->GetComponent<game::WorldMapView>()) {
+        engine::Object* player = nullptr;
+        if (auto* c = GetScene().FindObjectOfType<FirstPersonController>()) {
+            player = &c->GetObject();
+        } else if (auto* p = GetScene().FindObjectOfType<PlayerState>()) {
+            player = &p->GetObject();
+        }
+        map->SetPlayerTarget(player);
+        map->SetObjectiveTarget(objectiveTarget.Get());
+        map->Show();
+    } else {
+        view->SetActive(true);
+    }
     isWorldMapOpen_ = true;
     ControlArbiter::Acquire(ControlHold::WorldMap);
 }
 
 void PauseManager::CloseWorldMap() {
     if (!isWorldMapOpen_) return;
-    if (engine::Object* view = worldMapView_.Get()) view->SetActive(false);
+    if (engine::Object* view = worldMapView_.Get()) {
+        if (game::WorldMapView* map = view->GetComponent<game::WorldMapView>()) {
+            map->Hide();
+        } else {
+            view->SetActive(false);
+        }
+    }
     isWorldMapOpen_ = false;
     ControlArbiter::Release(ControlHold::WorldMap);
 }

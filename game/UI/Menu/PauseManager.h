@@ -7,6 +7,7 @@
 // the pause menu. Time scale, control and pointer belong to the ControlArbiter: the pause menu
 // and the map each hold their reason while they are up.
 #include "engine/Core/Component.h"
+#include "engine/Core/Event.h"
 #include "engine/Core/Ref.h"
 
 namespace engine {
@@ -43,6 +44,7 @@ private:
 
     bool isPaused_ = false;
     bool isWorldMapOpen_ = false;
+    engine::EventHandle closeSubscription_ = 0;
     engine::Ref<engine::Object> worldMapView_;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/Core/Time.h"
 #include "engine/Input/Input.h"
 #include "engine/UI/Button.h"
+#include "engine/UI/RectTransform.h"
 #include "engine/UI/Slider.h"
 #include "engine/UI/Text.h"
 #include "game/Core/PlayerIntent.h"
@@ -22,6 +23,7 @@
 #include "game/Player/PlayerWeaponController.h"
 #include "game/Player/ControlArbiter.h"
 #include "game/UI/Common/ModalDialog.h"
+#include "game/UI/Map/WorldMapView.h"
 #include "game/UI/Menu/ControlsScreen.h"
 #include "game/UI/Menu/MenuManager.h"
 #include "game/UI/Menu/MenuOverlayController.h"
@@ -143,6 +145,10 @@ TEST_F(WorldMenu, EscapeWhileAControlWaitsForItsKeyGivesUpTheRebindNotThePause) 
 
 TEST_F(WorldMenu, TheMapTakesItsKeyFirstAndItsEscapeDoesNotAlsoPause) {
     // Without a map view it says so and stays closed.
+    game::WorldMapView* city = GetScene().FindObjectOfType<game::WorldMapView>(true);
+    ASSERT_NE(city, nullptr);
+    engine::Destroy(&city->GetObject());
+    Step();
     Press(IntentPress::MapToggle);
     EXPECT_FALSE(pause->IsWorldMapOpen());
     EXPECT_TRUE(Playing());
@@ -170,6 +176,52 @@ TEST_F(WorldMenu, TheMapTakesItsKeyFirstAndItsEscapeDoesNotAlsoPause) {
     Press(IntentPress::MapToggle);
     Press(IntentPress::MapToggle);
     EXPECT_FALSE(pause->IsWorldMapOpen());
+    EXPECT_TRUE(Playing());
+}
+
+TEST_F(WorldMenu, TheCityMapOpensWithTheTypedSoftSignAndClosesWithEscapeOrItsButton) {
+    game::WorldMapView* map = GetScene().FindObjectOfType<game::WorldMapView>(true);
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(map->IsVisible());
+    // A Russian layout: another key types the soft sign that the M key would.
+    input.Add([](engine::InputFrame& f) {
+        f.KeyDown(engine::Key::Quote);
+        f.Text("\u044C");
+    });
+    input.DeliverFrame();
+    Step();
+    input.Add([](engine::InputFrame& f) { f.KeyUp(engine::Key::Quote); });
+    input.DeliverFrame();
+    Step();
+    ASSERT_TRUE(pause->IsWorldMapOpen());
+    EXPECT_TRUE(map->IsVisible());
+    EXPECT_TRUE(Held());
+    EXPECT_EQ(map->playerTarget.Get(), &controller->GetObject());
+    const engine::Vec3 at = controller->GetTransform().Position();
+    float nx = 0, ny = 0;
+    map->GetNormalizedMapPosition(at, nx, ny);
+    const engine::UiRect r = map->MapContentRect();
+    EXPECT_NEAR(map->playerIcon->AnchoredPosition().x, r.x + r.width * nx, 1e-3);
+    EXPECT_NEAR(map->playerIcon->AnchoredPosition().y, r.y + r.height * ny, 1e-3);
+
+    Press(IntentPress::Pause);
+    EXPECT_FALSE(pause->IsWorldMapOpen());
+    EXPECT_FALSE(map->IsVisible());
+    EXPECT_FALSE(pause->IsPaused());
+    EXPECT_TRUE(Playing());
+
+    // Text typed without a key going down (an input method's commit) opens nothing.
+    input.Add([](engine::InputFrame& f) { f.Text("\u042C"); });
+    input.DeliverFrame();
+    Step();
+    EXPECT_FALSE(pause->IsWorldMapOpen());
+
+    Press(IntentPress::MapToggle);
+    ASSERT_TRUE(map->IsVisible());
+    ASSERT_TRUE(map->closeButton.IsSet());
+    map->closeButton->Press();
+    EXPECT_FALSE(pause->IsWorldMapOpen());
+    EXPECT_FALSE(map->IsVisible());
     EXPECT_TRUE(Playing());
 }
 
