@@ -213,6 +213,27 @@ struct MeshSweep : btTriangleConvexcastCallback {
     bool hit = false;
 };
 
+// The nearest triangle of one static mesh that a shape swept from `start` to `end` meets before
+// `limit` (a fraction of the sweep), with its world point and normal.
+bool SweepStaticMesh(const btConvexShape& shape, const btCollisionObject& obj, const btTransform& start,
+                     const btTransform& end, float limit, RawHit& out, float& fraction) {
+    const btTransform& toWorld = obj.getWorldTransform();
+    btTransform toLocal = toWorld.inverse();
+    btTransform from = toLocal * start, to = toLocal * end;
+    btVector3 mn, mx, mn2, mx2;
+    shape.getAabb(from, mn, mx);
+    shape.getAabb(to, mn2, mx2);
+    mn.setMin(mn2);
+    mx.setMax(mx2);
+    MeshSweep ms(shape, from, to, limit);
+    static_cast<const btConcaveShape*>(obj.getCollisionShape())->processAllTriangles(&ms, mn, mx);
+    if (!ms.hit) return false;
+    fraction = ms.m_hitFraction;
+    out = RawHit{TagOf(&obj)->collider, 0.0f, FromBt(toWorld * ms.hitPoint),
+                 SafeNormalize(FromBt(toWorld.getBasis() * ms.hitNormal)), ms.triangle};
+    return true;
+}
+
 // The deepest accepted overlap of the query shape at its start pose, kept without a list.
 struct DeepestOverlap : btCollisionWorld::ContactResultCallback {
     DeepestOverlap(const WorldImpl& w, const QueryFilter& f, const btCollisionObject& query, const Vec3& dir,
@@ -264,19 +285,11 @@ struct NearestSweepCallback : btCollisionWorld::ConvexResultCallback {
         return true;
     }
     void SweepMesh(const btCollisionObject& obj) {
-        const btTransform& toWorld = obj.getWorldTransform();
-        btTransform toLocal = toWorld.inverse();
-        btTransform from = toLocal * start, to = toLocal * end;
-        btVector3 mn, mx, mn2, mx2;
-        shape.getAabb(from, mn, mx);
-        shape.getAabb(to, mn2, mx2);
-        mn.setMin(mn2);
-        mx.setMax(mx2);
-        MeshSweep ms(shape, from, to, m_closestHitFraction);
-        static_cast<const btConcaveShape*>(obj.getCollisionShape())->processAllTriangles(&ms, mn, mx);
-        if (!ms.hit) return;
-        Offer(TagOf(&obj)->collider, ms.m_hitFraction, FromBt(toWorld * ms.hitPoint),
-              FromBt(toWorld.getBasis() * ms.hitNormal), ms.triangle);
+        RawHit h;
+        float fraction = 1.0f;
+        if (SweepStaticMesh(shape, obj, start, end, m_closestHitFraction, h, fraction)) {
+            Offer(h.collider, fraction, h.point, h.normal, h.triangle);
+        }
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         int triangle = -1;
@@ -450,19 +463,13 @@ void WorldImpl::Sweep(const btConvexShape& shape, const btTransform& start, cons
         SweepCallback cb(*this, f, all, maxDistance, raw);
         world_->convexSweepTest(&shape, start, end, cb, 0.0f);
         for (const btCollisionObject* obj : cb.meshes) {
-            const btTransform& toWorld = obj->getWorldTransform();
-            btTransform toLocal = toWorld.inverse();
-            btTransform from = toLocal * start, to = toLocal * end;
-            btVector3 mn, mx, mn2, mx2;
-            shape.getAabb(from, mn, mx);
-            shape.getAabb(to, mn2, mx2);
-            mn.setMin(mn2);
-            mx.setMax(mx2);
-            MeshSweep ms(shape, from, to, all || !cb.hasBest ? 1.0f : cb.best.distance / maxDistance);
-            static_cast<const btConcaveShape*>(obj->getCollisionShape())->processAllTriangles(&ms, mn, mx);
-            if (!ms.hit) continue;
-            RawHit h{TagOf(obj)->collider, ms.m_hitFraction * maxDistance, FromBt(toWorld * ms.hitPoint),
-                     SafeNormalize(FromBt(toWorld.getBasis() * ms.hitNormal)), ms.triangle};
+            RawHit h;
+            float fraction = 1.0f;
+            if (!SweepStaticMesh(shape, *obj, start, end, all || !cb.hasBest ? 1.0f : cb.best.distance / maxDistance, h,
+                                 fraction)) {
+                continue;
+            }
+            h.distance = fraction * maxDistance;
             if (all) {
                 raw.push_back(h);
             } else {
