@@ -156,6 +156,21 @@ int Physics::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& di
     return w ? w->SphereCastNonAlloc(origin, radius, direction, results, maxDistance, layerMask, triggers) : 0;
 }
 
+bool Physics::SphereCastNearest(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                                float maxDistance, const CastFilter& filter, bool* skippedUpFacing) {
+    if (skippedUpFacing) *skippedUpFacing = false;
+    PhysicsWorld* w = ActiveWorld();
+    return w && w->SphereCastNearest(origin, radius, direction, hit, maxDistance, filter, skippedUpFacing);
+}
+
+bool Physics::BoxCastNearest(const Vec3& center, const Vec3& halfExtents, const Vec3& direction, RaycastHit& hit,
+                             const Quat& orientation, float maxDistance, const CastFilter& filter,
+                             bool* skippedUpFacing) {
+    if (skippedUpFacing) *skippedUpFacing = false;
+    PhysicsWorld* w = ActiveWorld();
+    return w && w->BoxCastNearest(center, halfExtents, direction, hit, orientation, maxDistance, filter, skippedUpFacing);
+}
+
 bool Physics::CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
                           RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     PhysicsWorld* w = ActiveWorld();

@@ -47,6 +47,17 @@ struct RaycastHit {
     Transform* GetTransform() const;
 };
 
+// What a nearest-hit cast leaves out while the hits come in, so that the first hit it keeps is
+// the one wanted and nothing is collected: layers outside the mask, triggers by the trigger
+// rule, everything in one hierarchy (the caster itself) and, when set, surfaces whose normal
+// faces up at least `skipNormalYAtLeast` (ground a car drives over).
+struct CastFilter {
+    int layerMask = LayerMask::DefaultRaycastLayers;
+    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal;
+    const Transform* excludeHierarchy = nullptr;
+    float skipNormalYAtLeast = Infinity;
+};
+
 class Physics {
 public:
     static Vec3 Gravity();
@@ -103,6 +114,14 @@ public:
                                   std::span<RaycastHit> results, float maxDistance = Infinity,
                                   int layerMask = LayerMask::DefaultRaycastLayers,
                                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The nearest hit the filter keeps, or false; allocates nothing. A shape that overlaps a kept
+    // collider at the start hits it at distance 0. `skippedUpFacing` (when given) tells whether
+    // an up-facing surface was passed over.
+    static bool SphereCastNearest(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                                  float maxDistance, const CastFilter& filter, bool* skippedUpFacing = nullptr);
+    static bool BoxCastNearest(const Vec3& center, const Vec3& halfExtents, const Vec3& direction, RaycastHit& hit,
+                               const Quat& orientation, float maxDistance, const CastFilter& filter,
+                               bool* skippedUpFacing = nullptr);
     // A capsule between the centres of its two end spheres, swept along `direction`.
     static bool CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
                             RaycastHit& hit, float maxDistance = Infinity,

@@ -35,6 +35,13 @@ btTransform CapsulePose(const Vec3& a, const Vec3& b) {
     return detail::MakeBt((a + b) * 0.5f, q);
 }
 
+btBoxShape MakeBox(const Vec3& halfExtents) {
+    Vec3 h = glm::max(glm::abs(halfExtents), Vec3(MinRadius));
+    btBoxShape box(detail::ToBt(h));
+    box.setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.2f));
+    return box;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<detail::WorldImpl>(*this)) {}
@@ -120,6 +127,29 @@ int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec
     return CopyOut(SphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers), results);
 }
 
+bool PhysicsWorld::SphereCastNearest(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                                     float maxDistance, const CastFilter& filter, bool* skippedUpFacing) {
+    if (skippedUpFacing) *skippedUpFacing = false;
+    Vec3 dir;
+    if (!IsFinite(radius) || !PrepareCast(origin, direction, maxDistance, dir)) return false;
+    impl_->Flush();
+    btSphereShape shape(std::max(std::fabs(radius), MinRadius));
+    return impl_->SweepNearest(shape, detail::MakeBt(origin, QuatIdentity()), dir, maxDistance,
+                               impl_->MakeFilter(filter), filter.skipNormalYAtLeast, hit, skippedUpFacing);
+}
+
+bool PhysicsWorld::BoxCastNearest(const Vec3& center, const Vec3& halfExtents, const Vec3& direction,
+                                  RaycastHit& hit, const Quat& orientation, float maxDistance,
+                                  const CastFilter& filter, bool* skippedUpFacing) {
+    if (skippedUpFacing) *skippedUpFacing = false;
+    Vec3 dir;
+    if (!IsFinite(halfExtents) || !IsFinite(orientation) || !PrepareCast(center, direction, maxDistance, dir)) return false;
+    impl_->Flush();
+    btBoxShape shape = MakeBox(halfExtents);
+    return impl_->SweepNearest(shape, detail::MakeBt(center, SafeNormalize(orientation)), dir, maxDistance,
+                               impl_->MakeFilter(filter), filter.skipNormalYAtLeast, hit, skippedUpFacing);
+}
+
 bool PhysicsWorld::CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
                                RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> hits = CapsuleCastAll(point1, point2, radius, direction, maxDistance, layerMask, triggers);
@@ -169,12 +199,6 @@ int CopyOut(const std::vector<Collider*>& found, std::span<Collider*> results) {
     return static_cast<int>(n);
 }
 
-btBoxShape MakeBox(const Vec3& halfExtents) {
-    Vec3 h = glm::max(glm::abs(halfExtents), Vec3(MinRadius));
-    btBoxShape box(detail::ToBt(h));
-    box.setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.2f));
-    return box;
-}
 
 }  // namespace
 

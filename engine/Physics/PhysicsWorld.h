@@ -60,6 +60,12 @@ public:
                            float maxDistance = Infinity, int layerMask = LayerMask::DefaultRaycastLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+    bool SphereCastNearest(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                           float maxDistance, const CastFilter& filter, bool* skippedUpFacing = nullptr);
+    bool BoxCastNearest(const Vec3& center, const Vec3& halfExtents, const Vec3& direction, RaycastHit& hit,
+                        const Quat& orientation, float maxDistance, const CastFilter& filter,
+                        bool* skippedUpFacing = nullptr);
+
     bool CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction, RaycastHit& hit,
                      float maxDistance = Infinity, int layerMask = LayerMask::DefaultRaycastLayers,
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

@@ -48,7 +48,11 @@ bool ProxyWanted(const WorldImpl& w, const QueryFilter& f, btBroadphaseProxy* pr
     if (obj == self || obj == f.excludeObject) return false;
     const ObjectTag* tag = TagOf(obj);
     if (!tag) return false;
-    if (tag->kind == ObjectTag::Kind::Body) return true;
+    // Every collider of a body sits under the body's object: a body in the excluded hierarchy
+    // has nothing to report, so it is not swept at all.
+    if (tag->kind == ObjectTag::Kind::Body) {
+        return !(f.excludeHierarchy && tag->body && tag->body->GetTransform().IsChildOf(f.excludeHierarchy));
+    }
     return tag->collider && w.Accepts(f, *tag->collider);
 }
 
@@ -209,6 +213,117 @@ struct MeshSweep : btTriangleConvexcastCallback {
     bool hit = false;
 };
 
+// The nearest triangle of one static mesh that a shape swept from `start` to `end` meets before
+// `limit` (a fraction of the sweep), with its world point and normal.
+bool SweepStaticMesh(const btConvexShape& shape, const btCollisionObject& obj, const btTransform& start,
+                     const btTransform& end, float limit, RawHit& out, float& fraction) {
+    const btTransform& toWorld = obj.getWorldTransform();
+    btTransform toLocal = toWorld.inverse();
+    btTransform from = toLocal * start, to = toLocal * end;
+    btVector3 mn, mx, mn2, mx2;
+    shape.getAabb(from, mn, mx);
+    shape.getAabb(to, mn2, mx2);
+    mn.setMin(mn2);
+    mx.setMax(mx2);
+    MeshSweep ms(shape, from, to, limit);
+    static_cast<const btConcaveShape*>(obj.getCollisionShape())->processAllTriangles(&ms, mn, mx);
+    if (!ms.hit) return false;
+    fraction = ms.m_hitFraction;
+    out = RawHit{TagOf(&obj)->collider, 0.0f, FromBt(toWorld * ms.hitPoint),
+                 SafeNormalize(FromBt(toWorld.getBasis() * ms.hitNormal)), ms.triangle};
+    return true;
+}
+
+// The deepest accepted overlap of the query shape at its start pose, kept without a list.
+struct DeepestOverlap : btCollisionWorld::ContactResultCallback {
+    DeepestOverlap(const WorldImpl& w, const QueryFilter& f, const btCollisionObject& query, const Vec3& dir,
+                   float skipNormalY)
+        : w(w), f(f), query(query), dir(dir), skipNormalY(skipNormalY) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyWanted(w, f, proxy, &query); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0.0f) return 0;
+        const bool queryIsA = w0->getCollisionObject() == &query;
+        Collider* c = w.ColliderOf(queryIsA ? w1 : w0, queryIsA ? index1 : index0);
+        if (!c || !w.Accepts(f, *c)) return 0;
+        Vec3 n = FromBt(cp.m_normalWorldOnB) * (queryIsA ? 1.0f : -1.0f);
+        if (glm::dot(n, n) <= 0.5f) n = -dir;
+        if (n.y >= skipNormalY) {
+            skipped = true;
+            return 0;
+        }
+        const float depth = std::max(-cp.getDistance(), 0.0f);
+        if (best.collider && depth <= bestDepth) return 0;
+        best = RawHit{c, 0.0f, FromBt(queryIsA ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA()), n, -1};
+        bestDepth = depth;
+        return 0;
+    }
+    const WorldImpl& w;
+    const QueryFilter& f;
+    const btCollisionObject& query;
+    Vec3 dir;
+    float skipNormalY;
+    RawHit best{};
+    float bestDepth = 0.0f;
+    bool skipped = false;
+};
+
+// The nearest accepted hit of a sweep. Static triangle meshes are swept as the broad phase
+// meets them, within the nearest hit so far, so no list of them is kept either.
+struct NearestSweepCallback : btCollisionWorld::ConvexResultCallback {
+    NearestSweepCallback(const WorldImpl& w, const QueryFilter& f, const btConvexShape& shape, const btTransform& start,
+                         const btTransform& end, const Vec3& dir, float length, float skipNormalY)
+        : w(w), f(f), shape(shape), start(start), end(end), dir(dir), length(length), skipNormalY(skipNormalY) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ProxyWanted(w, f, proxy, nullptr)) return false;
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (TagOf(obj)->kind == ObjectTag::Kind::Static && obj->getCollisionShape()->isConcave()) {
+            // Bullet declares this const; the callback itself is not.
+            const_cast<NearestSweepCallback*>(this)->SweepMesh(*obj);
+            return false;
+        }
+        return true;
+    }
+    void SweepMesh(const btCollisionObject& obj) {
+        RawHit h;
+        float fraction = 1.0f;
+        if (SweepStaticMesh(shape, obj, start, end, m_closestHitFraction, h, fraction)) {
+            Offer(h.collider, fraction, h.point, h.normal, h.triangle);
+        }
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        int triangle = -1;
+        Collider* c = AcceptedHitCollider(w, f, r.m_hitCollisionObject, r.m_localShapeInfo, triangle);
+        if (!c) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        Offer(c, r.m_hitFraction, FromBt(r.m_hitPointLocal), FromBt(n), triangle);
+        return m_closestHitFraction;
+    }
+    // Normals point against the motion, as the collecting sweep reports them.
+    void Offer(Collider* c, float fraction, const Vec3& point, const Vec3& normal, int triangle) {
+        if (!c || fraction >= m_closestHitFraction) return;
+        Vec3 n = SafeNormalize(normal);
+        if (glm::dot(n, dir) > 0.0f && fraction > 0.0f) n = -n;
+        if (n.y >= skipNormalY) {
+            skipped = true;
+            return;
+        }
+        m_closestHitFraction = fraction;
+        best = RawHit{c, fraction * length, point, n, triangle};
+    }
+    const WorldImpl& w;
+    const QueryFilter& f;
+    const btConvexShape& shape;
+    const btTransform& start;
+    const btTransform& end;
+    Vec3 dir;
+    float length;
+    float skipNormalY;
+    RawHit best{};
+    bool skipped = false;
+};
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     OverlapCallback(const WorldImpl& w, const QueryFilter& f, const btCollisionObject& query, float tolerance,
                     std::vector<WorldImpl::Overlap>& out, bool firstOnly)
@@ -251,6 +366,12 @@ QueryFilter WorldImpl::MakeFilter(int layerMask, QueryTriggerInteraction trigger
     f.layerMask = layerMask;
     f.hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                     (triggers == QueryTriggerInteraction::UseGlobal && Physics::QueriesHitTriggers());
+    return f;
+}
+
+QueryFilter WorldImpl::MakeFilter(const CastFilter& filter) const {
+    QueryFilter f = MakeFilter(filter.layerMask, filter.triggers);
+    f.excludeHierarchy = filter.excludeHierarchy;
     return f;
 }
 
@@ -342,19 +463,13 @@ void WorldImpl::Sweep(const btConvexShape& shape, const btTransform& start, cons
         SweepCallback cb(*this, f, all, maxDistance, raw);
         world_->convexSweepTest(&shape, start, end, cb, 0.0f);
         for (const btCollisionObject* obj : cb.meshes) {
-            const btTransform& toWorld = obj->getWorldTransform();
-            btTransform toLocal = toWorld.inverse();
-            btTransform from = toLocal * start, to = toLocal * end;
-            btVector3 mn, mx, mn2, mx2;
-            shape.getAabb(from, mn, mx);
-            shape.getAabb(to, mn2, mx2);
-            mn.setMin(mn2);
-            mx.setMax(mx2);
-            MeshSweep ms(shape, from, to, all || !cb.hasBest ? 1.0f : cb.best.distance / maxDistance);
-            static_cast<const btConcaveShape*>(obj->getCollisionShape())->processAllTriangles(&ms, mn, mx);
-            if (!ms.hit) continue;
-            RawHit h{TagOf(obj)->collider, ms.m_hitFraction * maxDistance, FromBt(toWorld * ms.hitPoint),
-                     SafeNormalize(FromBt(toWorld.getBasis() * ms.hitNormal)), ms.triangle};
+            RawHit h;
+            float fraction = 1.0f;
+            if (!SweepStaticMesh(shape, *obj, start, end, all || !cb.hasBest ? 1.0f : cb.best.distance / maxDistance, h,
+                                 fraction)) {
+                continue;
+            }
+            h.distance = fraction * maxDistance;
             if (all) {
                 raw.push_back(h);
             } else {
@@ -373,6 +488,30 @@ void WorldImpl::Sweep(const btConvexShape& shape, const btTransform& start, cons
         FillHit(hit, *h.collider, h.point, n, h.distance, h.triangle);
         out.push_back(std::move(hit));
     }
+}
+
+bool WorldImpl::SweepNearest(const btConvexShape& shape, const btTransform& start, const Vec3& dir, float maxDistance,
+                             const QueryFilter& f, float skipNormalY, RaycastHit& hit, bool* skippedUpFacing) {
+    btCollisionObject query;
+    query.setCollisionShape(const_cast<btConvexShape*>(&shape));
+    query.setWorldTransform(start);
+    DeepestOverlap overlap(*this, f, query, dir, skipNormalY);
+    overlap.m_closestDistanceThreshold = 0.0f;
+    world_->contactTest(&query, overlap);
+    bool skipped = overlap.skipped;
+    RawHit best = overlap.best;
+    if (!best.collider) {
+        btTransform end = start;
+        end.setOrigin(start.getOrigin() + ToBt(dir * maxDistance));
+        NearestSweepCallback cb(*this, f, shape, start, end, dir, maxDistance, skipNormalY);
+        world_->convexSweepTest(&shape, start, end, cb, 0.0f);
+        skipped = skipped || cb.skipped;
+        best = cb.best;
+    }
+    if (skippedUpFacing) *skippedUpFacing = skipped;
+    if (!best.collider) return false;
+    FillHit(hit, *best.collider, best.point, best.normal, best.distance, best.triangle);
+    return true;
 }
 
 void WorldImpl::OverlapShape(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,

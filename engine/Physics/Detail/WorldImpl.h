@@ -232,6 +232,7 @@ public:
 
     // Queries (Detail/WorldQueries.cpp).
     QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction triggers) const;
+    QueryFilter MakeFilter(const CastFilter& filter) const;
     bool Accepts(const QueryFilter& f, const Collider& c) const;
     Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const;
     Collider* ColliderOf(const btCollisionObjectWrapper* wrap, int index) const;
@@ -241,6 +242,10 @@ public:
     // Sweeps a convex shape from `start` along `dir`; shapes overlapping at the start count at 0.
     void Sweep(const btConvexShape& shape, const btTransform& start, const Vec3& dir, float maxDistance,
                const QueryFilter& f, bool all, std::vector<RaycastHit>& out, bool startOverlaps = true);
+    // The nearest hit of the same sweep that the filter accepts and whose normal faces up less
+    // than `skipNormalY`, judged as Bullet reports each hit: nothing is collected or sorted.
+    bool SweepNearest(const btConvexShape& shape, const btTransform& start, const Vec3& dir, float maxDistance,
+                      const QueryFilter& f, float skipNormalY, RaycastHit& hit, bool* skippedUpFacing);
     // Colliders overlapping a shape at a pose (each once, unsorted), with the deepest contact.
     struct Overlap {
         Collider* collider;

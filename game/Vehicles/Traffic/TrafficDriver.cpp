@@ -184,27 +184,22 @@ TrafficDriver::SensorHit TrafficDriver::TryGetObstacle(const Vec3& origin) const
     const engine::Transform& self = GetTransform();
     const float range = NonNegative(obstacleCheckDistance, 12.0f);
     const float radius = std::clamp(Finite(obstacleRadius, 0.8f), 0.01f, 5.0f);
-    // Sorted nearest first: the first hit that is neither this car nor the ground is the one.
-    std::array<engine::RaycastHit, 8> hits;
-    const int n = engine::Physics::SphereCastNonAlloc(origin, radius, self.Forward(), hits, range, obstacleMask,
-                                                      engine::QueryTriggerInteraction::Ignore);
-    const float groundMin = Finite(groundNormalMin, 0.65f);
-    for (int i = 0; i < n; ++i) {
-        const engine::RaycastHit& h = hits[static_cast<size_t>(i)];
-        engine::Transform* ht = h.GetTransform();
-        if (!ht || ht == &self || ht->IsChildOf(&self)) continue;
-        if (h.rigidbody && &h.rigidbody->GetObject() == &GetObject()) continue;
-        if (ignoreGroundHits && h.normal.y >= groundMin) {
-            out.ignoredGround = true;
-            continue;
-        }
-        out.hit = true;
-        out.distance = h.distance;
-        out.collider = h.collider.Get();
-        out.person = dynamic_cast<const engine::CharacterController*>(out.collider) ||
-                     dynamic_cast<const engine::CapsuleCollider*>(out.collider);
+    // The cast skips this car, triggers and what the car drives over while Bullet reports hits
+    // and keeps only the nearest of the rest: nothing is collected or sorted.
+    engine::CastFilter filter;
+    filter.layerMask = obstacleMask;
+    filter.triggers = engine::QueryTriggerInteraction::Ignore;
+    filter.excludeHierarchy = &self;
+    if (ignoreGroundHits) filter.skipNormalYAtLeast = Finite(groundNormalMin, 0.65f);
+    engine::RaycastHit h;
+    if (!engine::Physics::SphereCastNearest(origin, radius, self.Forward(), h, range, filter, &out.ignoredGround)) {
         return out;
     }
+    out.hit = true;
+    out.distance = h.distance;
+    out.collider = h.collider.Get();
+    out.person = dynamic_cast<const engine::CharacterController*>(out.collider) ||
+                 dynamic_cast<const engine::CapsuleCollider*>(out.collider);
     return out;
 }
 

@@ -136,7 +136,9 @@ bool TrafficSystem::HasCarOrPersonWithin(const engine::Vec3& p, float clearance)
 
 TrafficSystem::SpawnSearch TrafficSystem::FindSpawnNode(const TrafficPath& route, float clearance) {
     SpawnSearch s;
-    const int tries = std::max(static_cast<int>(route.Nodes().size()), 1);
+    // Each candidate costs a visibility test and an overlap query: a long route is sampled,
+    // not walked whole, and the zone tries again at its next visit.
+    const int tries = std::clamp(std::min(static_cast<int>(route.Nodes().size()), maxSpawnCandidatesPerAttempt), 1, 64);
     const engine::Transform* viewer = PlayerTransform();
     for (int i = 0; i < tries; ++i) {
         TrafficNode* node = route.GetRandomNode(rng_);

@@ -3,7 +3,7 @@
 // time has come (each at its own interval, 1.5 s by default, the next time set before the
 // work): a zone the player is farther from than its despawn radius loses all its cars;
 // otherwise it gets one spawn attempt per missing car, at most maxSpawnAttemptsPerUpdate per
-// visit. A spawn takes a weighted car template and a random route of the zone, and a random
+// visit, each testing at most maxSpawnCandidatesPerAttempt waypoints. A spawn takes a weighted car template and a random route of the zone, and a random
 // waypoint that the player would not see appear (within minVisibleSpawnDistance inside the
 // visibleAngle cone), with no car and no person (a character capsule) within the zone's
 // clearance, and not used by another spawn within the waypoint's cooldown. The car is placed
@@ -48,6 +48,8 @@ public:
     float minVisibleSpawnDistance = 20;
     float visibleAngle = 90;
     int maxSpawnAttemptsPerUpdate = 4;
+    // Waypoints one attempt may test before it gives up (1-64).
+    int maxSpawnCandidatesPerAttempt = 12;
     // A car that has stood this long since its last waypoint counts in the dump's `stuck`.
     float stuckReportSeconds = 5;
     // A car stuck this long is taken off the streets at its zone's next visit, unless the

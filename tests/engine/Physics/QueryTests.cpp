@@ -1,6 +1,8 @@
 // Rays, casts and overlaps against a small static scene: masks, the trigger rule, sorting,
 // one hit per collider, casts that start inside a shape, and fixed-size result buffers.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -257,3 +259,96 @@ TEST_F(QueryTest, QueriesSeeCollidersChangedThisFrame) {
 }
 
 }  // namespace
+
+// Nearest-hit casts filter as hits come in: a car-like caster (a body with a child collider)
+// that the cast starts inside, a kerb edge whose normal faces up, then the shared scene.
+class NearestCastTest : public QueryTest {
+protected:
+    void SetUp() override {
+        QueryTest::SetUp();
+        car = &DynamicBox("Car", origin, {2, 1, 2})->GetObject();
+        Object* bumper = Create("Bumper", &car->GetTransform());
+        bumper->GetTransform().SetLocalPosition({0, 0, 1.2f});
+        bumper->AddComponent<BoxCollider>(Vec3(2, 0.5f, 0.4f));
+        // Top at 0.6, near face at 1.5: a 0.5 sphere at height 1 meets its edge with a normal
+        // of (0, 0.8, -0.6), 1.2 along.
+        StaticBox("Kerb", {0, 0.3f, 2.0f}, {4, 0.6f, 1});
+    }
+    Object* car = nullptr;
+};
+
+struct NearestCase {
+    const char* what;
+    int mask;
+    QueryTriggerInteraction triggers;
+    bool excludeCar;
+    float skipNormalY;
+    float maxDistance;
+    const char* expected;  // "" for no hit
+    float distance;
+    bool skipped;
+};
+
+TEST_F(NearestCastTest, SphereCastNearestFiltersInsideTheSweep) {
+    constexpr int All = LayerMask::AllLayers;
+    constexpr auto Ignore = QueryTriggerInteraction::Ignore;
+    const NearestCase cases[] = {
+        {"own car and the kerb's top left out", All, Ignore, true, 0.65f, 20, "WallA", 4.0f, true},
+        {"without the exclusion the car is hit where the cast starts", All, Ignore, false, Infinity, 20, "Car", 0.0f, false},
+        // Inside the car the way out is through its top: an up-facing start is passed over too.
+        {"the car's own body pushes the sphere out upwards", All, Ignore, false, 0.65f, 20, "Bumper", 0.5f, true},
+        {"without the normal rule the kerb edge is the nearest", All, Ignore, true, Infinity, 20, "Kerb", 1.2f, false},
+        {"triggers by request", All, QueryTriggerInteraction::Collide, true, 0.65f, 20, "Trigger", 2.0f, true},
+        {"the mask passes over the wall to the mesh", ~(1 << WallLayer), Ignore, true, 0.65f, 20, "Slab", 6.0f, true},
+        {"nothing within the distance", All, Ignore, true, 0.65f, 3.5f, "", 0.0f, true},
+        {"zero mask", 0, QueryTriggerInteraction::Collide, true, 0.65f, 20, "", 0.0f, false},
+    };
+    for (const NearestCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CastFilter f;
+        f.layerMask = c.mask;
+        f.triggers = c.triggers;
+        f.excludeHierarchy = c.excludeCar ? &car->GetTransform() : nullptr;
+        f.skipNormalYAtLeast = c.skipNormalY;
+        RaycastHit hit;
+        bool skipped = !c.skipped;
+        const bool got = Physics::SphereCastNearest(origin, 0.5f, forward, hit, c.maxDistance, f, &skipped);
+        EXPECT_EQ(got, c.expected[0] != '\0');
+        EXPECT_EQ(NameOf(hit), c.expected);
+        EXPECT_EQ(skipped, c.skipped);
+        if (got) {
+            // The kerb's edge is found by an iterative cast: centimetres, not tenths of a millimetre.
+            EXPECT_NEAR(hit.distance, c.distance, NameOf(hit) == "Kerb" ? 0.05f : 3e-3f);
+            EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-3f);
+            EXPECT_LT(hit.normal.y, c.skipNormalY);
+        }
+    }
+    // The same nearest hit as the collecting cast that the driver used before.
+    RaycastHit a;
+    ASSERT_TRUE(Physics::SphereCastNearest(origin, 0.5f, forward, a, 20, CastFilter{All, Ignore, &car->GetTransform(), Infinity}));
+    std::vector<RaycastHit> all = Physics::SphereCastAll(origin, 0.5f, forward, 20, All, Ignore);
+    auto other = std::find_if(all.begin(), all.end(), [&](const RaycastHit& h) { return !h.GetTransform()->IsChildOf(&car->GetTransform()); });
+    ASSERT_NE(other, all.end());
+    EXPECT_EQ(NameOf(*other), "Kerb");
+    EXPECT_NEAR(a.distance, other->distance, 1e-4f);
+    EXPECT_NEAR(glm::distance(a.normal, other->normal), 0.0f, 1e-4f);
+}
+
+TEST_F(NearestCastTest, BoxCastNearestUsesItsOrientationAndRefusesBadInput) {
+    const CastFilter f{LayerMask::AllLayers, QueryTriggerInteraction::Ignore, &car->GetTransform(), 0.65f};
+    RaycastHit hit;
+    // Bottom at 0.7: clear of the kerb.
+    ASSERT_TRUE(Physics::BoxCastNearest(origin, Vec3(0.3f), forward, hit, QuatIdentity(), 20, f));
+    EXPECT_EQ(NameOf(hit), "WallA");
+    EXPECT_NEAR(hit.distance, 4.2f, 3e-3f);
+    // Turned 45 degrees about y an edge leads, rounded by the box's 4 cm margin.
+    ASSERT_TRUE(Physics::BoxCastNearest(origin, Vec3(0.3f), forward, hit, glm::angleAxis(glm::radians(45.0f), Vec3(0, 1, 0)), 20, f));
+    EXPECT_NEAR(hit.distance, 4.5f - (0.26f * std::sqrt(2.0f) + 0.04f), 5e-3f);
+
+    const float nan = std::nanf("");
+    EXPECT_FALSE(Physics::BoxCastNearest(origin, Vec3(nan), forward, hit, QuatIdentity(), 20, f));
+    EXPECT_FALSE(Physics::BoxCastNearest(origin, Vec3(0.3f), Vec3(0.0f), hit, QuatIdentity(), 20, f));
+    EXPECT_FALSE(Physics::SphereCastNearest(Vec3(nan), 0.5f, forward, hit, 20, f));
+    EXPECT_FALSE(Physics::SphereCastNearest(origin, nan, forward, hit, 20, f));
+    EXPECT_FALSE(Physics::SphereCastNearest(origin, 0.5f, forward, hit, nan, f));
+}
