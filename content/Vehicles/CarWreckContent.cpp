@@ -176,9 +176,23 @@ const std::shared_ptr<const game::VehicleSuspensionAudioData>& SuspensionData() 
     return data;
 }
 
-const std::shared_ptr<const game::VehicleCollisionDamageData>& DamageTiers() {
+// What the invisible box around a moving car does to a person it hits: the default tiers.
+const std::shared_ptr<const game::VehicleCollisionDamageData>& PersonHitTiers() {
     static const std::shared_ptr<const game::VehicleCollisionDamageData> data =
         std::make_shared<game::VehicleCollisionDamageData>();
+    return data;
+}
+
+const std::shared_ptr<const game::VehicleCollisionDamageData>& DamageTiers() {
+    // Harder than the defaults: three crashes at city speed (50 km/h and more) make a car
+    // smoke and a fourth or fifth sets it on fire, as a player expects of a car he abuses.
+    static const std::shared_ptr<const game::VehicleCollisionDamageData> data = [] {
+        auto d = std::make_shared<game::VehicleCollisionDamageData>();
+        d->lightDamage = 10.0f;
+        d->mediumDamage = 30.0f;
+        d->heavyDamage = 70.0f;
+        return d;
+    }();
     return data;
 }
 
@@ -400,7 +414,7 @@ void AddCarDamageAndEffects(Object& car, CarModel model, WheelCollider* const (&
     car.AddComponent<game::VehicleStatus>();
 
     auto* hitbox = car.AddComponent<game::VehicleHitboxTrigger>();
-    hitbox->damageData = DamageTiers();
+    hitbox->damageData = PersonHitTiers();
     hitbox->targetMask = L::Mask({L::Player, L::Character});
 }
 

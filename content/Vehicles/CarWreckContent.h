@@ -15,7 +15,7 @@ namespace content {
 
 // Car tuning the content sets (the components' own defaults elsewhere).
 inline constexpr float CarMaxHealth = 300.0f;
-inline constexpr float CarSelfDamageShare = 0.6f;
+inline constexpr float CarSelfDamageShare = 1.0f;
 
 // Adds the parts to a car being built (inactive, its colliders and wheels in place).
 void AddCarDamageAndEffects(engine::Object& car, CarModel model, engine::WheelCollider* const (&wheels)[4]);
