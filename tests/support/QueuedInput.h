@@ -47,6 +47,26 @@ private:
     std::vector<Event> pending_;
 };
 
+// Real key events for tests that play the game as a player does and step frames their own way:
+// queued with Down and Up, delivered through the input state at the start of the next frame,
+// where the intent sampler reads them like the keyboard's.
+class KeyboardFrames {
+public:
+    void Down(engine::Key k) { input_.Add([k](engine::InputFrame& f) { f.KeyDown(k); }); }
+    void Up(engine::Key k) { input_.Add([k](engine::InputFrame& f) { f.KeyUp(k); }); }
+    // Runs `n` frames with `step` (the fixture's one-frame step); the queued events arrive in the first.
+    template <typename StepOneFrame>
+    void Frames(int n, StepOneFrame&& step) {
+        for (int i = 0; i < n; ++i) {
+            input_.DeliverFrame();
+            step();
+        }
+    }
+
+private:
+    QueuedFrameInput input_;
+};
+
 template <typename Fixture>
 class WithInput : public Fixture {
 protected:

@@ -18,7 +18,7 @@
 #include "game/Player/PlayerState.h"
 #include "game/Systems/Wanted/WantedSystem.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
-#include "support/KeyboardFrames.h"
+#include "support/QueuedInput.h"
 #include "support/WorldFixture.h"
 
 using namespace game;

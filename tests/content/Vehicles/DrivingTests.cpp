@@ -36,7 +36,7 @@
 #include "game/Vehicles/IVehicleHooks.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
 #include "engine/Audio/AudioSource.h"
-#include "support/KeyboardFrames.h"
+#include "support/QueuedInput.h"
 #include "support/SceneFixture.h"
 
 namespace {
