@@ -21,7 +21,7 @@ constexpr int WorldMapSortingOrder = 1800;
 
 game::WorldMapView* BuildWorldMapPanel(engine::Scene& scene, const CityMapPicture& picture);
 
-struct CityLayout;
+class CityLayout;
 
 // The round minimap in the HUD's left column, under the vitals (part of "HUDRoot", so it hides
 // with the gameplay HUD): the map panel's picture around the player, with the hospital, the
