@@ -2,17 +2,18 @@
 //   population [scale]   shows or sets how crowded the city is (0 to 8, 1 as designed); the
 //                        factor is stored as the "PopulationScale" setting
 // The dump's `population` section holds the factor and who is out in the city; `lod` the
-// characters per animation tier, the cars moved along the road network without wheels, and the
-// last rendered frame's triangles and draw calls.
+// characters per animation tier and the last rendered frame's triangles and draw calls.
 #include <string>
 #include <vector>
 
+#include "engine/Animation/AnimatorSystem.h"
 #include "engine/Core/Console.h"
 #include "engine/Core/ConsoleArgs.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
 #include "engine/Core/StateDump.h"
+#include "engine/Rendering/Renderer.h"
 #include "game/NPC/Cops/CopController.h"
 #include "game/NPC/Gangsters/GangsterController.h"
 #include "game/NPC/Pedestrians/PedestrianController.h"
@@ -55,14 +56,32 @@ void DumpPopulation(engine::DumpValue& root) {
     p["policeCars"] = police;
 }
 
+void DumpDetail(engine::DumpValue& root) {
+    engine::Scene& scene = engine::SceneManager::Active();
+    auto& l = root["lod"];
+    auto& chars = l["characters"];
+    const engine::AnimatorSystem::DetailCounts c = scene.GetOrAddSystem<engine::AnimatorSystem>().Counts();
+    chars["full"] = c.full;
+    chars["reduced"] = c.reduced;
+    chars["frozen"] = c.frozen;
+    if (engine::Renderer* r = engine::Renderer::Current()) {
+        const engine::RenderStats& s = r->Stats();
+        l["rendered"] = s.framesRendered > 0;
+        l["triangles"] = s.triangles;
+        l["drawCalls"] = s.drawCalls;
+    }
+}
+
 }  // namespace
 
 void RegisterDetailCommands() {
     engine::Console::Register("population", "population [0..8]: show or set how crowded the city is (1 as designed)",
                               Population);
-    static int population = 0;
+    static int population = 0, detail = 0;
     if (population) engine::StateDump::RemoveProvider(population);
+    if (detail) engine::StateDump::RemoveProvider(detail);
     population = engine::StateDump::AddProvider("population", DumpPopulation);
+    detail = engine::StateDump::AddProvider("lod", DumpDetail);
 }
 
 }  // namespace content
