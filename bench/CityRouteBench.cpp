@@ -282,8 +282,9 @@ RunFigures RunRoute(float scale, const RouteOptions& o) {
         std::exit(1);
     }
     auto* controller = player->GetComponent<game::FirstPersonController>();
-    // Three seconds for the zones to fill around the start.
-    for (int i = 0; i < 180; ++i) city.Frame();
+    // Fifteen seconds for the zones to fill around the start (a traffic zone brings in at most
+    // four cars a visit).
+    for (int i = 0; i < 900; ++i) city.Frame();
     out.census = city.Count();
     engine::FrameZones::Reset();
     engine::Random rng(5);
