@@ -58,6 +58,7 @@
 namespace content {
 
 void RegisterCityCommands();
+void RegisterDetailCommands();
 void RegisterMenuStateDump();
 void RegisterTouchStateDump();
 void RegisterTeleportCommand();
@@ -305,6 +306,7 @@ void RegisterCityScenes() {
     engine::SceneManager::Register("Menu", BuildMenuScene);
     engine::SceneManager::RegisterStaged("World", BuildWorldStaged);
     RegisterCityCommands();
+    RegisterDetailCommands();
     RegisterVehicleCommands();
     RegisterMenuStateDump();
     RegisterTouchStateDump();

@@ -18,6 +18,7 @@
 #include "engine/Physics/Physics.h"
 #include "game/NPC/Pedestrians/SpawnVisibilityUtility.h"
 #include "game/Player/FirstPersonController.h"
+#include "game/Systems/PopulationScale.h"
 #include "game/Vehicles/Traffic/TrafficDriver.h"
 #include "game/Vehicles/Traffic/TrafficNode.h"
 #include "game/Vehicles/Traffic/TrafficPath.h"
@@ -107,7 +108,7 @@ void TrafficSystem::UpdateZone(TrafficZoneAnchor& zone) {
             ++retiredStuck_;
         }
     }
-    const int missing = def.MaxPopulationClamped() - zone.ActiveCount();
+    const int missing = PopulationScale::Scaled(def.MaxPopulationClamped()) - zone.ActiveCount();
     const int attempts = std::min(missing, std::max(maxSpawnAttemptsPerUpdate, 1));
     for (int i = 0; i < attempts; ++i) SpawnInZone(zone);
 }
@@ -229,7 +230,7 @@ void TrafficSystem::OnEnable() {
                 stuckCars.push_back(std::move(c));
             }
             live += n;
-            const int max = z->definition ? z->definition->MaxPopulationClamped() : 0;
+            const int max = z->definition ? PopulationScale::Scaled(z->definition->MaxPopulationClamped()) : 0;
             engine::DumpValue e;
             e["live"] = n;
             e["max"] = max;
