@@ -33,11 +33,15 @@ std::shared_ptr<const game::PursuitVehicleBrainProfile> PoliceDriving() {
     static const std::shared_ptr<const game::PursuitVehicleBrainProfile> p = [] {
         auto b = std::make_shared<game::PursuitVehicleBrainProfile>();
         // The city's waypoints are about 15 m apart: one counts as reached 4 m off, so a car
-        // at chase speed does not circle a waypoint it passed wide; braking is left to the
-        // stuck rule and the ram.
-        b->desiredSpeedKmh = 60;
+        // at chase speed does not circle a waypoint it passed wide. The street corners are
+        // tight: bends are taken at 20 km/h, or the car climbs the curb into the lamp posts;
+        // above the wanted speed it coasts.
+        b->desiredSpeedKmh = 55;
         b->stopDistance = 4;
         b->brakeDistance = 0;
+        b->throttleAtMaxSpeed = 0;
+        b->cornerSpeedKmh = 20;
+        b->cornerAngle = 30;
         return std::shared_ptr<const game::PursuitVehicleBrainProfile>(b);
     }();
     return p;
@@ -116,7 +120,10 @@ std::shared_ptr<const game::PursuitVehicleSpawnProfile> PoliceCarSpawnProfile() 
 }
 
 void AddPursuitVehicles(engine::Scene& scene) {
-    scene.CreateObject("PursuitTrafficNodeGraph")->AddComponent<game::PursuitTrafficNodeGraph>();
+    auto* graph = scene.CreateObject("PursuitTrafficNodeGraph")->AddComponent<game::PursuitTrafficNodeGraph>();
+    // The lanes closed at parked cars are closed to the police too: they have no sensors to
+    // steer round a car standing in the lane.
+    graph->skipClosedLinks = true;
     auto* system = scene.CreateObject("PursuitVehicleSystem")->AddComponent<game::PursuitVehicleSystem>();
     system->profile = PoliceCarSpawnProfile();
     system->logSpawns = true;

@@ -59,6 +59,7 @@ std::int64_t PursuitTrafficNodeGraph::CellKey(int cx, int cz) const {
 void PursuitTrafficNodeGraph::Rebuild() {
     nodes_.clear();
     positions_.clear();
+    headings_.clear();
     nodeIndex_.clear();
     grid_.clear();
     minCellX_ = minCellZ_ = 0;
@@ -69,6 +70,7 @@ void PursuitTrafficNodeGraph::Rebuild() {
         const int index = static_cast<int>(nodes_.size());
         nodes_.emplace_back(n);
         positions_.push_back(p);
+        headings_.push_back(GetForwardForNode(n));
         nodeIndex_[n->GetObject().Id()] = index;
         const int cx = CellOf(p.x), cz = CellOf(p.z);
         if (index == 0) {
@@ -94,13 +96,14 @@ int PursuitTrafficNodeGraph::IndexOf(const TrafficNode* node) const {
     return nodes_[static_cast<size_t>(i)].Get() == node ? i : -1;
 }
 
-TrafficNode* PursuitTrafficNodeGraph::ClosestByScan(const engine::Vec3& position, float maxDistance) const {
+TrafficNode* PursuitTrafficNodeGraph::ClosestByScan(const engine::Vec3& position, float maxDistance,
+                                                    const engine::Vec3* facing) const {
     const bool limited = maxDistance > 0.0f;
     float best = limited ? maxDistance * maxDistance : std::numeric_limits<float>::infinity();
     TrafficNode* found = nullptr;
     for (size_t i = 0; i < nodes_.size(); ++i) {
         TrafficNode* n = nodes_[i].Get();
-        if (!n) continue;
+        if (!n || (facing && glm::dot(headings_[i], *facing) <= 0.0f)) continue;
         const engine::Vec3 d = positions_[i] - position;
         const float d2 = glm::dot(d, d);
         if (d2 < best || (!found && d2 <= best)) best = d2, found = n;
@@ -109,8 +112,22 @@ TrafficNode* PursuitTrafficNodeGraph::ClosestByScan(const engine::Vec3& position
 }
 
 TrafficNode* PursuitTrafficNodeGraph::GetClosestNode(const engine::Vec3& position, float maxDistance) const {
+    return Closest(position, maxDistance, nullptr);
+}
+
+TrafficNode* PursuitTrafficNodeGraph::GetClosestNodeFacing(const engine::Vec3& position, float maxDistance,
+                                                           const engine::Vec3& facing) const {
+    const engine::Vec3 flat = engine::Horizontal(facing);
+    if (engine::IsFinite(flat) && glm::dot(flat, flat) > 1e-6f) {
+        if (TrafficNode* n = Closest(position, maxDistance, &flat)) return n;
+    }
+    return Closest(position, maxDistance, nullptr);
+}
+
+TrafficNode* PursuitTrafficNodeGraph::Closest(const engine::Vec3& position, float maxDistance,
+                                              const engine::Vec3* facing) const {
     if (nodes_.empty() || !engine::IsFinite(position)) return nullptr;
-    if (!(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return ClosestByScan(position, maxDistance);
+    if (!(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return ClosestByScan(position, maxDistance, facing);
     // Only the cells the horizontal disc of maxDistance touches can hold a waypoint within
     // maxDistance in three dimensions.
     const int x0 = ClampCell(position.x - maxDistance, minCellX_, maxCellX_);
@@ -132,6 +149,7 @@ TrafficNode* PursuitTrafficNodeGraph::GetClosestNode(const engine::Vec3& positio
             if (it == grid_.end()) continue;
             for (int i : it->second) {
                 if (!nodes_[static_cast<size_t>(i)]) continue;
+                if (facing && glm::dot(headings_[static_cast<size_t>(i)], *facing) <= 0.0f) continue;
                 const engine::Vec3 d = positions_[static_cast<size_t>(i)] - position;
                 const float d2 = glm::dot(d, d);
                 if (d2 > limit) continue;
@@ -162,6 +180,26 @@ bool PursuitTrafficNodeGraph::TryFindPath(const TrafficNode* start, const Traffi
     result.clear();
     const int s = IndexOf(start), g = IndexOf(goal);
     if (s < 0 || g < 0) return false;
+    return Search(s, [g](int i) { return i == g; }, result);
+}
+
+bool PursuitTrafficNodeGraph::TryFindPathNear(const TrafficNode* start, const engine::Vec3& point, float radius,
+                                              std::vector<engine::Ref<TrafficNode>>& result) {
+    result.clear();
+    const int s = IndexOf(start);
+    if (s < 0 || !engine::IsFinite(point) || !(radius >= 0.0f) || !std::isfinite(radius)) return false;
+    const float r2 = radius * radius;
+    return Search(
+        s,
+        [this, &point, r2](int i) {
+            const engine::Vec3 d = engine::Horizontal(positions_[static_cast<size_t>(i)] - point);
+            return glm::dot(d, d) <= r2;
+        },
+        result);
+}
+
+template <typename IsGoal>
+bool PursuitTrafficNodeGraph::Search(int s, IsGoal isGoal, std::vector<engine::Ref<TrafficNode>>& result) {
     const size_t count = nodes_.size();
     if (queue_.size() < count) queue_.resize(count, 0);
     if (visitedMarks_.size() < count) visitedMarks_.resize(count, 0);
@@ -177,25 +215,27 @@ bool PursuitTrafficNodeGraph::TryFindPath(const TrafficNode* start, const Traffi
     queue_[tail++] = s;
     visitedMarks_[static_cast<size_t>(s)] = visitId_;
     cameFrom_[static_cast<size_t>(s)] = -1;
-    bool reached = s == g;
-    while (!reached && head < tail) {
+    int reached = isGoal(s) ? s : -1;
+    while (reached < 0 && head < tail) {
         const int current = queue_[head++];
         const TrafficNode* n = nodes_[static_cast<size_t>(current)].Get();
         if (!n) continue;
         for (const TrafficNode::NextLink& link : n->next) {
+            if (skipClosedLinks && link.weight <= 0) continue;
             const int next = IndexOf(link.node.Get());
             if (next < 0 || visitedMarks_[static_cast<size_t>(next)] == visitId_) continue;
             visitedMarks_[static_cast<size_t>(next)] = visitId_;
             cameFrom_[static_cast<size_t>(next)] = current;
             queue_[tail++] = next;
-            if (next == g) {
-                reached = true;
+            if (isGoal(next)) {
+                reached = next;
                 break;
             }
         }
     }
-    if (!reached) return false;
-    for (int at = g, steps = 0; at >= 0 && steps <= static_cast<int>(count); at = cameFrom_[static_cast<size_t>(at)], ++steps) {
+    if (reached < 0) return false;
+    for (int at = reached, steps = 0; at >= 0 && steps <= static_cast<int>(count);
+         at = cameFrom_[static_cast<size_t>(at)], ++steps) {
         result.push_back(nodes_[static_cast<size_t>(at)]);
         if (at == s) break;
     }

@@ -182,6 +182,7 @@ void PursuitVehicleBrain::Decide() {
     debugDistance_ = distance;
 
     engine::Vec3 aim = targetPos;
+    turnAhead_ = 0;
     if (state_ == State::Chase) {
         if (distance <= p->EngageDistance()) {
             state_ = State::Destroy;
@@ -207,7 +208,7 @@ void PursuitVehicleBrain::Decide() {
         car->SetAIInputs(-p->StuckReverseThrottle(), 0.0f, false);
         return;
     }
-    DriveTowards(aim, speed);
+    DriveTowards(aim, speed, turnAhead_);
 }
 
 void PursuitVehicleBrain::UpdateRoute(float now, const engine::Vec3& carPos, const engine::Vec3& targetPos) {
@@ -215,12 +216,21 @@ void PursuitVehicleBrain::UpdateRoute(float now, const engine::Vec3& carPos, con
     if (!graph || now < nextPathTime_) return;
     nextPathTime_ = now + brainProfile->PathRecalcInterval();
     const float radius = brainProfile->NodeSearchRadius();
-    TrafficNode* start = graph->GetClosestNode(carPos, radius);
+    // The route starts in a lane the car can drive on as it faces: on a two-way street the
+    // nearest waypoint is as often one of the other direction, whose route would turn it round.
+    TrafficNode* start = graph->GetClosestNodeFacing(carPos, radius, GetTransform().Forward());
     TrafficNode* goal = graph->GetClosestNode(targetPos, radius);
     debugStartNode_ = start;
     debugGoalNode_ = goal;
     nodePathIndex_ = 0;
-    if (!start || !goal || !graph->TryFindPath(start, goal, nodePath_)) {
+    if (!start || !goal) {
+        nodePath_.clear();
+        return;
+    }
+    // Any waypoint within ramming reach of the player ends the chase as well as the nearest
+    // one does; on a two-way street the nearest is often in the far lane, a block's loop away.
+    if (!graph->TryFindPathNear(start, targetPos, brainProfile->EngageDistance(), nodePath_) &&
+        !graph->TryFindPath(start, goal, nodePath_)) {
         nodePath_.clear();
         return;
     }
@@ -248,10 +258,21 @@ engine::Vec3 PursuitVehicleBrain::ChasePoint(const engine::Vec3& carPos, const e
         if (!node) return targetPos;
     }
     debugNextNode_ = node;
-    return node->GetTransform().Position();
+    const engine::Vec3 at = node->GetTransform().Position();
+    if (nodePathIndex_ < last) {
+        if (const TrafficNode* after = nodePath_[static_cast<size_t>(nodePathIndex_ + 1)].Get()) {
+            const engine::Vec3 in = engine::Horizontal(at - carPos);
+            const engine::Vec3 out = engine::Horizontal(after->GetTransform().Position() - at);
+            if (glm::dot(in, in) > 0.01f && glm::dot(out, out) > 0.01f) {
+                const float a = std::abs(engine::SignedAngle(in, out, engine::Vec3(0, 1, 0)));
+                turnAhead_ = std::isfinite(a) ? a : 0.0f;
+            }
+        }
+    }
+    return at;
 }
 
-void PursuitVehicleBrain::DriveTowards(const engine::Vec3& point, float speedKmh) {
+void PursuitVehicleBrain::DriveTowards(const engine::Vec3& point, float speedKmh, float turnAhead) {
     VehicleController_Wheel* car = controller.Get();
     const PursuitVehicleBrainProfile& p = *brainProfile;
     car->SetAIControl(true);
@@ -267,6 +288,12 @@ void PursuitVehicleBrain::DriveTowards(const engine::Vec3& point, float speedKmh
     const float steer = std::clamp(std::isfinite(angle) ? angle / p.SteerAngleForMaxInput() : 0.0f, -1.0f, 1.0f);
     float wanted = p.DesiredSpeedKmh();
     if (speedKmh > p.MaxSpeedKmh()) wanted *= p.ThrottleAtMaxSpeed();
+    bool brake = distance <= p.BrakeDistance();
+    if (const float corner = p.CornerSpeedKmh(); corner > 0.0f && corner < wanted && std::isfinite(angle)) {
+        const float bend = std::min(std::max(std::abs(angle), turnAhead) / p.CornerAngle(), 1.0f);
+        wanted += (corner - wanted) * bend;
+        if (bend > 0.0f && speedKmh > wanted + p.CornerBrakeMarginKmh()) brake = true;
+    }
     if (distance <= p.StopDistance()) wanted = 0.0f;
     float throttle = 0.0f;
     if (speedKmh > wanted) {
@@ -274,7 +301,7 @@ void PursuitVehicleBrain::DriveTowards(const engine::Vec3& point, float speedKmh
     } else if (wanted > 0.0f) {
         throttle = 1.0f;
     }
-    car->SetAIInputs(throttle, steer, distance <= p.BrakeDistance());
+    car->SetAIInputs(throttle, steer, brake);
 }
 
 void PursuitVehicleBrain::UpdateStuck(float speedKmh, float now) {

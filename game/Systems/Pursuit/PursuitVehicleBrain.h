@@ -89,7 +89,8 @@ private:
     void UpdateSight(float now);
     void UpdateRoute(float now, const engine::Vec3& carPos, const engine::Vec3& targetPos);
     engine::Vec3 ChasePoint(const engine::Vec3& carPos, const engine::Vec3& targetPos);
-    void DriveTowards(const engine::Vec3& point, float speedKmh);
+    // `turnAhead`: degrees the route turns at the aim point (0 without a route).
+    void DriveTowards(const engine::Vec3& point, float speedKmh, float turnAhead = 0.0f);
     void UpdateStuck(float speedKmh, float now);
     PursuitTrafficNodeGraph* Graph();
     engine::Object* TargetVehicle() const;
@@ -99,6 +100,7 @@ private:
     State state_ = State::Chase;
     float nextAiTickTime_ = 0;
     engine::Vec3 desiredTargetPoint_{0.0f};
+    float turnAhead_ = 0;  // degrees the route turns at the waypoint aimed at
     float stuckTimer_ = 0;
     float reverseUntilTime_ = 0;
     int stuckRepathAttempts_ = 0;

@@ -31,6 +31,14 @@ struct PursuitVehicleBrainProfile {
     float stuckDuration = 1.2f;
     float stuckReverseDuration = 1;
     float stuckReverseThrottle = 0.6f;
+    // Slowing for bends: with cornerSpeedKmh above 0 the wanted speed falls towards it as the
+    // aim point swings off the car's heading or the route turns at it (all the way at
+    // cornerAngle), and the car brakes
+    // while it is more than cornerBrakeMarginKmh too fast for that. 0 drives every bend at the
+    // wanted speed.
+    float cornerSpeedKmh = 0;
+    float cornerAngle = 45;
+    float cornerBrakeMarginKmh = 8;
 
     static float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
     float AiTickInterval() const { return std::clamp(Finite(aiTickInterval, 0.1f), 0.02f, 5.0f); }
@@ -53,6 +61,9 @@ struct PursuitVehicleBrainProfile {
     float StuckDuration() const { return std::clamp(Finite(stuckDuration, 1.2f), 0.0f, 60.0f); }
     float StuckReverseDuration() const { return std::clamp(Finite(stuckReverseDuration, 1), 0.1f, 60.0f); }
     float StuckReverseThrottle() const { return std::clamp(Finite(stuckReverseThrottle, 0.6f), 0.0f, 1.0f); }
+    float CornerSpeedKmh() const { return std::clamp(Finite(cornerSpeedKmh, 0), 0.0f, 400.0f); }
+    float CornerAngle() const { return std::clamp(Finite(cornerAngle, 45), 1.0f, 180.0f); }
+    float CornerBrakeMarginKmh() const { return std::clamp(Finite(cornerBrakeMarginKmh, 8), 0.0f, 400.0f); }
 };
 
 }  // namespace game

@@ -65,7 +65,18 @@ void PursuitVehicleSystem::OnEnable() {
             const VehicleController_Wheel* car = b->controller.Get();
             c["speedKmh"] = car ? car->SpeedKmh() : 0.0f;
             c["routeLength"] = b->DebugPathCount();
+            c["startWaypoint"] = b->DebugStartNodeName();
+            c["goalWaypoint"] = b->DebugGoalNodeName();
             c["nextWaypoint"] = b->DebugNextNodeName();
+            engine::DumpValue::Array route;
+            for (const auto& n : b->Route()) {
+                if (!n) continue;
+                const engine::Vec3 q = n->GetTransform().Position();
+                engine::DumpValue w;
+                w.Append(q.x), w.Append(q.z);
+                route.push_back(std::move(w));
+            }
+            c["route"] = std::move(route);
             c["waypointsReached"] = b->WaypointsReached();
             const TrafficNode* near = Graph() ? Graph()->GetClosestNode(p, 80.0f) : nullptr;
             c["nearestWaypointDistance"] = near ? glm::length(near->GetTransform().Position() - p) : -1.0f;

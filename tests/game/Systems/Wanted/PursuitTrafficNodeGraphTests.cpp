@@ -101,6 +101,10 @@ TEST_F(PursuitNodeGraphTest, RoutesTakeTheFewestLinksInTheLinkedDirection) {
     EXPECT_FALSE(Route(late, a, &found).size());
     graph->Rebuild();
     EXPECT_EQ(Route(a, g), (std::vector<std::string>{"A", "Late", "G"}));
+    // Closed links are roads to the search unless the content says otherwise.
+    graph->skipClosedLinks = true;
+    EXPECT_EQ(Route(a, e), (std::vector<std::string>{"A", "B", "C", "D", "E"})) << "the short cut is closed";
+    graph->skipClosedLinks = false;
     // A destroyed waypoint on the short cut: the long way is taken.
     engine::Destroy(&x->GetObject());
     Step();
