@@ -59,12 +59,13 @@ std::string PoliceCarsCommand(const std::vector<std::string>& args) {
         return engine::Console::RefuseArguments("policecars", "takes nothing, or debug on|off");
     }
     const bool on = args[1] == "on";
+    system->showDebug = on;
     int n = 0;
     for (game::PursuitVehicleBrain* b : scene.FindObjectsOfType<game::PursuitVehicleBrain>()) {
         b->showDebug = on;
         ++n;
     }
-    return engine::Str("police car debug labels {} on {} cars", on ? "on" : "off", n);
+    return engine::Str("police car debug labels {} ({} cars now, and those to come)", on ? "on" : "off", n);
 }
 
 }  // namespace

@@ -301,6 +301,7 @@ PursuitVehicleBrain* PursuitVehicleSystem::TrySpawnVehicle() {
     PursuitVehicleBrain* brain = car->GetComponent<PursuitVehicleBrain>();
     if (!brain) brain = car->AddComponent<PursuitVehicleBrain>();
     brain->Initialize(p.vehicleProfile, p.brainProfile, &player->GetTransform());
+    brain->showDebug = showDebug;
     if (VehicleHorn* horn = car->GetComponentInChildren<VehicleHorn>(true);
         horn && horn->Mode() == VehicleHorn::HornMode::SirenToggle) {
         horn->SetSirenActive(true);

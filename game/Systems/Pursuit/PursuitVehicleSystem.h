@@ -55,6 +55,8 @@ public:
     std::shared_ptr<const PursuitVehicleSpawnProfile> profile;
     engine::Ref<PursuitTrafficNodeGraph> nodeGraph;
     bool logSpawns = false;
+    // The debug label over every police car this system spawns from now on.
+    bool showDebug = false;
     engine::Ref<WantedSystem> wantedSystem;
     engine::Ref<PlayerState> playerState;
 
