@@ -29,9 +29,8 @@ function(harbor_test_flags TARGET)
   endif()
 endfunction()
 
-# The tests of the game, the content and the app see the whole layer stack with the same flags,
-# so they share one precompiled header. An engine module's tests see only their module, with
-# flags of their own; a header of their own would cost about what it saves on their few files.
+# The test executables are built with the same flags, so they share one precompiled header (the
+# standard library, the engine's core headers and gtest: what every test file includes).
 if(HARBOR_PCH)
   add_library(harbor_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   target_link_libraries(harbor_test_pch PRIVATE content game engine)
@@ -62,7 +61,9 @@ foreach(D ${HARBOR_TEST_DIRS})
   endif()
   harbor_test_flags(${NAME})
   harbor_unity(${NAME})
-  if(HARBOR_PCH AND NOT LAYER STREQUAL "engine")
+  # The header is used only with the flags it was built with: the modules below SDL lack the
+  # define SDL's flags bring (_REENTRANT), so their tests parse their headers themselves.
+  if(HARBOR_PCH AND NOT NAME MATCHES "^test_engine_(Core|Physics)$")
     target_precompile_headers(${NAME} REUSE_FROM harbor_test_pch)
   endif()
   # Each test carries its executable's name as a label (`ctest -L test_game_Weapons`) and the
