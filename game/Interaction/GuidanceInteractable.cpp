@@ -7,6 +7,7 @@
 #include "engine/Platform/SettingsStore.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/RectTransform.h"
+#include "game/Interaction/DialogCanvas.h"
 #include "game/Interaction/GuidanceProgressSystem.h"
 #include "game/Interaction/GuidanceSequenceConfig.h"
 #include "game/Player/PlayerInteractor.h"
@@ -21,31 +22,6 @@
 #include "game/UI/HUDController.h"
 
 namespace game {
-namespace {
-
-int Depth(const engine::Transform& t) {
-    int d = 0;
-    for (const engine::Transform* p = t.Parent(); p; p = p->Parent()) ++d;
-    return d;
-}
-
-// The HUD's canvas, else the active root canvas drawn last (the deeper one on a tie).
-engine::Canvas* GuideCanvas(engine::Scene& scene) {
-    if (HUDController* hud = scene.FindObjectOfType<HUDController>(true)) {
-        if (engine::Canvas* c = hud->GetComponentInParent<engine::Canvas>(true)) return c;
-    }
-    engine::Canvas* best = nullptr;
-    for (engine::Canvas* c : scene.FindObjectsOfType<engine::Canvas>()) {
-        if (!c->IsRootCanvas()) continue;
-        if (!best || c->SortingOrder() > best->SortingOrder() ||
-            (c->SortingOrder() == best->SortingOrder() && Depth(c->GetTransform()) > Depth(best->GetTransform()))) {
-            best = c;
-        }
-    }
-    return best;
-}
-
-}  // namespace
 
 bool GuidanceInteractable::ShouldBeRemoved() const {
     if (!consumeOnComplete) return false;
@@ -77,17 +53,7 @@ std::string GuidanceInteractable::GetPrompt() {
 ModalDialog* GuidanceInteractable::ResolveDialog() {
     if (ModalDialog* d = guidanceDialogInstance_.Get()) return d;
     if (!guidanceDialogPrefab) return nullptr;
-    engine::Canvas* canvas = GuideCanvas(GetScene());
-    if (!canvas) return nullptr;
-    engine::Object* copy = engine::Instantiate(*guidanceDialogPrefab, &canvas->GetTransform());
-    if (!copy) return nullptr;
-    copy->SetName(guidanceDialogPrefab->Name());
-    if (auto* rt = copy->GetComponent<engine::RectTransform>()) {
-        rt->StretchToParent();
-        copy->GetTransform().SetLocalScale(engine::Vec3{1.0f});
-    }
-    copy->GetTransform().SetAsLastSibling();
-    guidanceDialogInstance_ = copy->GetComponentInChildren<ModalDialog>(true);
+    guidanceDialogInstance_ = InstantiateDialog(*guidanceDialogPrefab, GetScene());
     return guidanceDialogInstance_.Get();
 }
 

@@ -18,8 +18,10 @@
 #include "game/Core/GameEvents.h"
 #include "game/Core/StimulusBus.h"
 #include "game/Core/StimulusEvent.h"
+#include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Player/PlayerState.h"
+#include "game/Systems/Wanted/WantedSystem.h"
 #include "game/Weapons/RangedWeapon.h"
 
 namespace game {
@@ -88,17 +90,79 @@ bool GangsterController::IsCalm() const {
     return state_ == State::Idle || state_ == State::Patrol;
 }
 
-bool GangsterController::TryBecomeCompanion(PlayerState&, const FactionHireConfig*) {
-    return false;
+bool GangsterController::TryBecomeCompanion(PlayerState& owner, std::shared_ptr<const FactionHireConfig> config) {
+    if (!config || IsDead()) return false;
+    companion_.Begin(owner, std::move(config));
+    ignorePlayerFactionGate_ = false;
+    pendingStimulus_ = false;
+    wasIncapacitated_ = false;
+    targetPlayerState_ = &owner;
+    SetTarget(&owner.GetTransform());
+    // A companion belongs to no zone: the zone forgets it and never takes it back.
+    DetachFromZoneForCombat();
+    state_ = State::CompanionFollow;
+    RestoreNavMaskAndCosts();
+    if (engine::NavMeshAgent* agent = Agent(); agent && agent->IsOnNavMesh()) {
+        agent->SetStopped(false);
+        agent->SetUpdateRotation(true);
+    }
+    UpdateUpperBodyPose(false, false);
+    return true;
 }
 
 void GangsterController::BreakCompanionAndTurnHostile(PlayerState* offender) {
     if (IsDead()) return;
+    if (!offender) offender = companion_.Owner();
+    if (!IsPlayerCompanion() && !offender) return;
+    ClearCompanionState();
     ignorePlayerFactionGate_ = true;
     if (!offender) return;
     targetPlayerState_ = offender;
     SetTarget(&offender->GetTransform());
     EnterCombat(offender->GetTransform().Position());
+}
+
+void GangsterController::ClearCompanionState() {
+    companion_.Clear();
+    if (state_ == State::CompanionFollow) state_ = State::Idle;
+}
+
+void GangsterController::OnDamaged(const DamageInfo& info) {
+    // The hit that killed it arrives after the death: a body turns on nobody.
+    if (IsDead() || !IsPlayerCompanion() || !companion_.BetrayOnOwnerDamage()) return;
+    engine::Object* source = info.source.Get();
+    engine::Object* offender = WantedSystem::ResolveOffender(source);
+    if (!offender) offender = source;
+    if (companion_.IsOwner(offender)) BreakCompanionAndTurnHostile(companion_.Owner());
+}
+
+void GangsterController::UpdateCompanion(float now) {
+    engine::NavMeshAgent* agent = Agent();
+    if (companion_.OwnerAlive()) {
+        if (!BoundRangedWeapon() && !BoundMeleeWeapon()) EnsureWeaponReady();
+        companion_.ScanIfDue(GetTransform(), now);
+        if (companion_.IsEnemyValid()) {
+            engine::Transform* enemy = companion_.Enemy();
+            if (Target() != enemy) SetTarget(enemy);
+            if (state_ != State::Combat) EnterCombat(enemy->Position());
+            if (agent->IsOnNavMesh() && companion_.TakeRepath(now)) {
+                agent->SetStopped(false);
+                agent->SetDestination(GetTargetPoint(enemy));
+            }
+            TickCombat(now, false);
+            return;
+        }
+    }
+    companion_.ClearEnemy();
+    if (state_ != State::CompanionFollow) {
+        state_ = State::CompanionFollow;
+        RestoreNavMaskAndCosts();
+    }
+    PlayerState* owner = companion_.Owner();
+    engine::Transform* ownerTransform = owner ? &owner->GetTransform() : nullptr;
+    if (Target() != ownerTransform) SetTarget(ownerTransform);
+    companion_.Follow(agent, GetTransform().Position(), profile_->WalkSpeed(), profile_->RunSpeed(), true, now);
+    UpdateUpperBodyPose(false, false);
 }
 
 float GangsterController::DebugCombatHold() const {
@@ -168,6 +232,12 @@ void GangsterController::OnEnable() {
     }
     EnsureInventoryReady(true);
     EnsureWeaponReady();
+    NpcHealth* health = HealthComponent();
+    if (!health) health = GetComponent<NpcHealth>();
+    if (health && !damagedHandle_) {
+        damagedSource_ = health;
+        damagedHandle_ = health->Damaged.Subscribe([this](const DamageInfo& info, float, float) { OnDamaged(info); });
+    }
 }
 
 void GangsterController::OnDisable() {
@@ -176,6 +246,10 @@ void GangsterController::OnDisable() {
     stimulusHandle_ = 0;
     if (aggroResetHandle_) events::NpcAggroReset().Unsubscribe(aggroResetHandle_);
     aggroResetHandle_ = 0;
+    if (NpcHealth* health = damagedSource_.Get(); health && damagedHandle_) health->Damaged.Unsubscribe(damagedHandle_);
+    damagedHandle_ = 0;
+    damagedSource_.Reset();
+    ClearCompanionState();
 }
 
 void GangsterController::ResetCommonState() {
@@ -192,6 +266,7 @@ void GangsterController::ResetCommonState() {
     pendingStimulus_ = false;
     pendingStimulusPosition_ = Vec3(0.0f);
     wasIncapacitated_ = false;
+    ClearCompanionState();
 }
 
 void GangsterController::OnSpawnedStateReset() {
@@ -218,6 +293,10 @@ void GangsterController::RefreshUpperBodyPose() {
 }
 
 void GangsterController::ResetAggroState() {
+    if (IsPlayerCompanion()) {
+        companion_.ClearEnemy();
+        return;
+    }
     pendingStimulus_ = false;
     wasIncapacitated_ = false;
     lostSightTimer_ = 0.0f;
@@ -240,6 +319,12 @@ void GangsterController::Update() {
     const float now = engine::Time::GameTime();
     float step = engine::Time::DeltaTime();
     if (!engine::IsFinite(step) || step < 0.0f) step = 0.0f;
+
+    if (IsPlayerCompanion()) {
+        wasIncapacitated_ = false;
+        UpdateCompanion(now);
+        return;
+    }
 
     // Back on its feet: the trouble it heard while down is where it goes first.
     if (wasIncapacitated_) {
