@@ -1,3 +1,4 @@
+#include "content/Missions/FactionContent.h"
 #include "content/Scenes/CityScenes.h"
 
 #include "content/Audio/GameSounds.h"
@@ -152,7 +153,9 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     AddTraffic(scene, *layout);
     // Pedestrians fill the zones around the player once he stands in the streets.
     AddPedestrians(scene);
-    AddWantedSystem(scene);
+    // The police desk and the gang hangout; the wanted system hands their rewards and the
+    // gang's spawn tiers to the mission services.
+    AddWantedSystem(scene, AddFactions(scene, *layout));
     // The music (calm, or combat while he is wanted) and the arbiter of everybody's voices.
     AddWorldAudio(scene);
     // Coins in the streets, drops from the dead, the shop counters and the free pickups.

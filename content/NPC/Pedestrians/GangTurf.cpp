@@ -1,5 +1,6 @@
 #include "content/NPC/Pedestrians/GangTurf.h"
 
+#include <map>
 #include <memory>
 
 #include "content/NPC/NpcTemplates.h"
@@ -40,17 +41,33 @@ int AddGangTurf(engine::Scene& scene, const CityLayout& city) {
         engine::Log::Warning("GangTurf", "There are no gang kinds: the turf stays empty of gang members.");
         return 0;
     }
+    // Zones that shared a definition share the armed copy: the turf stays one zone kind, the
+    // one the gang progression tracks.
+    std::map<const game::ZoneDefinition*, std::shared_ptr<const game::ZoneDefinition>> armedCopies;
     int armed = 0;
     for (const std::string& name : GangZoneNames(city)) {
         engine::Object* o = scene.FindObject(name, true);
         game::ZoneAnchor* zone = o ? o->GetComponent<game::ZoneAnchor>() : nullptr;
         if (!zone || !zone->definition || !zone->definition->spawnTable.empty()) continue;
-        auto def = std::make_shared<game::ZoneDefinition>(*zone->definition);
-        def->spawnTable = table;
-        zone->definition = def;
+        auto& copy = armedCopies[zone->definition.get()];
+        if (!copy) {
+            auto def = std::make_shared<game::ZoneDefinition>(*zone->definition);
+            def->spawnTable = table;
+            copy = def;
+        }
+        zone->definition = copy;
         ++armed;
     }
     return armed;
+}
+
+std::shared_ptr<const game::ZoneDefinition> GangTurfDefinition(engine::Scene& scene, const CityLayout& city) {
+    for (const std::string& name : GangZoneNames(city)) {
+        engine::Object* o = scene.FindObject(name, true);
+        const game::ZoneAnchor* zone = o ? o->GetComponent<game::ZoneAnchor>() : nullptr;
+        if (zone && zone->definition) return zone->definition;
+    }
+    return nullptr;
 }
 
 }  // namespace content
