@@ -26,10 +26,12 @@ NpcFaction VehicleFactionMarker::FactionFromName(std::string_view name) {
         if (word == "gang") gang = true;
         word.clear();
     };
+    unsigned char previous = 0;
     for (const char ch : name) {
         const auto c = static_cast<unsigned char>(ch);
         // Camel case starts a word too: "PoliceCar" is "police" and "car".
-        if (std::isupper(c) && !word.empty() && std::islower(static_cast<unsigned char>(word.back()))) endWord();
+        if (std::isupper(c) && std::islower(previous)) endWord();
+        previous = c;
         if (std::isalpha(c)) {
             word.push_back(static_cast<char>(std::tolower(c)));
         } else {
