@@ -120,8 +120,8 @@ std::shared_ptr<game::FactionHireConfig> HireConfig(NpcFaction faction, const ch
     c->companionProfile = k ? k->profile : nullptr;
     if (!c->companionProfile) engine::Log::Warning("FactionContent", engine::Str("No \"{}\" kind: nobody to hire.", kind));
     c->companionLoadoutOverride = std::move(loadout);
-    // A companion hurt by its owner on purpose turns on him.
-    c->betrayOnOwnerDamage = true;
+    // An officer shot by the man he guards turns on him; gang members shrug off a stray pellet.
+    c->betrayOnOwnerDamage = faction == NpcFaction::Police;
     c->hireSfx = HireSound();
     c->hireSfxVolume = 0.8f;
     return c;
@@ -157,8 +157,9 @@ void AddJoinPoint(engine::Scene& scene, const char* pointName, NpcFaction factio
         o = AddJoinPointObject(scene, "PoliceJoinDesk", p + 1.55f * forward + engine::Vec3{0.0f, 1.05f, 0.0f}, yaw,
                                {0.5f, 0.22f, 0.35f}, {0.25f, 0.5f, 1.0f, 1.0f});
     } else {
-        // A crate in the middle of the hangout's courtyard.
-        o = AddJoinPointObject(scene, "GangJoinCrate", p, yaw, {0.9f, 0.9f, 0.9f}, {0.7f, 0.3f, 0.9f, 1.0f});
+        // A crate in the hangout's courtyard, a step ahead of the point (where a visitor stands).
+        o = AddJoinPointObject(scene, "GangJoinCrate", p + 1.5f * forward, yaw, {0.9f, 0.9f, 0.9f},
+                               {0.7f, 0.3f, 0.9f, 1.0f});
     }
     auto* join = o->AddComponent<game::FactionJoinPoint>();
     join->faction = faction;
