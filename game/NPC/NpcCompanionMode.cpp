@@ -117,7 +117,11 @@ NpcFaction NpcCompanionMode::CharacterFaction(const engine::Object& object) {
 }
 
 const engine::Transform* NpcCompanionMode::FactionVehicle(const engine::Object& object, NpcFaction* faction) {
-    for (const engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+    return FactionVehicle(const_cast<engine::Object&>(object), faction);
+}
+
+engine::Transform* NpcCompanionMode::FactionVehicle(engine::Object& object, NpcFaction* faction) {
+    for (engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
         if (const auto* marker = t->GetObject().GetComponent<IVehicleFaction>()) {
             if (faction) *faction = marker->Faction();
             return t;

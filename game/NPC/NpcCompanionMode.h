@@ -79,6 +79,7 @@ public:
     // pedestrian's profile faction; Civilian for anything else.
     static NpcFaction CharacterFaction(const engine::Object& object);
     // The car among the object's parents and its side when it carries a faction marker.
+    static engine::Transform* FactionVehicle(engine::Object& object, NpcFaction* faction);
     static const engine::Transform* FactionVehicle(const engine::Object& object, NpcFaction* faction);
 
 private:

@@ -203,9 +203,16 @@ float GangsterController::GangWarRadius() const {
 }
 
 bool GangsterController::IsValidGangWarTarget(const engine::Transform* t) const {
+    const float keep = GangWarKeepFactor * GangWarRadius();
+    if (gangWarTargetIsVehicle_ && t) {
+        // A police car: active, still marked Police, and near enough.
+        NpcFaction faction = NpcFaction::Civilian;
+        const engine::Transform* car = NpcCompanionMode::FactionVehicle(t->GetObject(), &faction);
+        return car && faction == NpcFaction::Police && car->GetObject().ActiveInHierarchy() &&
+               glm::length(car->Position() - GetTransform().Position()) <= keep;
+    }
     const CopController* cop = LivingOfficer(t);
     if (!cop) return false;
-    const float keep = GangWarKeepFactor * GangWarRadius();
     return glm::length(cop->GetTransform().Position() - GetTransform().Position()) <= keep;
 }
 
@@ -504,24 +511,35 @@ void GangsterController::UpdateGangWarTarget(float now) {
     const Vec3 own = GetTransform().Position();
     const int count = engine::Physics::OverlapSphereNonAlloc(own, GangWarRadius(), std::span(gangWarBuffer_), ScanMask(),
                                                              engine::QueryTriggerInteraction::Ignore);
-    CopController* best = nullptr;
+    const float keep = GangWarKeepFactor * GangWarRadius();
+    engine::Transform* best = nullptr;
+    bool bestIsVehicle = false;
     float bestSq = 0.0f;
-    for (int i = 0; i < count; ++i) {
-        engine::Collider* c = gangWarBuffer_[static_cast<size_t>(i)];
-        CopController* cop = c ? LivingOfficer(&c->GetTransform()) : nullptr;
-        if (!cop) continue;
-        const Vec3 d = cop->GetTransform().Position() - own;
+    auto consider = [&](engine::Transform* t, bool vehicle) {
+        const Vec3 d = t->Position() - own;
         const float sq = glm::dot(d, d);
         if (!best || sq < bestSq) {
-            best = cop;
+            best = t;
+            bestIsVehicle = vehicle;
             bestSq = sq;
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        engine::Collider* c = gangWarBuffer_[static_cast<size_t>(i)];
+        if (!c) continue;
+        if (CopController* cop = LivingOfficer(&c->GetTransform())) consider(&cop->GetTransform(), false);
+        // Police cars (their faction marker) are fair game too.
+        NpcFaction faction = NpcFaction::Civilian;
+        engine::Transform* car = NpcCompanionMode::FactionVehicle(c->GetObject(), &faction);
+        if (car && faction == NpcFaction::Police && car->GetObject().ActiveInHierarchy() &&
+            glm::length(car->Position() - own) <= keep) {
+            consider(car, true);
         }
     }
     gangWarBuffer_.fill(nullptr);
-    // Police cars join the candidates once the vehicles carry their faction.
-    gangWarTargetIsVehicle_ = false;
+    gangWarTargetIsVehicle_ = best && bestIsVehicle;
     if (best) {
-        if (Target() != &best->GetTransform()) SetTarget(&best->GetTransform());
+        if (Target() != best) SetTarget(best);
     } else {
         SetTarget(nullptr);
     }
