@@ -266,24 +266,14 @@ std::shared_ptr<const game::LocalizationConfig> GameTranslations() {
             {"You joined the Gang. Defend your territory and stay ahead of the police.",
              "Вы вступили в банду. Защищайте свою территорию и не попадайтесь полиции."},
             {"You joined the Police. Patrol the city and stop armed criminals. Officers leave you alone now; the gang "
-             "shoots on sight. Come back to this desk to hire officers who follow you (E).",
+             "shoots on sight. Come back to this desk to hire officers who follow you.",
              "Вы вступили в полицию. Патрулируйте город и останавливайте вооружённых преступников. Полицейские вас больше "
              "не трогают, бандиты стреляют сразу. Возвращайтесь к этой стойке, чтобы нанять полицейских, которые пойдут "
-             "за вами (E)."},
-            {"You joined the Police. Patrol the city and stop armed criminals. Officers leave you alone now; the gang "
-             "shoots on sight. Come back to this desk to hire officers who follow you (USE).",
-             "Вы вступили в полицию. Патрулируйте город и останавливайте вооружённых преступников. Полицейские вас больше "
-             "не трогают, бандиты стреляют сразу. Возвращайтесь к этой стойке, чтобы нанять полицейских, которые пойдут "
-             "за вами (ИСП.)."},
-            {"You joined the Gang. Defend your territory and stay ahead of the police. The gang fights the officers near "
-             "you; the police hunt you. Come back here to hire gang members who follow you (E).",
+             "за вами."},
+            {"You joined the Gang. Defend your territory and stay ahead of the police. The gang fights the officers "
+             "near you; the police hunt you. Come back here to hire gang members who follow you.",
              "Вы вступили в банду. Защищайте свою территорию и не попадайтесь полиции. Банда бьётся с полицейскими рядом "
-             "с вами, полиция охотится за вами. Возвращайтесь сюда, чтобы нанять бандитов, которые пойдут за вами (E)."},
-            {"You joined the Gang. Defend your territory and stay ahead of the police. The gang fights the officers near "
-             "you; the police hunt you. Come back here to hire gang members who follow you (USE).",
-             "Вы вступили в банду. Защищайте свою территорию и не попадайтесь полиции. Банда бьётся с полицейскими рядом "
-             "с вами, полиция охотится за вами. Возвращайтесь сюда, чтобы нанять бандитов, которые пойдут за вами "
-             "(ИСП.)."},
+             "с вами, полиция охотится за вами. Возвращайтесь сюда, чтобы нанять бандитов, которые пойдут за вами."},
             // Combat rewards.
             {"Cop neutralized", "Полицейский нейтрализован"},
             {"Gangster neutralized", "Бандит нейтрализован"},

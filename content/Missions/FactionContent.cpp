@@ -94,21 +94,13 @@ const engine::Template& BriefingDialogTemplate() {
 std::shared_ptr<const game::FactionJoinGuideConfig> Briefing(NpcFaction faction) {
     auto g = std::make_shared<game::FactionJoinGuideConfig>();
     g->faction = faction;
-    if (faction == NpcFaction::Police) {
-        g->desktopMessageKey =
-            "You joined the Police. Patrol the city and stop armed criminals. Officers leave you alone now; the gang "
-            "shoots on sight. Come back to this desk to hire officers who follow you (E).";
-        g->mobileMessageKey =
-            "You joined the Police. Patrol the city and stop armed criminals. Officers leave you alone now; the gang "
-            "shoots on sight. Come back to this desk to hire officers who follow you (USE).";
-    } else {
-        g->desktopMessageKey =
-            "You joined the Gang. Defend your territory and stay ahead of the police. The gang fights the officers near "
-            "you; the police hunt you. Come back here to hire gang members who follow you (E).";
-        g->mobileMessageKey =
-            "You joined the Gang. Defend your territory and stay ahead of the police. The gang fights the officers near "
-            "you; the police hunt you. Come back here to hire gang members who follow you (USE).";
-    }
+    // One text for computers and phones: it names no key.
+    g->desktopMessageKey =
+        faction == NpcFaction::Police
+            ? "You joined the Police. Patrol the city and stop armed criminals. Officers leave you alone now; the gang "
+              "shoots on sight. Come back to this desk to hire officers who follow you."
+            : "You joined the Gang. Defend your territory and stay ahead of the police. The gang fights the officers "
+              "near you; the police hunt you. Come back here to hire gang members who follow you.";
     return g;
 }
 

@@ -112,6 +112,12 @@ bool FactionJoinPoint::TryHireCompanion(PlayerState& player, engine::Object& int
     return false;
 }
 
+bool FactionJoinPoint::RestoreCompanion(PlayerState& player) {
+    if (!hireConfig || player.Faction() != faction) return false;
+    if (FactionCompanionRuntime::CountActive(&player, faction) >= hireConfig->MaxCompanions()) return false;
+    return FactionCompanionRuntime::TryHire(player, hireConfig, faction, nullptr);
+}
+
 ModalDialog* FactionJoinPoint::ResolveDialog() {
     if (ModalDialog* d = joinGuideDialogInstance_.Get()) return d;
     if (!joinGuideDialogPrefab) return nullptr;

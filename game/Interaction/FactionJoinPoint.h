@@ -43,6 +43,10 @@ public:
     std::string GetPrompt() override;
     void Interact(engine::Object& interactor) override;
 
+    // A companion of this point's kind for the player, without price or notification (a loaded
+    // game brings back the companions it had); false when none could be placed.
+    bool RestoreCompanion(PlayerState& player);
+
     // What the last use did, for the state dump and tests: "Joined", "JoinRefused",
     // "WantedRefused", "Hired", "HireRefused", "HireFailed" or "" before any.
     const std::string& LastOutcome() const { return lastOutcome_; }

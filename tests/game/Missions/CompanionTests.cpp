@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "FactionTestSupport.h"
+#include "engine/Physics/BoxCollider.h"
+#include "game/Core/IVehicleFaction.h"
+#include "game/Vehicles/VehicleFactionMarker.h"
 
 namespace factiontest {
 namespace {
@@ -104,6 +107,43 @@ TEST_F(CompanionTest, AnEnemyIsHeldUpToOnePointThreeFiveDefendRadii) {
         g->root->GetTransform().SetPosition({0, 0, c.z});
         EXPECT_EQ(mode.IsEnemyValid(), c.valid) << c.z;
     }
+}
+
+// A pursuit car's brain as far as companions see it: whom it chases.
+class ChasingCar : public engine::Component, public game::IVehiclePursuer {
+public:
+    engine::Transform* PursuitTarget() const override { return target.Get() ? &target->GetTransform() : nullptr; }
+    engine::Ref<engine::Object> target;
+};
+
+TEST_F(CompanionTest, APoliceCarIsFoughtOnlyWhileItHuntsTheOwner) {
+    auto config = HireConfig(NpcFaction::Gang);
+    config->attackHostileVehicles = true;
+    auto* gangster = Hire<game::GangsterController>(NpcFaction::Gang, config);
+    ASSERT_NE(gangster, nullptr);
+    engine::Object* car = Create("PoliceCar");
+    car->GetTransform().SetPosition({0, 0, 10});
+    car->AddComponent<engine::BoxCollider>(Vec3(2.0f, 1.5f, 4.5f), Vec3(0, 0.75f, 0));
+    car->AddComponent<game::VehicleFactionMarker>()->faction = NpcFaction::Police;
+    auto* brain = car->AddComponent<ChasingCar>();
+    game::NpcCompanionMode& mode = const_cast<game::NpcCompanionMode&>(gangster->Companion());
+
+    mode.FindEnemy(gangster->GetTransform());
+    EXPECT_EQ(mode.Enemy(), nullptr) << "a police car that chases nobody";
+    brain->target = player.root;
+    mode.FindEnemy(gangster->GetTransform());
+    ASSERT_NE(mode.Enemy(), nullptr);
+    EXPECT_TRUE(mode.EnemyIsVehicle());
+    EXPECT_EQ(&mode.Enemy()->GetObject(), car);
+    brain->target.Reset();
+    EXPECT_FALSE(mode.IsEnemyValid());
+
+    // Without the pursuit rule any police car near the owner will do; a civilian car never.
+    config->requireVehiclePursuitThreat = false;
+    mode.FindEnemy(gangster->GetTransform());
+    EXPECT_TRUE(mode.IsEnemyValid());
+    car->GetComponent<game::VehicleFactionMarker>()->faction = NpcFaction::Civilian;
+    EXPECT_FALSE(mode.IsEnemyValid());
 }
 
 TEST_F(CompanionTest, ShotByItsOwnerItTurnsOnHimButNotOnceDead) {

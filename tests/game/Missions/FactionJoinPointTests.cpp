@@ -136,6 +136,19 @@ TEST_F(JoinPointTest, AHireThatFailsAfterPaymentIsRefunded) {
     EXPECT_EQ(player.state->Dollars(), 150);
 }
 
+TEST_F(JoinPointTest, ALoadedGameBringsCompanionsBackFreeUpToTheLimit) {
+    EXPECT_FALSE(police->RestoreCompanion(*player.state));  // not a member
+    police->Interact(*player.root);
+    player.state->SetMoney(0);
+    notes.clear();
+    int restored = 0;
+    for (int i = 0; i < 4; ++i) restored += police->RestoreCompanion(*player.state) ? 1 : 0;
+    EXPECT_EQ(restored, 3);
+    EXPECT_EQ(game::FactionCompanionRuntime::CountActive(player.state, NpcFaction::Police), 3);
+    EXPECT_EQ(player.state->Dollars(), 0);
+    EXPECT_TRUE(notes.empty());
+}
+
 TEST_F(JoinPointTest, AFreeHireShowsNoPriceAndNoMoneyNotice) {
     auto config = HireConfig(NpcFaction::Gang);
     config->hirePrice = 0;
