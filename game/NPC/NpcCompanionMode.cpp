@@ -12,6 +12,7 @@
 #include "game/Core/IVehicleFaction.h"
 #include "game/NPC/INpcBrain.h"
 #include "game/NPC/IPlayerCompanionBrain.h"
+#include "game/NPC/NpcCombatControllerBase.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/Player/PlayerState.h"
 
@@ -243,6 +244,54 @@ void NpcCompanionMode::Follow(engine::NavMeshAgent* agent, const Vec3& self, flo
     if (rotateWhileMoving) agent->SetUpdateRotation(true);
     // Between the stop and the follow distance it keeps to the path it is on.
     if (d >= FollowDistance() && TakeRepath(now)) agent->SetDestination(target);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The companion steps of the controllers
+
+engine::Transform* NpcCompanionMode::EnemyStep(NpcCombatControllerBase& npc, float now) {
+    if (!OwnerAlive()) return nullptr;
+    if (!npc.BoundRangedWeapon() && !npc.BoundMeleeWeapon()) npc.EnsureWeaponReady();
+    ScanIfDue(npc.GetTransform(), now);
+    if (!IsEnemyValid()) return nullptr;
+    engine::Transform* enemy = Enemy();
+    if (npc.Target() != enemy) npc.SetTarget(enemy);
+    return enemy;
+}
+
+void NpcCompanionMode::ChaseEnemy(NpcCombatControllerBase& npc, const engine::Transform& enemy, float now) {
+    engine::NavMeshAgent* agent = npc.Agent();
+    if (!agent || !agent->IsOnNavMesh() || !TakeRepath(now)) return;
+    agent->SetStopped(false);
+    agent->SetDestination(npc.GetTargetPoint(&enemy));
+}
+
+void NpcCompanionMode::FollowStep(NpcCombatControllerBase& npc, float walkSpeed, float runSpeed,
+                                  bool rotateWhileMoving, bool oneHandedPose, float now) {
+    ClearEnemy();
+    PlayerState* owner = owner_.Get();
+    engine::Transform* ownerTransform = owner ? &owner->GetTransform() : nullptr;
+    if (npc.Target() != ownerTransform) npc.SetTarget(ownerTransform);
+    Follow(npc.Agent(), npc.GetTransform().Position(), walkSpeed, runSpeed, rotateWhileMoving, now);
+    npc.UpdateUpperBodyPose(false, oneHandedPose);
+}
+
+void NpcCompanionMode::ListenForHits(NpcHealth* health, std::function<void(const DamageInfo&)> onDamaged) {
+    if (!health || hitHandle_) return;
+    hitSource_ = health;
+    hitHandle_ = health->Damaged.Subscribe(
+        [onDamaged = std::move(onDamaged)](const DamageInfo& info, float, float) { onDamaged(info); });
+}
+
+void NpcCompanionMode::StopListeningForHits() {
+    if (NpcHealth* health = hitSource_.Get(); health && hitHandle_) health->Damaged.Unsubscribe(hitHandle_);
+    hitHandle_ = 0;
+    hitSource_.Reset();
+}
+
+bool NpcCompanionMode::IsBetrayalBy(const engine::Object* offender, bool companionDead) const {
+    // The hit that killed it arrives after the death: a body turns on nobody.
+    return !companionDead && active_ && BetrayOnOwnerDamage() && IsOwner(offender);
 }
 
 }  // namespace game

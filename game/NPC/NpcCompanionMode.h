@@ -9,6 +9,8 @@
 // active; Clear() leaves nothing of the owner or the enemy behind; the collider buffer of the
 // scan is shared by every companion and empty between calls.
 #include <array>
+#include <cstdint>
+#include <functional>
 
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
@@ -24,7 +26,10 @@ class Transform;
 
 namespace game {
 
+class NpcCombatControllerBase;
+class NpcHealth;
 class PlayerState;
+struct DamageInfo;
 
 class NpcCompanionMode {
 public:
@@ -73,6 +78,21 @@ public:
     void Follow(engine::NavMeshAgent* agent, const engine::Vec3& self, float walkSpeed, float runSpeed,
                 bool rotateWhileMoving, float now);
 
+    // --- the steps both controllers run in companion mode ---
+    // With a living owner: arms the NPC if it holds nothing, scans when due, and returns the
+    // enemy to fight this frame (made the NPC's target), or null when it is to follow.
+    engine::Transform* EnemyStep(NpcCombatControllerBase& npc, float now);
+    // In a fight: the destination follows the enemy, at most every repath interval.
+    void ChaseEnemy(NpcCombatControllerBase& npc, const engine::Transform& enemy, float now);
+    // No enemy: the owner is the target and the agent follows him; the pose is out of combat.
+    void FollowStep(NpcCombatControllerBase& npc, float walkSpeed, float runSpeed, bool rotateWhileMoving,
+                    bool oneHandedPose, float now);
+    // Hears the NPC's Damaged event while enabled (the controller judges each hit).
+    void ListenForHits(NpcHealth* health, std::function<void(const DamageInfo&)> onDamaged);
+    void StopListeningForHits();
+    // The hit was the owner's, on a living companion whose config turns it on a betrayer.
+    bool IsBetrayalBy(const engine::Object* offender, bool companionDead) const;
+
     // Gang for a Police owner, Police for a Gang owner, Civilian otherwise.
     static NpcFaction HostileFactionOf(NpcFaction ownerFaction);
     // The side of a character: a player's faction, an officer's or gang member's, a
@@ -93,6 +113,8 @@ private:
     bool enemyIsVehicle_ = false;
     float nextScanTime_ = 0.0f;
     float nextRepathTime_ = 0.0f;
+    engine::Ref<NpcHealth> hitSource_;
+    std::uint64_t hitHandle_ = 0;
 
     static std::array<engine::Collider*, ScanBufferSize> buffer_;
 };

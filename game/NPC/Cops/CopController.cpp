@@ -115,41 +115,23 @@ void CopController::ClearCompanionState() {
 }
 
 void CopController::OnDamaged(const DamageInfo& info) {
-    // The hit that killed it arrives after the death: a body turns on nobody.
-    if (IsDead() || !IsPlayerCompanion() || !companion_.BetrayOnOwnerDamage()) return;
     engine::Object* source = info.source.Get();
     engine::Object* offender = WantedSystem::ResolveOffender(source);
-    if (!offender) offender = source;
-    if (companion_.IsOwner(offender)) BreakCompanionAndTurnHostile(companion_.Owner());
+    if (companion_.IsBetrayalBy(offender ? offender : source, IsDead())) BreakCompanionAndTurnHostile(companion_.Owner());
 }
 
 void CopController::UpdateCompanion(float step, float now) {
-    engine::NavMeshAgent* agent = Agent();
-    if (companion_.OwnerAlive()) {
-        if (!BoundRangedWeapon() && !BoundMeleeWeapon()) EnsureWeaponReady();
-        companion_.ScanIfDue(GetTransform(), now);
-        if (companion_.IsEnemyValid()) {
-            engine::Transform* enemy = companion_.Enemy();
-            if (Target() != enemy) SetTarget(enemy);
-            if (state_ != State::Combat) EnterCombat(enemy->Position());
-            if (agent->IsOnNavMesh() && companion_.TakeRepath(now)) {
-                agent->SetStopped(false);
-                agent->SetDestination(GetTargetPoint(enemy));
-            }
-            TickCombat(step, now);
-            return;
-        }
+    if (engine::Transform* enemy = companion_.EnemyStep(*this, now)) {
+        if (state_ != State::Combat) EnterCombat(enemy->Position());
+        companion_.ChaseEnemy(*this, *enemy, now);
+        TickCombat(step, now);
+        return;
     }
-    companion_.ClearEnemy();
     if (state_ != State::CompanionFollow) {
         state_ = State::CompanionFollow;
         RestoreNavMaskAndCosts();
     }
-    PlayerState* owner = companion_.Owner();
-    engine::Transform* ownerTransform = owner ? &owner->GetTransform() : nullptr;
-    if (Target() != ownerTransform) SetTarget(ownerTransform);
-    companion_.Follow(agent, GetTransform().Position(), profile_->WalkSpeed(), profile_->RunSpeed(), false, now);
-    UpdateUpperBodyPose(false, true);
+    companion_.FollowStep(*this, profile_->WalkSpeed(), profile_->RunSpeed(), false, true, now);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -207,11 +189,7 @@ void CopController::OnEnable() {
     EnsureWeaponReady();
     GetScene().GetOrAddSystem<WantedObserverRegistry>().Add(this);
     NpcHealth* health = HealthComponent();
-    if (!health) health = GetComponent<NpcHealth>();
-    if (health && !damagedHandle_) {
-        damagedSource_ = health;
-        damagedHandle_ = health->Damaged.Subscribe([this](const DamageInfo& info, float, float) { OnDamaged(info); });
-    }
+    companion_.ListenForHits(health ? health : GetComponent<NpcHealth>(), [this](const DamageInfo& info) { OnDamaged(info); });
 }
 
 void CopController::OnDisable() {
@@ -219,9 +197,7 @@ void CopController::OnDisable() {
     stimulusSubscribed_ = false;
     stimulusHandle_ = 0;
     if (auto* registry = GetScene().GetSystem<WantedObserverRegistry>()) registry->Remove(this);
-    if (NpcHealth* health = damagedSource_.Get(); health && damagedHandle_) health->Damaged.Unsubscribe(damagedHandle_);
-    damagedHandle_ = 0;
-    damagedSource_.Reset();
+    companion_.StopListeningForHits();
     ClearCompanionState();
 }
 

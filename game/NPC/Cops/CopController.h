@@ -162,8 +162,6 @@ private:
     engine::EventHandle stimulusHandle_ = 0;
     bool stimulusSubscribed_ = false;
     NpcCompanionMode companion_;
-    engine::Ref<NpcHealth> damagedSource_;  // whose Damaged event is heard while enabled
-    engine::EventHandle damagedHandle_ = 0;
 };
 
 const char* CopStateName(CopController::State state);

@@ -128,41 +128,23 @@ void GangsterController::ClearCompanionState() {
 }
 
 void GangsterController::OnDamaged(const DamageInfo& info) {
-    // The hit that killed it arrives after the death: a body turns on nobody.
-    if (IsDead() || !IsPlayerCompanion() || !companion_.BetrayOnOwnerDamage()) return;
     engine::Object* source = info.source.Get();
     engine::Object* offender = WantedSystem::ResolveOffender(source);
-    if (!offender) offender = source;
-    if (companion_.IsOwner(offender)) BreakCompanionAndTurnHostile(companion_.Owner());
+    if (companion_.IsBetrayalBy(offender ? offender : source, IsDead())) BreakCompanionAndTurnHostile(companion_.Owner());
 }
 
 void GangsterController::UpdateCompanion(float now) {
-    engine::NavMeshAgent* agent = Agent();
-    if (companion_.OwnerAlive()) {
-        if (!BoundRangedWeapon() && !BoundMeleeWeapon()) EnsureWeaponReady();
-        companion_.ScanIfDue(GetTransform(), now);
-        if (companion_.IsEnemyValid()) {
-            engine::Transform* enemy = companion_.Enemy();
-            if (Target() != enemy) SetTarget(enemy);
-            if (state_ != State::Combat) EnterCombat(enemy->Position());
-            if (agent->IsOnNavMesh() && companion_.TakeRepath(now)) {
-                agent->SetStopped(false);
-                agent->SetDestination(GetTargetPoint(enemy));
-            }
-            TickCombat(now, false);
-            return;
-        }
+    if (engine::Transform* enemy = companion_.EnemyStep(*this, now)) {
+        if (state_ != State::Combat) EnterCombat(enemy->Position());
+        companion_.ChaseEnemy(*this, *enemy, now);
+        TickCombat(now, false);
+        return;
     }
-    companion_.ClearEnemy();
     if (state_ != State::CompanionFollow) {
         state_ = State::CompanionFollow;
         RestoreNavMaskAndCosts();
     }
-    PlayerState* owner = companion_.Owner();
-    engine::Transform* ownerTransform = owner ? &owner->GetTransform() : nullptr;
-    if (Target() != ownerTransform) SetTarget(ownerTransform);
-    companion_.Follow(agent, GetTransform().Position(), profile_->WalkSpeed(), profile_->RunSpeed(), true, now);
-    UpdateUpperBodyPose(false, false);
+    companion_.FollowStep(*this, profile_->WalkSpeed(), profile_->RunSpeed(), true, false, now);
 }
 
 float GangsterController::DebugCombatHold() const {
@@ -240,11 +222,7 @@ void GangsterController::OnEnable() {
     EnsureInventoryReady(true);
     EnsureWeaponReady();
     NpcHealth* health = HealthComponent();
-    if (!health) health = GetComponent<NpcHealth>();
-    if (health && !damagedHandle_) {
-        damagedSource_ = health;
-        damagedHandle_ = health->Damaged.Subscribe([this](const DamageInfo& info, float, float) { OnDamaged(info); });
-    }
+    companion_.ListenForHits(health ? health : GetComponent<NpcHealth>(), [this](const DamageInfo& info) { OnDamaged(info); });
 }
 
 void GangsterController::OnDisable() {
@@ -253,9 +231,7 @@ void GangsterController::OnDisable() {
     stimulusHandle_ = 0;
     if (aggroResetHandle_) events::NpcAggroReset().Unsubscribe(aggroResetHandle_);
     aggroResetHandle_ = 0;
-    if (NpcHealth* health = damagedSource_.Get(); health && damagedHandle_) health->Damaged.Unsubscribe(damagedHandle_);
-    damagedHandle_ = 0;
-    damagedSource_.Reset();
+    companion_.StopListeningForHits();
     ClearCompanionState();
 }
 

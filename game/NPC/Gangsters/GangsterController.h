@@ -163,8 +163,6 @@ private:
     bool stimulusSubscribed_ = false;
     engine::EventHandle aggroResetHandle_ = 0;  // events::NpcAggroReset while enabled
     NpcCompanionMode companion_;
-    engine::Ref<NpcHealth> damagedSource_;  // whose Damaged event is heard while enabled
-    engine::EventHandle damagedHandle_ = 0;
 
     static std::array<engine::Collider*, GangWarBufferSize> gangWarBuffer_;
 };
