@@ -16,6 +16,7 @@
 #include "content/UI/WorldHud.h"
 #include "content/UI/WorldMapPanel.h"
 #include "content/Vehicles/DrivableCar.h"
+#include "content/Vehicles/PoliceCar.h"
 #include "content/Vehicles/TrafficContent.h"
 #include "content/Weapons/PlayerWeapons.h"
 #include "content/World/CityBuilder.h"
@@ -59,6 +60,7 @@
 namespace content {
 
 void RegisterCityCommands();
+void RegisterDetailCommands();
 void RegisterMenuStateDump();
 void RegisterTouchStateDump();
 void RegisterTeleportCommand();
@@ -156,6 +158,8 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     // The police desk and the gang hangout; the wanted system hands their rewards and the
     // gang's spawn tiers to the mission services.
     AddWantedSystem(scene, AddFactions(scene, *layout));
+    // Police cars join the hunt on the road network from the first eliminate star.
+    AddPursuitVehicles(scene);
     // The music (calm, or combat while he is wanted) and the arbiter of everybody's voices.
     AddWorldAudio(scene);
     // Coins in the streets, drops from the dead, the shop counters and the free pickups.
@@ -308,6 +312,7 @@ void RegisterCityScenes() {
     engine::SceneManager::Register("Menu", BuildMenuScene);
     engine::SceneManager::RegisterStaged("World", BuildWorldStaged);
     RegisterCityCommands();
+    RegisterDetailCommands();
     RegisterVehicleCommands();
     RegisterMenuStateDump();
     RegisterTouchStateDump();

@@ -12,6 +12,7 @@
 #include "game/Missions/MissionCombatRewardSystem.h"
 #include "game/Localization/LocalizationService.h"
 #include "game/Player/ControlArbiter.h"
+#include "game/Systems/PopulationScale.h"
 #include "game/Systems/SaveGameGateway.h"
 #include "game/UI/Menu/MenuManager.h"
 #include "game/Core/Explosion/ExplosionSystem.h"
@@ -39,6 +40,7 @@ inline void ResetGameDomainState() {
     game::GangsterSpawnProgressionSystem::ResetDomainState();
     game::MissionCombatRewardSystem::ResetDomainState();
     game::SaveGameGateway::ResetRuntimeState();
+    game::PopulationScale::ResetDomainState();
     game::MenuManager::IsPauseMenu = false;
     game::PlayerIntent::Current().Clear();
     game::ActionMap::ResetInstanceForTests();

@@ -20,6 +20,7 @@
 #include "game/NPC/Pedestrians/SpawnVisibilityUtility.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Player/FirstPersonController.h"
+#include "game/Systems/PopulationScale.h"
 
 namespace game {
 
@@ -110,7 +111,7 @@ void PedestrianSystem::VisitZone(ZoneAnchor& zone) {
     retired_ += zone.RetireStrays(playerTransform, strayKeepNearPlayer);
     zone.TakeBackStrays();
     // Strays still out count: a resident that left to fight is not replaced behind its back.
-    const int missing = def.maxPopulation - zone.PopulationCount();
+    const int missing = PopulationScale::Scaled(def.maxPopulation) - zone.PopulationCount();
     for (int i = 0; i < missing; ++i) SpawnOne(zone);
 }
 
