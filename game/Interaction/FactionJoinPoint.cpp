@@ -8,15 +8,10 @@
 #include "game/Interaction/FactionJoinGuideConfig.h"
 #include "game/Localization/LocalizationService.h"
 #include "game/Missions/FactionCompanionRuntime.h"
-#include "game/Player/ControlArbiter.h"
-#include "game/Player/FirstPersonController.h"
-#include "game/Player/PlayerInteractor.h"
 #include "game/Player/PlayerState.h"
 #include "game/Player/PlayerWeaponController.h"
-#include "game/Systems/MobileInputState.h"
 #include "game/Systems/Wanted/WantedSystem.h"
 #include "game/UI/Common/ModalDialog.h"
-#include "game/UI/HUDController.h"
 #include "game/UI/Notifications/UserNotificationBus.h"
 
 namespace game {
@@ -75,7 +70,7 @@ void FactionJoinPoint::Interact(engine::Object& interactor) {
     if (starterWeapon) {
         if (PlayerWeaponController* w = interactor.GetComponentInParent<PlayerWeaponController>(true)) w->AddAndEquip(starterWeapon);
     }
-    ShowBriefing(*player, interactor);
+    ShowBriefing(interactor);
 }
 
 bool FactionJoinPoint::TryHireCompanion(PlayerState& player, engine::Object& interactor) {
@@ -125,27 +120,13 @@ ModalDialog* FactionJoinPoint::ResolveDialog() {
     return joinGuideDialogInstance_.Get();
 }
 
-void FactionJoinPoint::ShowBriefing(PlayerState& player, engine::Object& interactor) {
-    if (!joinGuideConfig || !joinGuideDialogPrefab || briefingHeld_) return;
+void FactionJoinPoint::ShowBriefing(engine::Object& interactor) {
+    if (!joinGuideConfig || !joinGuideDialogPrefab || hold_.IsHeld()) return;
     ModalDialog* dialog = ResolveDialog();
     if (!dialog) return;
 
-    briefedPlayer_ = &player;
-    controller_ = interactor.GetComponentInParent<FirstPersonController>(true);
-    weapons_ = interactor.GetComponentInParent<PlayerWeaponController>(true);
-    interactor_ = interactor.GetComponentInParent<PlayerInteractor>(true);
-    hud_ = GetScene().FindObjectOfType<HUDController>(true);
-    weaponsWereEnabled_ = weapons_.IsSet() && weapons_->Enabled();
-    interactorWasEnabled_ = interactor_.IsSet() && interactor_->Enabled();
-
-    // The arbiter stops time, takes control and frees the pointer while the briefing is up.
-    briefingHeld_ = true;
-    ControlArbiter::Acquire(ControlHold::Dialog);
-    if (MobileInputState* hub = MobileInputState::Instance()) hub->ResetAllInputs();
-    if (FirstPersonController* c = controller_.Get()) c->ResetMovementState();
-    if (PlayerInteractor* i = interactor_.Get()) i->SetEnabled(false);
-    if (PlayerWeaponController* w = weapons_.Get()) w->SetEnabled(false);
-    if (HUDController* hud = hud_.Get()) hud->SetCrosshairVisible(false);
+    // Time stops, control and the pointer are taken while the briefing is up.
+    hold_.Take(interactor);
 
     const FactionJoinGuideConfig& guide = *joinGuideConfig;
     ModalDialogRequest r;
@@ -164,15 +145,7 @@ void FactionJoinPoint::ShowBriefing(PlayerState& player, engine::Object& interac
 }
 
 void FactionJoinPoint::ReleaseBriefing() {
-    if (!briefingHeld_) return;
-    briefingHeld_ = false;
-    if (MobileInputState* hub = MobileInputState::Instance()) hub->ResetAllInputs();
-    // The arbiter gives the time scale, control and the locked pointer back (control on foot only).
-    ControlArbiter::Release(ControlHold::Dialog);
-    if (PlayerInteractor* i = interactor_.Get()) i->SetEnabled(interactorWasEnabled_);
-    if (PlayerWeaponController* w = weapons_.Get()) w->SetEnabled(weaponsWereEnabled_);
-    const PlayerState* player = briefedPlayer_.Get();
-    if (HUDController* hud = hud_.Get()) hud->SetCrosshairVisible(player && player->Mode() == PlayerMode::OnFoot);
+    hold_.Release();
 }
 
 }  // namespace game

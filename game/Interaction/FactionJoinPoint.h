@@ -14,6 +14,7 @@
 #include "engine/Core/Ref.h"
 #include "game/Core/IInteractable.h"
 #include "game/Core/NpcFaction.h"
+#include "game/Interaction/DialogInputHold.h"
 #include "game/NPC/FactionHireConfig.h"
 #include "game/Weapons/WeaponData.h"
 
@@ -23,12 +24,8 @@ class Template;
 
 namespace game {
 
-class FirstPersonController;
-class HUDController;
 class ModalDialog;
-class PlayerInteractor;
 class PlayerState;
-class PlayerWeaponController;
 struct FactionJoinGuideConfig;
 
 class FactionJoinPoint : public engine::Component, public IInteractable {
@@ -50,7 +47,7 @@ public:
     // What the last use did, for the state dump and tests: "Joined", "JoinRefused",
     // "WantedRefused", "Hired", "HireRefused", "HireFailed" or "" before any.
     const std::string& LastOutcome() const { return lastOutcome_; }
-    bool IsBriefingShown() const { return briefingHeld_; }
+    bool IsBriefingShown() const { return hold_.IsHeld(); }
     ModalDialog* DialogInstance() const { return joinGuideDialogInstance_.Get(); }
 
     void Awake() override;
@@ -60,21 +57,13 @@ public:
 private:
     PlayerState* ResolvePlayer();
     bool TryHireCompanion(PlayerState& player, engine::Object& interactor);
-    void ShowBriefing(PlayerState& player, engine::Object& interactor);
+    void ShowBriefing(engine::Object& interactor);
     ModalDialog* ResolveDialog();
     void ReleaseBriefing();
 
     engine::Ref<PlayerState> cachedPlayer_;
     engine::Ref<ModalDialog> joinGuideDialogInstance_;
-    // What the briefing took, to give back on release.
-    engine::Ref<PlayerState> briefedPlayer_;
-    engine::Ref<FirstPersonController> controller_;
-    engine::Ref<PlayerWeaponController> weapons_;
-    engine::Ref<PlayerInteractor> interactor_;
-    engine::Ref<HUDController> hud_;
-    bool weaponsWereEnabled_ = false;
-    bool interactorWasEnabled_ = false;
-    bool briefingHeld_ = false;
+    DialogInputHold hold_{ControlHold::Dialog};  // what the briefing takes, given back on release
     std::string lastOutcome_;
 };
 

@@ -5,21 +5,12 @@
 #include "engine/Core/Template.h"
 #include "engine/Platform/Application.h"
 #include "engine/Platform/SettingsStore.h"
-#include "engine/UI/Canvas.h"
-#include "engine/UI/RectTransform.h"
 #include "game/Interaction/DialogCanvas.h"
 #include "game/Interaction/GuidanceProgressSystem.h"
 #include "game/Interaction/GuidanceSequenceConfig.h"
-#include "game/Player/PlayerInteractor.h"
 #include "game/Localization/LocalizationService.h"
-#include "game/Player/FirstPersonController.h"
-#include "game/Player/PlayerState.h"
-#include "game/Player/PlayerWeaponController.h"
-#include "game/Player/ControlArbiter.h"
-#include "game/Systems/MobileInputState.h"
 #include "game/Systems/SaveGameGateway.h"
 #include "game/UI/Common/ModalDialog.h"
-#include "game/UI/HUDController.h"
 
 namespace game {
 
@@ -66,22 +57,8 @@ void GuidanceInteractable::Interact(engine::Object& interactor) {
     if (!guidanceConfig || guidanceConfig->StepCount() == 0 || !guidanceDialogPrefab) return;
     if (!ResolveDialog()) return;
 
-    state_ = interactor.GetComponentInParent<PlayerState>(true);
-    controller_ = interactor.GetComponentInParent<FirstPersonController>(true);
-    weapons_ = interactor.GetComponentInParent<PlayerWeaponController>(true);
-    interactor_ = interactor.GetComponentInParent<PlayerInteractor>(true);
-    hud_ = GetScene().FindObjectOfType<HUDController>(true);
-    weaponsWereEnabled_ = weapons_.IsSet() && weapons_->Enabled();
-    interactorWasEnabled_ = interactor_.IsSet() && interactor_->Enabled();
     isGuidanceRunning_ = true;
-
-    inputHeld_ = true;
-    ControlArbiter::Acquire(ControlHold::Guidance);
-    if (MobileInputState* hub = MobileInputState::Instance()) hub->ResetAllInputs();
-    if (FirstPersonController* c = controller_.Get()) c->ResetMovementState();
-    if (PlayerInteractor* i = interactor_.Get()) i->SetEnabled(false);
-    if (PlayerWeaponController* w = weapons_.Get()) w->SetEnabled(false);
-    if (HUDController* hud = hud_.Get()) hud->SetCrosshairVisible(false);
+    hold_.Take(interactor);
     ShowPage(0);
 }
 
@@ -133,15 +110,7 @@ void GuidanceInteractable::Cancel() {
 }
 
 void GuidanceInteractable::ReleaseInput() {
-    if (!inputHeld_) return;
-    inputHeld_ = false;
-    if (MobileInputState* hub = MobileInputState::Instance()) hub->ResetAllInputs();
-    // The arbiter gives time, control and the pointer back, control only on foot.
-    ControlArbiter::Release(ControlHold::Guidance);
-    if (PlayerInteractor* i = interactor_.Get()) i->SetEnabled(interactorWasEnabled_);
-    if (PlayerWeaponController* w = weapons_.Get()) w->SetEnabled(weaponsWereEnabled_);
-    const PlayerState* state = state_.Get();
-    if (HUDController* hud = hud_.Get()) hud->SetCrosshairVisible(state && state->Mode() == PlayerMode::OnFoot);
+    hold_.Release();
 }
 
 }  // namespace game
