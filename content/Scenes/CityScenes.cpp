@@ -1,3 +1,4 @@
+#include "content/Missions/FactionContent.h"
 #include "content/Scenes/CityScenes.h"
 
 #include "content/Audio/GameSounds.h"
@@ -154,7 +155,9 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     AddTraffic(scene, *layout);
     // Pedestrians fill the zones around the player once he stands in the streets.
     AddPedestrians(scene);
-    AddWantedSystem(scene);
+    // The police desk and the gang hangout; the wanted system hands their rewards and the
+    // gang's spawn tiers to the mission services.
+    AddWantedSystem(scene, AddFactions(scene, *layout));
     // Police cars join the hunt on the road network from the first eliminate star.
     AddPursuitVehicles(scene);
     // The music (calm, or combat while he is wanted) and the arbiter of everybody's voices.

@@ -1,5 +1,7 @@
 #include "game/NPC/Pedestrians/PedestrianSystem.h"
 
+#include "game/Core/GameEvents.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -169,7 +171,8 @@ INpcBrain* PedestrianSystem::SpawnOne(ZoneAnchor& zone) {
         brain->OnSpawned();
     }
     if (!brain) return nullptr;
-    // Gang loadouts per progression tier are applied here once that system exists.
+    // Gang members are armed for the gang progression's current tier.
+    events::ZoneNpcSpawned().Raise(zone, *brain);
     if (auto* resident = dynamic_cast<INpcZoneResident*>(brain)) resident->SetOwnerZone(&zone);
     zone.Register(brain);
     ++spawned_;

@@ -17,6 +17,7 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/Math.h"
 #include "engine/Core/Ref.h"
+#include "game/Core/IVehicleFaction.h"
 #include "game/Systems/Pursuit/PursuitVehicleBrainProfile.h"
 #include "game/Systems/Pursuit/PursuitVehicleProfile.h"
 
@@ -32,7 +33,7 @@ class PursuitTrafficNodeGraph;
 class TrafficNode;
 class VehicleController_Wheel;
 
-class PursuitVehicleBrain : public engine::Component {
+class PursuitVehicleBrain : public engine::Component, public IVehiclePursuer {
 public:
     enum class State { Chase = 0, Destroy = 1 };
     static constexpr size_t RouteCapacity = 32;
@@ -52,6 +53,8 @@ public:
 
     engine::Transform* Target() const;
     bool HasActiveTarget() const;
+    // Whom it hunts, for the companions that defend him: the target while it has an active one.
+    engine::Transform* PursuitTarget() const override { return HasActiveTarget() ? Target() : nullptr; }
     State CurrentState() const { return state_; }
     bool ShowDebug() const { return showDebug; }
     const char* DebugState() const { return state_ == State::Destroy ? "Destroy" : "Chase"; }

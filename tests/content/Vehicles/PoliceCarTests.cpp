@@ -27,6 +27,7 @@
 #include "game/Vehicles/PoliceLightBar.h"
 #include "game/Vehicles/Traffic/TrafficNode.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
+#include "game/Vehicles/VehicleFactionMarker.h"
 #include "game/Vehicles/VehicleHorn.h"
 #include "TrafficFixture.h"
 
@@ -147,6 +148,24 @@ TEST_F(PoliceCarTest, FollowsTheLaneAndDrivesAtThePlayerOnceTheRouteIsUsedUp) {
     StepSeconds(0.6f);
     ASSERT_EQ(waiting->DebugPathCount(), 1);
     EXPECT_LT(Flat(waiting->DebugDesiredPoint(), target->GetTransform().Position()), 0.01f);
+}
+
+TEST_F(PoliceCarTest, PoliceCarsCarryThePoliceMarkerAndTellWhomTheyHunt) {
+    PursuitVehicleBrain* pursuer = PoliceCar({LaneX, 0, -40}, 0.0f, player->GetTransform());
+    const game::IVehiclePursuer* seen = pursuer->GetObject().GetComponent<game::IVehiclePursuer>();
+    ASSERT_NE(seen, nullptr);
+    Step();
+    EXPECT_EQ(seen->PursuitTarget(), pursuer->HasActiveTarget() ? pursuer->Target() : nullptr);
+    EXPECT_EQ(game::VehicleFactionMarker::ResolveVehicleFaction(&pursuer->GetObject()), game::NpcFaction::Police);
+    const struct {
+        content::CarModel model;
+        game::NpcFaction faction;
+    } parked[] = {{content::CarModel::Police, game::NpcFaction::Police}, {content::CarModel::Sedan, game::NpcFaction::Civilian}};
+    for (const auto& p : parked) {
+        engine::Object* car = content::BuildDrivableCar(GetScene(), p.model, engine::Color::White, {10, 0, 0}, 0.0f);
+        const auto* marker = car->GetComponent<game::VehicleFactionMarker>();
+        EXPECT_EQ(marker ? marker->faction : game::NpcFaction::Civilian, p.faction);
+    }
 }
 
 TEST_F(PoliceCarTest, WithoutARouteAimsStraightAtThePlayer) {
