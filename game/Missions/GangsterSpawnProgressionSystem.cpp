@@ -33,24 +33,24 @@ struct ProgressionState {
     engine::EventHandle profileHandle = 0;
 };
 
-ProgressionState& S() {
+ProgressionState& Progression() {
     static ProgressionState s;
     return s;
 }
 
 engine::Random& Rng() {
-    return S().random ? *S().random : engine::Random::Global();
+    return Progression().random ? *Progression().random : engine::Random::Global();
 }
 
 int TierCount() {
-    return S().profile ? S().profile->TierCount() : 0;
+    return Progression().profile ? Progression().profile->TierCount() : 0;
 }
 
 }  // namespace
 
 void GangsterSpawnProgressionSystem::Listen() {
     StopListening();
-    ProgressionState& s = S();
+    ProgressionState& s = Progression();
     s.killHandle = events::NpcKills().Subscribe([](const NpcKillNotice& n) {
         TryHandleNpcKilled(n.lastDamage, n.victimFaction, n.position);
     });
@@ -64,7 +64,7 @@ void GangsterSpawnProgressionSystem::Listen() {
 
 void GangsterSpawnProgressionSystem::StopListening() {
     // Unsubscribing a handle the event no longer knows (after events::ResetAll) is harmless.
-    ProgressionState& s = S();
+    ProgressionState& s = Progression();
     events::NpcKills().Unsubscribe(s.killHandle);
     events::ZoneNpcSpawned().Unsubscribe(s.spawnHandle);
     events::MissionProfiles().Unsubscribe(s.profileHandle);
@@ -72,25 +72,25 @@ void GangsterSpawnProgressionSystem::StopListening() {
 }
 
 void GangsterSpawnProgressionSystem::SetProfile(GangsterSpawnProgressionProfilePtr profile) {
-    S().profile = std::move(profile);
+    Progression().profile = std::move(profile);
     ResetProgress();
 }
 
 const GangsterSpawnProgressionProfile* GangsterSpawnProgressionSystem::Profile() {
-    return S().profile.get();
+    return Progression().profile.get();
 }
 
 bool GangsterSpawnProgressionSystem::IsActive() {
-    const GangsterSpawnProgressionProfile* p = S().profile.get();
+    const GangsterSpawnProgressionProfile* p = Progression().profile.get();
     return p && p->ProgressionEnabled() && p->TierCount() > 0;
 }
 
 bool GangsterSpawnProgressionSystem::HasNextTier() {
-    return S().tier + 1 < TierCount();
+    return Progression().tier + 1 < TierCount();
 }
 
 void GangsterSpawnProgressionSystem::ResetProgress() {
-    ProgressionState& s = S();
+    ProgressionState& s = Progression();
     s.kills = 0;
     s.tier = 0;
     s.nextTierGoal = -1;
@@ -103,7 +103,7 @@ void GangsterSpawnProgressionSystem::ResetProgress() {
 
 int GangsterSpawnProgressionSystem::GetOrCreateGoalForTier(int tier) {
     if (!IsActive() || tier < 1 || tier >= TierCount()) return -1;
-    ProgressionState& s = S();
+    ProgressionState& s = Progression();
     const size_t index = static_cast<size_t>(tier - 1);
     if (index < s.rolledTierGoals.size()) return std::max(s.rolledTierGoals[index], 0);
     while (s.rolledTierGoals.size() <= index) {
@@ -121,7 +121,7 @@ int GangsterSpawnProgressionSystem::GetOrCreateGoalForTier(int tier) {
 }
 
 void GangsterSpawnProgressionSystem::RefreshTierFromProgress() {
-    ProgressionState& s = S();
+    ProgressionState& s = Progression();
     if (!IsActive()) {
         s.tier = 0;
         s.nextTierGoal = -1;
@@ -150,12 +150,12 @@ void GangsterSpawnProgressionSystem::RefreshTierFromProgress() {
 
 bool GangsterSpawnProgressionSystem::IsTrackedZone(const ZoneAnchor& zone) {
     if (!zone.definition) return false;
-    const GangsterSpawnProgressionProfile* p = S().profile.get();
+    const GangsterSpawnProgressionProfile* p = Progression().profile.get();
     return !p || !p->TrackedZoneDefinition() || zone.definition.get() == p->TrackedZoneDefinition();
 }
 
 bool GangsterSpawnProgressionSystem::IsInsideTrackedZone(const engine::Vec3& position) {
-    const GangsterSpawnProgressionProfile* p = S().profile.get();
+    const GangsterSpawnProgressionProfile* p = Progression().profile.get();
     if (!p) return false;
     if (!p->TrackedZoneDefinition()) return true;
     const float r = p->TrackedZoneRadius();
@@ -173,8 +173,8 @@ bool GangsterSpawnProgressionSystem::TryHandleNpcKilled(const DamageInfo& info, 
     // Only the player's own kills count, not his companions' or anybody else's.
     engine::Object* offender = WantedSystem::ResolveOffender(info.source.Get());
     if (!offender || !offender->GetComponentInParent<PlayerState>(true)) return false;
-    if (S().profile->RequireKillInsideTrackedZone() && !IsInsideTrackedZone(victimPosition)) return false;
-    ProgressionState& s = S();
+    if (Progression().profile->RequireKillInsideTrackedZone() && !IsInsideTrackedZone(victimPosition)) return false;
+    ProgressionState& s = Progression();
     if (s.kills < 0x7fffffff) ++s.kills;
     RefreshTierFromProgress();
     return true;
@@ -182,9 +182,9 @@ bool GangsterSpawnProgressionSystem::TryHandleNpcKilled(const DamageInfo& info, 
 
 NpcLoadoutProfilePtr GangsterSpawnProgressionSystem::LoadoutForZone(const ZoneAnchor* zone) {
     if (!IsActive()) return nullptr;
-    const GangsterSpawnProgressionProfile& p = *S().profile;
+    const GangsterSpawnProgressionProfile& p = *Progression().profile;
     if (p.ApplyTierOnlyInsideTrackedZone() && (!zone || !IsTrackedZone(*zone))) return nullptr;
-    const int tier = std::clamp(S().tier, 0, p.TierCount() - 1);
+    const int tier = std::clamp(Progression().tier, 0, p.TierCount() - 1);
     return p.tiers[static_cast<size_t>(tier)].loadout;
 }
 
@@ -199,13 +199,13 @@ void GangsterSpawnProgressionSystem::ApplyGangsterSpawnLoadout(ZoneAnchor& zone,
     armed->SetLoadoutOverride(LoadoutForZone(&zone));
 }
 
-int GangsterSpawnProgressionSystem::KillCount() { return S().kills; }
-int GangsterSpawnProgressionSystem::CurrentTierIndex() { return S().tier; }
-int GangsterSpawnProgressionSystem::NextTierGoal() { return S().nextTierGoal; }
-const std::vector<int>& GangsterSpawnProgressionSystem::RolledTierGoals() { return S().rolledTierGoals; }
+int GangsterSpawnProgressionSystem::KillCount() { return Progression().kills; }
+int GangsterSpawnProgressionSystem::CurrentTierIndex() { return Progression().tier; }
+int GangsterSpawnProgressionSystem::NextTierGoal() { return Progression().nextTierGoal; }
+const std::vector<int>& GangsterSpawnProgressionSystem::RolledTierGoals() { return Progression().rolledTierGoals; }
 
 void GangsterSpawnProgressionSystem::FillSaveData(SaveGangsterSpawnProgressionData& data) {
-    const ProgressionState& s = S();
+    const ProgressionState& s = Progression();
     data.gangsterKillsInTrackedZone = std::max(s.kills, 0);
     data.currentTierIndex = std::max(s.tier, 0);
     data.nextTierGoal = s.nextTierGoal;
@@ -217,7 +217,7 @@ void GangsterSpawnProgressionSystem::RestoreFromSave(const SaveGangsterSpawnProg
         ResetProgress();
         return;
     }
-    ProgressionState& s = S();
+    ProgressionState& s = Progression();
     s.kills = std::max(data->gangsterKillsInTrackedZone, 0);
     s.tier = std::max(data->currentTierIndex, 0);
     s.nextTierGoal = data->nextTierGoal;
@@ -226,12 +226,12 @@ void GangsterSpawnProgressionSystem::RestoreFromSave(const SaveGangsterSpawnProg
 }
 
 void GangsterSpawnProgressionSystem::SetRandom(engine::Random* random) {
-    S().random = random;
+    Progression().random = random;
 }
 
 void GangsterSpawnProgressionSystem::ResetDomainState() {
     StopListening();
-    ProgressionState& s = S();
+    ProgressionState& s = Progression();
     s.profile.reset();
     s.random = nullptr;
     s.kills = 0;

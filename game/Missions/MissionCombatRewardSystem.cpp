@@ -25,7 +25,7 @@ struct RewardState {
     engine::EventHandle profileHandle = 0;
 };
 
-RewardState& S() {
+RewardState& Rewards() {
     static RewardState s;
     return s;
 }
@@ -34,7 +34,7 @@ RewardState& S() {
 
 void MissionCombatRewardSystem::Listen() {
     StopListening();
-    RewardState& s = S();
+    RewardState& s = Rewards();
     s.killHandle = events::NpcKills().Subscribe([](const NpcKillNotice& n) { TryHandleNpcKilled(n.lastDamage, n.victimFaction); });
     s.vehicleHandle = VehicleDestruction::VehicleDestroyedByDamage().Subscribe(
         [](const DamageInfo& info, NpcFaction faction) { TryHandleVehicleDestroyed(info, faction); });
@@ -42,7 +42,7 @@ void MissionCombatRewardSystem::Listen() {
 }
 
 void MissionCombatRewardSystem::StopListening() {
-    RewardState& s = S();
+    RewardState& s = Rewards();
     events::NpcKills().Unsubscribe(s.killHandle);
     VehicleDestruction::VehicleDestroyedByDamage().Unsubscribe(s.vehicleHandle);
     events::MissionProfiles().Unsubscribe(s.profileHandle);
@@ -50,11 +50,11 @@ void MissionCombatRewardSystem::StopListening() {
 }
 
 void MissionCombatRewardSystem::SetProfile(MissionCombatRewardProfilePtr profile) {
-    S().profile = std::move(profile);
+    Rewards().profile = std::move(profile);
 }
 
 const MissionCombatRewardProfile* MissionCombatRewardSystem::GetProfile() {
-    return S().profile.get();
+    return Rewards().profile.get();
 }
 
 bool MissionCombatRewardSystem::TryHandleNpcKilled(const DamageInfo& info, NpcFaction victimFaction) {
@@ -91,12 +91,12 @@ bool MissionCombatRewardSystem::TryHandle(MissionCombatRewardTrigger trigger, co
     if (!player) return false;
     const NpcFaction playerFaction = player->Faction();
     if (!AreHostileFactions(playerFaction, victimFaction)) return false;
-    const MissionCombatRewardProfile* profile = S().profile.get();
+    const MissionCombatRewardProfile* profile = Rewards().profile.get();
     if (!profile) return false;
     const MissionCombatRewardRule* rule = profile->TryResolveRule(trigger, playerFaction, victimFaction);
     if (!rule) return false;
 
-    RewardState& s = S();
+    RewardState& s = Rewards();
     ++s.rewards;
     if (rule->dollars > 0) {
         player->AddMoney(rule->dollars);
@@ -114,13 +114,13 @@ bool MissionCombatRewardSystem::TryHandle(MissionCombatRewardTrigger trigger, co
     return true;
 }
 
-int MissionCombatRewardSystem::RewardsGiven() { return S().rewards; }
-long long MissionCombatRewardSystem::DollarsPaid() { return S().dollars; }
-const std::string& MissionCombatRewardSystem::LastMessage() { return S().lastMessage; }
+int MissionCombatRewardSystem::RewardsGiven() { return Rewards().rewards; }
+long long MissionCombatRewardSystem::DollarsPaid() { return Rewards().dollars; }
+const std::string& MissionCombatRewardSystem::LastMessage() { return Rewards().lastMessage; }
 
 void MissionCombatRewardSystem::ResetDomainState() {
     StopListening();
-    RewardState& s = S();
+    RewardState& s = Rewards();
     s.profile.reset();
     s.rewards = 0;
     s.dollars = 0;
