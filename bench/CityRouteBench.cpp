@@ -9,6 +9,8 @@
 //
 //   taskset -c 2 build/release/bench_CityRouteBench --population 1 --population 4 --runs 3
 //   taskset -c 2 build/release/bench_CityRouteBench --population 1 --minutes 10
+//   taskset -c 2 build/release/bench_CityRouteBench --population 1 --full-physics-cars   (no car is
+//       simplified: the figures before far cars drove kinematically)
 //
 // Frames are timed in the main thread's CPU time (a shared machine's other processes do not
 // count); each figure is the median of the runs. --json FILE writes the figures too.
@@ -86,7 +88,7 @@ double MedianOf(std::vector<double> v) {
 }
 
 struct Census {
-    int pedestrians = 0, officers = 0, gang = 0, cars = 0, traffic = 0, police = 0, agents = 0;
+    int pedestrians = 0, officers = 0, gang = 0, cars = 0, traffic = 0, police = 0, agents = 0, kinematic = 0;
 };
 
 // One run's figures.
@@ -142,6 +144,7 @@ public:
         c.gang = static_cast<int>(s.FindObjectsOfType<game::GangsterController>().size());
         for (game::VehicleController_Wheel* car : s.FindObjectsOfType<game::VehicleController_Wheel>()) {
             ++c.cars;
+            if (car->IsSimplified()) ++c.kinematic;
             if (car->GetComponent<game::TrafficDriver>()) ++c.traffic;
             if (car->GetObject().Name().rfind("Car_PoliceCar", 0) == 0) ++c.police;
         }
@@ -212,6 +215,7 @@ struct RouteOptions {
     float walkSeconds = 15, driveSeconds = 20, chaseSeconds = 25;
     float minutes = 0;  // > 0: the route again and again for this long
     bool baseline = true;
+    bool carDetail = true;  // far traffic cars kinematic
 };
 
 void Record(City& city, RunFigures& out, int leg) {
@@ -282,6 +286,7 @@ RunFigures RunRoute(float scale, const RouteOptions& o) {
         std::exit(1);
     }
     auto* controller = player->GetComponent<game::FirstPersonController>();
+    engine::Console::Execute(o.carDetail ? "cardetail on" : "cardetail off");
     // Fifteen seconds for the zones to fill around the start (a traffic zone brings in at most
     // four cars a visit).
     for (int i = 0; i < 900; ++i) city.Frame();
@@ -368,11 +373,12 @@ Options Parse(int argc, char** argv) {
         else if (a == "--drive") o.route.driveSeconds = std::min(number(i), 600.0f);
         else if (a == "--chase") o.route.chaseSeconds = std::min(number(i), 600.0f);
         else if (a == "--no-baseline") o.route.baseline = false;
+        else if (a == "--full-physics-cars") o.route.carDetail = false;
         else if (a == "--json" && i + 1 < argc) o.json = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: %s [--population S]... [--runs N] [--minutes M] [--walk S] [--drive S] [--chase S] "
-                         "[--no-baseline] [--json FILE]\n",
+                         "[--no-baseline] [--full-physics-cars] [--json FILE]\n",
                          argv[0]);
             std::exit(2);
         }
@@ -406,8 +412,10 @@ int main(int argc, char** argv) {
                     static_cast<double>(scale), c.pedestrians, c.officers, c.gang, c.cars, c.traffic, c.police,
                     c.agents, o.runs, runs.front().frame.ms.size());
         const RunFigures& first = runs.front();
-        std::printf("  the car made %.0f m from where it was taken; at the chase's end %d officers, %d police cars\n",
-                    static_cast<double>(first.driven), first.chaseEnd.officers, first.chaseEnd.police);
+        std::printf("  the car made %.0f m from where it was taken; at the chase's end %d officers, %d police cars; "
+                    "kinematic cars %d at the start, %d at the chase's end\n",
+                    static_cast<double>(first.driven), first.chaseEnd.officers, first.chaseEnd.police, c.kinematic,
+                    first.chaseEnd.kinematic);
         std::printf("  %-11s %9s %9s %9s\n", "ms", "median", "p95", "worst");
         auto row = [&](const char* name, auto pick) {
             std::printf("  %-11s %9.3f %9.3f %9.3f\n", name, Across(runs, [&](const RunFigures& f) { return pick(f).Median(); }),

@@ -33,6 +33,11 @@ void SuspensionImpactReporter::FixedUpdate() {
     if (wheels.empty() || !data || !rb) return;
     const float dt = engine::Time::DeltaTime();
     if (!(dt > 0.0f)) return;
+    if (rb->IsKinematic()) {
+        // Moved without its wheels (a far car): no readings, and none kept from before.
+        std::fill(lastCompression_.begin(), lastCompression_.end(), NoReading);
+        return;
+    }
     const float minKmh = std::isfinite(minSpeedKmh) ? minSpeedKmh : 6.0f;
     const bool moving = glm::length(rb->Velocity()) * 3.6f >= minKmh;
     const size_t n = wheels.size();
@@ -53,7 +58,9 @@ void SuspensionImpactReporter::FixedUpdate() {
         if (!w) continue;
         engine::WheelHit hit;
         if (!w->GetGroundHit(hit)) {
-            lastCompression_[i] = 0.0f;
+            // In the air the suspension hangs out, so landing thumps; a wheel without a reading
+            // yet (just back from kinematic driving, where no wheel touches) waits for one.
+            if (lastCompression_[i] != NoReading) lastCompression_[i] = 0.0f;
             continue;
         }
         const float height = w->GetTransform().InverseTransformPoint(hit.point).y;

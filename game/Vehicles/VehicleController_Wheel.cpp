@@ -154,6 +154,7 @@ void VehicleController_Wheel::ApplyConfig(const VehicleConfig& c) {
 // Read-outs
 
 float VehicleController_Wheel::SpeedKmh() const {
+    if (simplified_) return std::fabs(simplifiedSpeed_) * 3.6f;
     const engine::Rigidbody* rb = rb_.Get();
     if (!rb) return 0.0f;
     const float s = glm::length(rb->Velocity()) * 3.6f;
@@ -392,6 +393,10 @@ void VehicleController_Wheel::FixedUpdate() {
     engine::Rigidbody* rb = rb_.Get();
     if (!rb) return;
     const float dt = engine::Time::FixedDeltaTime();
+    if (simplified_) {
+        FixedUpdateSimplified(dt);
+        return;
+    }
     if ((!IsOccupied() && !aiControlEnabled_) || !drivingEnabled_) {
         ApplyUnoccupiedBrake();
         return;
@@ -416,11 +421,7 @@ void VehicleController_Wheel::FixedUpdate() {
         limit = maxKmh * Clamp(Finite(reverseSpeedFactor, 0.4f), 0.0f, 1.0f);
     }
 
-    const float s = maxKmh > 0.0f ? std::clamp(speed / maxKmh, 0.0f, 1.0f) : 0.0f;
-    const float maxAngle = Clamp(Finite(maxSteerAngle, 35.0f), 0.0f, 80.0f);
-    const float target = maxAngle * steer_ * (1.0f + (Clamp(Finite(steerAtMaxSpeed, 0.45f), 0.0f, 1.0f) - 1.0f) * s);
-    currentSteer_ += (target - currentSteer_) * std::clamp(NonNegative(steerResponse, 8.0f) * dt, 0.0f, 1.0f);
-    const float wheelSteer = currentSteer_ * (grounded ? 1.0f : Clamp01(Finite(airSteerFactor, 0.15f)));
+    const float wheelSteer = SteerTowardsInput(speed, grounded, dt);
 
     float motor = (speed > limit ? 0.0f : m) * Clamp(Finite(motorTorque, 1200.0f), 0.0f, 1e5f);
     if (!grounded) motor *= Clamp01(Finite(airMotorFactor, 0.0f));
@@ -447,6 +448,16 @@ void VehicleController_Wheel::FixedUpdate() {
     if (grounded) rb->AddForce(-GetTransform().Up() * NonNegative(downforce, 50.0f) * glm::length(v));
     ApplyAntiRoll(wcFL.Get(), wcFR.Get());
     ApplyAntiRoll(wcRL.Get(), wcRR.Get());
+}
+
+// The steering angle follows the input, less of it at speed; the front wheels' angle in degrees.
+float VehicleController_Wheel::SteerTowardsInput(float speedKmh, bool grounded, float dt) {
+    const float maxKmh = SafeMaxSpeedKmh();
+    const float s = maxKmh > 0.0f ? std::clamp(speedKmh / maxKmh, 0.0f, 1.0f) : 0.0f;
+    const float maxAngle = Clamp(Finite(maxSteerAngle, 35.0f), 0.0f, 80.0f);
+    const float target = maxAngle * steer_ * (1.0f + (Clamp(Finite(steerAtMaxSpeed, 0.45f), 0.0f, 1.0f) - 1.0f) * s);
+    currentSteer_ += (target - currentSteer_) * std::clamp(NonNegative(steerResponse, 8.0f) * dt, 0.0f, 1.0f);
+    return currentSteer_ * (grounded ? 1.0f : Clamp01(Finite(airSteerFactor, 0.15f)));
 }
 
 void VehicleController_Wheel::ApplyAirControl(const Vec3& v, float f, float dt) {
