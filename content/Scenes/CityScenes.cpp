@@ -15,6 +15,7 @@
 #include "content/UI/WorldHud.h"
 #include "content/UI/WorldMapPanel.h"
 #include "content/Vehicles/DrivableCar.h"
+#include "content/Vehicles/PoliceCar.h"
 #include "content/Vehicles/TrafficContent.h"
 #include "content/Weapons/PlayerWeapons.h"
 #include "content/World/CityBuilder.h"
@@ -154,6 +155,8 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     // Pedestrians fill the zones around the player once he stands in the streets.
     AddPedestrians(scene);
     AddWantedSystem(scene);
+    // Police cars join the hunt on the road network from the first eliminate star.
+    AddPursuitVehicles(scene);
     // The music (calm, or combat while he is wanted) and the arbiter of everybody's voices.
     AddWorldAudio(scene);
     // Coins in the streets, drops from the dead, the shop counters and the free pickups.

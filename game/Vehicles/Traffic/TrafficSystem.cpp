@@ -121,7 +121,7 @@ bool TrafficSystem::IsNodeOnCooldown(const TrafficNode& node) {
     return false;
 }
 
-bool TrafficSystem::HasCarOrPersonWithin(const engine::Vec3& p, float clearance) const {
+bool TrafficSystem::HasCarOrPersonWithin(const engine::Vec3& p, float clearance) {
     std::array<engine::Collider*, 32> found{};
     const int n = engine::Physics::OverlapSphereNonAlloc(p, clearance, found, engine::LayerMask::AllLayers,
                                                          engine::QueryTriggerInteraction::Ignore);
