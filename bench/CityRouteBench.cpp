@@ -51,6 +51,7 @@
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
 #include "game/Systems/PopulationScale.h"
+#include "game/Systems/Pursuit/PursuitVehicleBrain.h"
 #include "game/Vehicles/Traffic/TrafficDriver.h"
 #include "game/Vehicles/Traffic/TrafficNode.h"
 #include "game/Vehicles/Traffic/TrafficPath.h"
@@ -88,7 +89,7 @@ double MedianOf(std::vector<double> v) {
 }
 
 struct Census {
-    int pedestrians = 0, officers = 0, gang = 0, cars = 0, traffic = 0, police = 0, agents = 0, kinematic = 0;
+    int pedestrians = 0, officers = 0, gang = 0, cars = 0, traffic = 0, police = 0, agents = 0, kinematic = 0, pursuit = 0;
 };
 
 // One run's figures.
@@ -146,7 +147,8 @@ public:
             ++c.cars;
             if (car->IsSimplified()) ++c.kinematic;
             if (car->GetComponent<game::TrafficDriver>()) ++c.traffic;
-            if (car->GetObject().Name().rfind("Car_PoliceCar", 0) == 0) ++c.police;
+            if (car->GetComponent<game::PursuitVehicleBrain>()) ++c.pursuit, ++c.police;
+            else if (car->GetObject().Name().rfind("Car_PoliceCar", 0) == 0) ++c.police;
         }
         for (engine::NavMeshAgent* a : s.FindObjectsOfType<engine::NavMeshAgent>()) c.agents += a->IsOnNavMesh() ? 1 : 0;
         return c;
@@ -412,9 +414,9 @@ int main(int argc, char** argv) {
                     static_cast<double>(scale), c.pedestrians, c.officers, c.gang, c.cars, c.traffic, c.police,
                     c.agents, o.runs, runs.front().frame.ms.size());
         const RunFigures& first = runs.front();
-        std::printf("  the car made %.0f m from where it was taken; at the chase's end %d officers, %d police cars; "
+        std::printf("  the car made %.0f m from where it was taken; at the chase's end %d officers, %d police cars (%d pursuing); "
                     "kinematic cars %d at the start, %d at the chase's end\n",
-                    static_cast<double>(first.driven), first.chaseEnd.officers, first.chaseEnd.police, c.kinematic,
+                    static_cast<double>(first.driven), first.chaseEnd.officers, first.chaseEnd.police, first.chaseEnd.pursuit, c.kinematic,
                     first.chaseEnd.kinematic);
         std::printf("  %-11s %9s %9s %9s\n", "ms", "median", "p95", "worst");
         auto row = [&](const char* name, auto pick) {

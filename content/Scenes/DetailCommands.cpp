@@ -20,6 +20,7 @@
 #include "game/NPC/Gangsters/GangsterController.h"
 #include "game/NPC/Pedestrians/PedestrianController.h"
 #include "game/Systems/PopulationScale.h"
+#include "game/Systems/Pursuit/PursuitVehicleBrain.h"
 #include "game/Vehicles/Traffic/TrafficDriver.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
 #include "game/Vehicles/VehicleDetailLevel.h"
@@ -56,15 +57,18 @@ void DumpPopulation(engine::DumpValue& root) {
     p["pedestrians"] = static_cast<int>(scene.FindObjectsOfType<game::PedestrianController>().size());
     p["officers"] = static_cast<int>(scene.FindObjectsOfType<game::CopController>().size());
     p["gangMembers"] = static_cast<int>(scene.FindObjectsOfType<game::GangsterController>().size());
-    int traffic = 0, police = 0, cars = 0;
+    int traffic = 0, police = 0, pursuit = 0, cars = 0;
     for (game::VehicleController_Wheel* car : scene.FindObjectsOfType<game::VehicleController_Wheel>()) {
         ++cars;
         if (car->GetComponent<game::TrafficDriver>()) ++traffic;
-        if (car->GetObject().Name().rfind("Car_PoliceCar", 0) == 0) ++police;
+        const bool pursuing = car->GetComponent<game::PursuitVehicleBrain>() != nullptr;
+        if (pursuing || car->GetObject().Name().rfind("Car_PoliceCar", 0) == 0) ++police;
+        pursuit += pursuing;
     }
     p["cars"] = cars;
     p["trafficCars"] = traffic;
     p["policeCars"] = police;
+    p["pursuitCars"] = pursuit;
 }
 
 void DumpDetail(engine::DumpValue& root) {
