@@ -95,12 +95,24 @@ struct Census {
 // One run's figures.
 struct RunFigures {
     Census census, chaseEnd;
-    float driven = 0;  // metres the car made on the drive
+    float driven = 0;  // metres the car drove (along its way) on the drive
     Series frame;
     Series phase[engine::FramePhaseCount];
     Series leg[Legs];
     double bareBulletMs = 0, bareCrowdMs = 0;  // medians per frame
     int bareBodies = 0, bareAgents = 0;
+};
+
+// What the route's player wants, handed to the game every frame after the game's own sampler
+// has read the (idle) keyboard and pad, so it is what the player's components see. Presses last
+// one frame.
+class RouteIntent : public engine::EngineService {
+public:
+    game::PlayerIntent wanted;
+    void BeginFrame() override {
+        game::PlayerIntent::Current() = wanted;
+        for (bool& p : wanted.presses) p = false;
+    }
 };
 
 class City {
@@ -118,6 +130,8 @@ public:
         engine_->AddService<engine::UiRenderer>(renderer);
         content::RegisterScenes();
         engine::SceneManager::LoadSceneNow("World");
+        // After the scene's readers installed the intent sampler, so it comes after it.
+        intent_ = &engine_->AddService<RouteIntent>();
         Frame();
         player_ = Scene().FindObjectOfType<game::PlayerState>();
     }
@@ -136,6 +150,7 @@ public:
         return ThreadMs() - t0;
     }
     game::PlayerState* Player() const { return player_; }
+    game::PlayerIntent& Intent() { return intent_->wanted; }
 
     Census Count() const {
         Census c;
@@ -171,7 +186,7 @@ public:
 
     // Steers the car down the traffic network at a city pace, waypoint by waypoint.
     void Drive(game::VehicleController_Wheel& car, engine::Random& rng) {
-        game::PlayerIntent& intent = game::PlayerIntent::Current();
+        game::PlayerIntent& intent = Intent();
         const engine::Transform& t = car.GetTransform();
         if (!node_ || glm::distance(engine::Vec2(t.Position().x, t.Position().z),
                                     engine::Vec2(node_->GetTransform().Position().x, node_->GetTransform().Position().z)) < 6.0f) {
@@ -209,6 +224,7 @@ private:
     }
 
     std::unique_ptr<engine::Engine> engine_;
+    RouteIntent* intent_ = nullptr;
     game::PlayerState* player_ = nullptr;
     game::TrafficNode* node_ = nullptr;
 };
@@ -295,7 +311,7 @@ RunFigures RunRoute(float scale, const RouteOptions& o) {
     out.census = city.Count();
     engine::FrameZones::Reset();
     engine::Random rng(5);
-    game::PlayerIntent& intent = game::PlayerIntent::Current();
+    game::PlayerIntent& intent = city.Intent();
     const engine::Vec3 start = player->GetTransform().Position();
     const float startYaw = player->GetTransform().EulerAngles().y;
     const double until = o.minutes > 0 ? o.minutes * 60.0 : 0.0;
@@ -312,12 +328,15 @@ RunFigures RunRoute(float scale, const RouteOptions& o) {
         // The drive.
         intent.Clear();
         game::VehicleController_Wheel* car = city.TakeCar();
-        const engine::Vec3 from = car ? car->GetTransform().Position() : engine::Vec3(0.0f);
+        engine::Vec3 last = car ? car->GetTransform().Position() : engine::Vec3(0.0f);
         for (int f = 0; f < static_cast<int>(o.driveSeconds * 60); ++f) {
             if (car) city.Drive(*car, rng);
             Record(city, out, 1);
+            if (car) {
+                out.driven += glm::distance(last, car->GetTransform().Position());
+                last = car->GetTransform().Position();
+            }
         }
-        if (car) out.driven = glm::distance(from, car->GetTransform().Position());
         // The chase: out of the car at two stars, on foot with the police behind.
         intent.Clear();
         intent.brake = true;
@@ -414,7 +433,7 @@ int main(int argc, char** argv) {
                     static_cast<double>(scale), c.pedestrians, c.officers, c.gang, c.cars, c.traffic, c.police,
                     c.agents, o.runs, runs.front().frame.ms.size());
         const RunFigures& first = runs.front();
-        std::printf("  the car made %.0f m from where it was taken; at the chase's end %d officers, %d police cars (%d pursuing); "
+        std::printf("  the car drove %.0f m; at the chase's end %d officers, %d police cars (%d pursuing); "
                     "kinematic cars %d at the start, %d at the chase's end\n",
                     static_cast<double>(first.driven), first.chaseEnd.officers, first.chaseEnd.police, first.chaseEnd.pursuit, c.kinematic,
                     first.chaseEnd.kinematic);
