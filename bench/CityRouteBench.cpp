@@ -100,6 +100,8 @@ struct RunFigures {
     Series phase[engine::FramePhaseCount];
     Series leg[Legs];
     double bareBulletMs = 0, bareCrowdMs = 0;  // medians per frame
+    double agentFrames = 0;                    // agents on the navmesh, summed over the frames
+    double MeanAgents() const { return frame.ms.empty() ? 0.0 : agentFrames / static_cast<double>(frame.ms.size()); }
     int bareBodies = 0, bareAgents = 0;
 };
 
@@ -243,6 +245,7 @@ void Record(City& city, RunFigures& out, int leg) {
     for (int p = 0; p < engine::FramePhaseCount; ++p) {
         out.phase[p].ms.push_back(engine::FrameZones::Of(static_cast<engine::FramePhase>(p)).lastMs);
     }
+    out.agentFrames += city.Scene().GetOrAddSystem<engine::NavigationWorld>().AgentsOnNavMesh();
 }
 
 // The same bodies and agents as the city has now, on bare Bullet and a bare Detour crowd, for
@@ -456,17 +459,30 @@ int main(int argc, char** argv) {
         std::printf("  worst / median %.2f\n", frameMed > 0 ? worst / frameMed : 0.0);
         const double physics = Across(runs, [](const RunFigures& f) { return f.phase[1].Median(); });
         const double nav = Across(runs, [](const RunFigures& f) { return f.phase[2].Median(); });
+        const int queries = static_cast<int>(engine::FramePhase::NavQueries);
+        const double navQueries = Across(runs, [queries](const RunFigures& f) { return f.phase[queries].Median(); });
         const double bareBullet = Across(runs, [](const RunFigures& f) { return f.bareBulletMs; });
         const double bareCrowd = Across(runs, [](const RunFigures& f) { return f.bareCrowdMs; });
         if (o.route.baseline) {
+            // The crowd against the bare crowd; the brains' path and sampling queries (which a bare
+            // crowd does not make) apart, and with them.
             std::printf("  bare Bullet %.3f ms (%d bodies): physics %.2fx; bare Detour crowd %.3f ms (%d agents): "
-                        "navigation %.2fx\n",
+                        "navigation %.2fx, with the navigation queries %.2fx\n",
                         bareBullet, runs.front().bareBodies, bareBullet > 0 ? physics / bareBullet : 0.0, bareCrowd,
-                        runs.front().bareAgents, bareCrowd > 0 ? nav / bareCrowd : 0.0);
+                        runs.front().bareAgents, bareCrowd > 0 ? nav / bareCrowd : 0.0,
+                        bareCrowd > 0 ? (nav + navQueries) / bareCrowd : 0.0);
+            // The route's agents come and go (the bare crowd has those of its end): per agent too.
+            const double agents = Across(runs, [](const RunFigures& f) { return f.MeanAgents(); });
+            const double bareAgents = static_cast<double>(runs.front().bareAgents);
+            if (agents > 0 && bareAgents > 0 && bareCrowd > 0) {
+                std::printf("  per agent: navigation %.1f us (%.0f agents on average), bare crowd %.1f us: %.2fx\n",
+                            nav * 1e3 / agents, agents, bareCrowd * 1e3 / bareAgents,
+                            (nav / agents) / (bareCrowd / bareAgents));
+            }
         }
         // Everything but input, UI and the renderer's own share scales with the people.
-        const double npcCost = Across(runs, [](const RunFigures& f) {
-            return f.phase[2].Median() + f.phase[3].Median() + f.phase[4].Median();
+        const double npcCost = Across(runs, [queries](const RunFigures& f) {
+            return f.phase[2].Median() + f.phase[3].Median() + f.phase[4].Median() + f.phase[queries].Median();
         });
         if (si == 0) {
             firstFrame = frameMed;
@@ -480,10 +496,10 @@ int main(int argc, char** argv) {
         char buf[512];
         std::snprintf(buf, sizeof buf,
                       "%s{\"scale\":%g,\"pedestrians\":%d,\"officers\":%d,\"gang\":%d,\"cars\":%d,\"police\":%d,"
-                      "\"frameMedianMs\":%.4f,\"frameWorstMs\":%.4f,\"physicsMs\":%.4f,\"navigationMs\":%.4f,"
+                      "\"frameMedianMs\":%.4f,\"frameWorstMs\":%.4f,\"physicsMs\":%.4f,\"navigationMs\":%.4f,\"navQueriesMs\":%.4f,"
                       "\"bareBulletMs\":%.4f,\"bareCrowdMs\":%.4f}",
                       si ? "," : "", static_cast<double>(scale), c.pedestrians, c.officers, c.gang, c.cars, c.police,
-                      frameMed, worst, physics, nav, bareBullet, bareCrowd);
+                      frameMed, worst, physics, nav, navQueries, bareBullet, bareCrowd);
         json += buf;
     }
     json += "]}\n";

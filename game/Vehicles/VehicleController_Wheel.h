@@ -162,6 +162,7 @@ private:
     void CacheMoneyPickupBounds();
     void FixedUpdateSimplified(float dt);
     float SteerTowardsInput(float speedKmh, bool grounded, float dt);
+    void DriveTorques(float forwardSpeed, float& motor, float& brake) const;
     void ReadPlayerInput(float dt);
     void ReadAIInput(float dt);
     void ApplyUnoccupiedBrake();

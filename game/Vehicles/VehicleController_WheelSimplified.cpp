@@ -85,34 +85,12 @@ void VehicleController_Wheel::FixedUpdateSimplified(float dt) {
     }
     const float mass = std::max(Finite(rb->Mass(), 1400.0f), 1.0f);
     float f = simplifiedSpeed_;
-    const float speedKmh = std::fabs(f) * 3.6f;
-    const float maxKmh = SafeMaxSpeedKmh();
     const bool driven = aiControlEnabled_ && drivingEnabled_ && !IsOccupied();
-
-    // The same torques the wheels would get, as the car's acceleration.
-    float m = !driven ? 0.0f
-              : currentGear_ == Gear::Drive ? std::fabs(throttle_)
-              : currentGear_ == Gear::Reverse ? -std::fabs(throttle_) : 0.0f;
-    float limit = maxKmh;
-    const float brakeFull = NonNegative(brakeTorque, 3200.0f);
-    float brake = driven ? 0.0f : NonNegative(emptyBrakeTorque, 50.0f) + brakeFull;
-    if (driven && ((throttle_ < -0.1f && f > 0.5f) || (throttle_ > 0.1f && f < -0.5f))) {
-        m = 0.0f;
-        brake += 0.6f * brakeFull;
-    } else if (m < 0.0f) {
-        limit = maxKmh * Clamp(Finite(reverseSpeedFactor, 0.4f), 0.0f, 1.0f);
-    }
-    if (driven && braking_) {
-        brake += brakeFull;
-    } else if (driven && std::fabs(throttle_) < 0.05f) {
-        const float lo = Finite(engineBrakeMinSpeedKmh, 12.0f), hi = Finite(engineBrakeMaxSpeedKmh, 60.0f);
-        if (speedKmh > lo) {
-            const float k = hi != lo ? std::clamp((speedKmh - lo) / (hi - lo), 0.0f, 1.0f) : 0.0f;
-            brake += NonNegative(engineBrakeTorque, 120.0f) * k;
-        }
-    }
-    // Two driven wheels (or four at half), and every wheel braked (the bias splits the axles).
-    const float motor = (speedKmh > limit ? 0.0f : m) * Clamp(Finite(motorTorque, 1200.0f), 0.0f, 1e5f);
+    // The same torques the wheels would get, as the car's acceleration; without its AI the car
+    // stops with every brake on. Two driven wheels (or four at half), and every wheel braked
+    // (the bias splits the axles).
+    float motor = 0.0f, brake = NonNegative(emptyBrakeTorque, 50.0f) + NonNegative(brakeTorque, 3200.0f);
+    if (driven) DriveTorques(f, motor, brake);
     const float accel = Clamp(2.0f * motor / (radius * mass), -MaxTyreAcceleration, MaxTyreAcceleration);
     const float decel = std::min(2.0f * brake / (radius * mass), MaxTyreAcceleration);
     f += accel * dt;
