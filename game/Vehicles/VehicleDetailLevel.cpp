@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/Core/Object.h"
 #include "engine/Core/Time.h"
@@ -14,6 +15,12 @@ namespace game {
 namespace {
 
 bool allowed = true;
+// Turning a body kinematic rebuilds it in the physics world: at most this many cars go
+// simplified in one frame (a zone's cars spawned together would otherwise all go at once,
+// a second later). Coming back is never held up.
+constexpr int MaxSimplifiedPerFrame = 2;
+std::int64_t budgetFrame = -1;
+int budgetUsed = 0;
 
 float Distance(float v, float fallback) { return std::isfinite(v) ? std::clamp(v, 0.0f, 10000.0f) : fallback; }
 
@@ -62,6 +69,11 @@ void VehicleDetailLevel::Update() {
     }
     if (simplify == car->IsSimplified()) return;
     if (simplify && (!car->IsGrounded() || now - fullSince_ < Distance(settleTime, 1.0f))) return;
+    if (simplify) {
+        if (engine::Time::FrameCount() != budgetFrame) budgetFrame = engine::Time::FrameCount(), budgetUsed = 0;
+        if (budgetUsed >= MaxSimplifiedPerFrame) return;
+        ++budgetUsed;
+    }
     car->SetSimplified(simplify);
     if (!simplify) fullSince_ = now;
     ++switches_;

@@ -5,7 +5,8 @@
 // SetSimplified); it comes back to full physics once it is returnMargin nearer than either
 // limit, and whenever it is no longer driven by its AI (the player took it, it was wrecked,
 // its driver stopped). A car goes simplified only on the ground and after settleTime seconds
-// of full physics, so a freshly spawned or just returned car settles on its springs first.
+// of full physics, so a freshly spawned or just returned car settles on its springs first, and
+// at most two cars a frame go simplified (each switch rebuilds a body in the physics world).
 // Only cars that carry this component are ever simplified (traffic, never the police's), and
 // only while simplification is allowed (on by default; the `cardetail` console command and the
 // benchmark switch it off to compare). Distances in metres.

@@ -4,6 +4,7 @@
 // its AI has let go of, or with the detail switched off, stays simulated.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/Vehicles/DrivableCar.h"
 #include "content/Vehicles/TrafficContent.h"
@@ -119,6 +120,32 @@ TEST_F(CarDetailTest, AFarCarDrivesItsRouteKinematicallyAndComesBackWithItsSpeed
     EXPECT_GT(minSpeed, speed - 4.0f) << "it kept its speed";
     EXPECT_TRUE(car->IsGrounded());
     EXPECT_EQ(thumps->ThumpCount(), 0);
+}
+
+// Each switch rebuilds a body: cars that became far together go simplified two a frame.
+TEST_F(CarDetailTest, CarsFarTogetherGoSimplifiedTwoAFrame) {
+    std::vector<game::VehicleController_Wheel*> cars;
+    for (int i = 0; i < 5; ++i) {
+        game::VehicleController_Wheel* car = TrafficCar(BendRoute());
+        car->GetTransform().SetPosition(Vec3(-30.0f + 15.0f * static_cast<float>(i), 0, 0));
+        cars.push_back(car);
+    }
+    auto simplified = [&] {
+        int n = 0;
+        for (auto* c : cars) n += c->IsSimplified();
+        return n;
+    };
+    // Held on full physics until every one of them is settled and far.
+    game::VehicleDetailLevel::SetAllowed(false);
+    StepSeconds(2.5f);
+    ASSERT_EQ(simplified(), 0);
+    game::VehicleDetailLevel::SetAllowed(true);
+    Step();
+    EXPECT_EQ(simplified(), 2);
+    Step();
+    EXPECT_EQ(simplified(), 4);
+    Step();
+    EXPECT_EQ(simplified(), 5);
 }
 
 TEST_F(CarDetailTest, ACarItsAiLetGoOfOrWithTheDetailOffStaysSimulated) {
