@@ -14,6 +14,7 @@
 #include "game/Player/ControlArbiter.h"
 #include "game/Systems/PopulationScale.h"
 #include "game/Systems/SaveGameGateway.h"
+#include "game/Vehicles/VehicleDetailLevel.h"
 #include "game/UI/Menu/MenuManager.h"
 #include "game/Core/Explosion/ExplosionSystem.h"
 #include "game/Core/GameEvents.h"
@@ -30,6 +31,7 @@ inline void ResetGameDomainState() {
     engine::Physics::ResetSettings();
     game::RangedWeapon::ResetRuntimeState();
     game::StimulusBus::ResetDomainState();
+    game::VehicleDetailLevel::ResetDomainState();
     game::NpcHealth::ResetDomainState();
     game::events::ResetAll();
     game::ExplosionSystem::ResetDomainState();
