@@ -19,8 +19,8 @@ using engine::Vec3;
 
 namespace {
 
-float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
-float NonNegative(float v, float fallback) { return std::max(Finite(v, fallback), 0.0f); }
+float FiniteTuning(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float NonNegativeTuning(float v, float fallback) { return std::max(FiniteTuning(v, fallback), 0.0f); }
 
 // What the tyres could give at most, driving or braking (m/s²): about their grip on asphalt.
 constexpr float MaxTyreAcceleration = 8.0f;
@@ -59,7 +59,7 @@ void VehicleController_Wheel::SetSimplified(bool on) {
     rb->SetVelocity(t.Forward() * simplifiedSpeed_);
     rb->SetAngularVelocity(Vec3(0.0f, simplifiedYawRate_, 0.0f));
     for (engine::WheelCollider* w : Wheels()) {
-        if (w) w->Settle(simplifiedSpeed_ / Clamp(Finite(w->radius, 0.35f), 0.05f, 5.0f));
+        if (w) w->Settle(simplifiedSpeed_ / Clamp(FiniteTuning(w->radius, 0.35f), 0.05f, 5.0f));
     }
 }
 
@@ -78,18 +78,18 @@ void VehicleController_Wheel::FixedUpdateSimplified(float dt) {
             if (w) rear += t.InverseTransformPoint(w->GetTransform().Position()).z * 0.5f;
         }
         for (engine::WheelCollider* w : Wheels()) {
-            if (w) radius += Clamp(Finite(w->radius, 0.35f), 0.05f, 5.0f), ++n;
+            if (w) radius += Clamp(FiniteTuning(w->radius, 0.35f), 0.05f, 5.0f), ++n;
         }
         wheelbase = std::max(front - rear, 0.5f);
         radius = n > 0 ? radius / static_cast<float>(n) : 0.35f;
     }
-    const float mass = std::max(Finite(rb->Mass(), 1400.0f), 1.0f);
+    const float mass = std::max(FiniteTuning(rb->Mass(), 1400.0f), 1.0f);
     float f = simplifiedSpeed_;
     const bool driven = aiControlEnabled_ && drivingEnabled_ && !IsOccupied();
     // The same torques the wheels would get, as the car's acceleration; without its AI the car
     // stops with every brake on. Two driven wheels (or four at half), and every wheel braked
     // (the bias splits the axles).
-    float motor = 0.0f, brake = NonNegative(emptyBrakeTorque, 50.0f) + NonNegative(brakeTorque, 3200.0f);
+    float motor = 0.0f, brake = NonNegativeTuning(emptyBrakeTorque, 50.0f) + NonNegativeTuning(brakeTorque, 3200.0f);
     if (driven) DriveTorques(f, motor, brake);
     const float accel = Clamp(2.0f * motor / (radius * mass), -MaxTyreAcceleration, MaxTyreAcceleration);
     const float decel = std::min(2.0f * brake / (radius * mass), MaxTyreAcceleration);
