@@ -84,14 +84,14 @@ TEST_F(MainMenu, PlayContinuesAPreparedSaveElseStartsANewGame) {
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
     EXPECT_FALSE(MenuManager::IsPauseMenu);
 
-    SaveGameGateway::Current().tryPrepareLoad = [](std::string&) { return true; };
+    SaveGameGateway::Current().tryPrepareLoad = [](const game::SaveGameConfigPtr&, std::string&) { return true; };
     ButtonNamed("PlayButton")->Press();
     EXPECT_EQ(loads.size(), 2u);
     EXPECT_EQ(cleared, 1) << "a prepared save is kept for the world to apply";
     EXPECT_FALSE(dialog->IsVisible());
 
     // A damaged save is not replaced by a new game without asking.
-    SaveGameGateway::Current().tryPrepareLoad = [](std::string& e) {
+    SaveGameGateway::Current().tryPrepareLoad = [](const game::SaveGameConfigPtr&, std::string& e) {
         e = "Save file is damaged";
         return false;
     };
@@ -112,7 +112,7 @@ TEST_F(MainMenu, LoadLastSaveOffersANewGameWhenThereIsNone) {
                  {"", "No last save found. Start a new game?"},
                  {"Save file is damaged", "Save file is damaged"}};
     for (const auto& c : cases) {
-        SaveGameGateway::Current().tryPrepareLoad = [&c](std::string& e) {
+        SaveGameGateway::Current().tryPrepareLoad = [&c](const game::SaveGameConfigPtr&, std::string& e) {
             e = c.error;
             return false;
         };
@@ -144,8 +144,8 @@ TEST_F(MainMenu, ResetProgressAsksBeforeDeletingAndReportsTheOutcome) {
     int deletes = 0;
     std::string failure;
     SaveGameGateway& save = SaveGameGateway::Current();
-    save.hasSave = [&] { return hasSave; };
-    save.tryDeleteSave = [&](std::string& e) {
+    save.hasSave = [&](const game::SaveGameConfigPtr&) { return hasSave; };
+    save.tryDeleteSave = [&](const game::SaveGameConfigPtr&, std::string& e) {
         ++deletes;
         e = failure;
         if (!failure.empty()) return false;
