@@ -2,6 +2,11 @@
 // Guide do with and without a save, and the panels it opens.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +15,7 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/Time.h"
 #include "engine/Platform/Application.h"
+#include "engine/Platform/DataDirectory.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/Text.h"
@@ -19,6 +25,7 @@
 #include "game/UI/Common/ModalDialog.h"
 #include "game/UI/Menu/ControlsScreen.h"
 #include "game/UI/Menu/MenuManager.h"
+#include "game/Systems/Save/SaveGameService.h"
 #include "support/GameDomainReset.h"
 #include "support/QueuedInput.h"
 #include "support/SceneFixture.h"
@@ -215,6 +222,67 @@ TEST_F(MainMenu, PanelsOpenOneAtATimeAndQuitAsksTheApplicationToQuit) {
     EXPECT_FALSE(engine::Application::IsQuitRequested());
     ButtonNamed("QuitButton")->Press();
     EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+// The same menu over the real save service and a save file in a data folder of the test's own.
+class MenuWithSave : public MainMenu {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("harbor-menu-save-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::DataDirectory::SetOverride(dir);
+        MainMenu::SetUp();
+        game::SaveGameService::ResetRuntimeState();
+        game::SaveGameService::InstallGateway();
+    }
+    void TearDown() override {
+        MainMenu::TearDown();
+        game::SaveGameService::ResetRuntimeState();
+        engine::DataDirectory::SetOverride({});
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path File() const { return dir / "last_save.json"; }
+    void Put(const std::string& text) const { std::ofstream(File(), std::ios::binary | std::ios::trunc) << text; }
+    std::string Get() const {
+        std::ifstream in(File(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(MenuWithSave, DeletingTheSaveDiscardsALoadPreparedBefore) {
+    Put(R"({"player": {"dollars": 700}, "missions": {"guidanceConsumedIds": ["new_player_guidance_start"]}})");
+    ButtonNamed("Load Last Save")->Press();
+    ASSERT_EQ(loads, std::vector<std::string>{"World"});
+    ASSERT_TRUE(game::SaveGameService::HasPendingLoad());
+    ButtonNamed("ResetProgress")->Press();
+    EXPECT_EQ(Shown().MessageKey, "Are you sure?");
+    Confirm();
+    EXPECT_EQ(Shown().MessageKey, "Progress deleted");
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    EXPECT_FALSE(game::SaveGameService::HasPendingLoad()) << "a world loaded now starts a new game";
+    EXPECT_FALSE(game::SaveGameGateway::Current().IsGuidanceConsumedInPendingLoad("new_player_guidance_start"));
+}
+
+TEST_F(MenuWithSave, PlayAsksBeforeANewGameWhenTheSaveIsDamagedAndLeavesTheFileAlone) {
+    const std::string damaged = R"({"player": {"dollars": 700}, "gar)";
+    Put(damaged);
+    ButtonNamed("PlayButton")->Press();
+    EXPECT_TRUE(loads.empty());
+    ASSERT_TRUE(dialog->IsVisible());
+    EXPECT_EQ(Shown().TitleKey, "Load Last Save");
+    EXPECT_EQ(Shown().MessageKey, "Save is corrupted");
+    dialog->cancelButton->Press();
+    Step();
+    EXPECT_TRUE(loads.empty());
+    EXPECT_EQ(Get(), damaged);
+
+    // With no file at all PLAY starts at once.
+    std::filesystem::remove(File());
+    ButtonNamed("PlayButton")->Press();
+    EXPECT_EQ(loads, std::vector<std::string>{"World"});
+    EXPECT_FALSE(game::SaveGameService::HasPendingLoad());
 }
 
 }  // namespace
