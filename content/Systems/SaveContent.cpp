@@ -29,22 +29,36 @@ game::SavePointInteractable* AddSavePoint(engine::Scene& scene, const engine::Ve
     root->SetActive(false);
     root->SetLayer(GameLayers::World);
     root->GetTransform().SetPositionAndRotation(floor, facing);
-    // A desk-high stand with a lit screen on top, turned towards whoever comes in.
+    // A kiosk as tall as a man, its lit screen at eye level, turned towards whoever comes in.
     engine::Object* stand = scene.CreateObject("Stand", &root->GetTransform());
     stand->SetLayer(GameLayers::World);
-    stand->GetTransform().SetLocalPosition({0, 0.5f, 0});
-    stand->GetTransform().SetLocalScale({0.7f, 1.0f, 0.45f});
+    stand->GetTransform().SetLocalPosition({0, 0.6f, 0});
+    stand->GetTransform().SetLocalScale({0.7f, 1.2f, 0.45f});
     stand->AddComponent<engine::MeshRenderer>(
         engine::Mesh::Cube(), engine::Material::Create(engine::ShaderKind::Lit, Color{0.2f, 0.22f, 0.26f, 1}, "SavePointStand"));
+    engine::Object* head = scene.CreateObject("Head", &root->GetTransform());
+    head->SetLayer(GameLayers::World);
+    head->GetTransform().SetLocalPosition({0, 1.47f, -0.02f});
+    head->GetTransform().SetLocalRotation(engine::Euler(-10, 0, 0));
+    head->GetTransform().SetLocalScale({0.74f, 0.56f, 0.08f});
+    head->AddComponent<engine::MeshRenderer>(
+        engine::Mesh::Cube(), engine::Material::Create(engine::ShaderKind::Lit, Color{0.12f, 0.13f, 0.15f, 1}, "SavePointHead"));
     engine::Object* screen = scene.CreateObject("Screen", &root->GetTransform());
     screen->SetLayer(GameLayers::World);
-    screen->GetTransform().SetLocalPosition({0, 1.18f, -0.05f});
-    screen->GetTransform().SetLocalRotation(engine::Euler(-20, 0, 0));
-    screen->GetTransform().SetLocalScale({0.6f, 0.38f, 0.05f});
+    screen->GetTransform().SetLocalPosition({0, 1.47f, 0.03f});
+    screen->GetTransform().SetLocalRotation(engine::Euler(-10, 0, 0));
+    screen->GetTransform().SetLocalScale({0.62f, 0.44f, 0.02f});
     screen->AddComponent<engine::MeshRenderer>(
-        engine::Mesh::Cube(), engine::Material::Create(engine::ShaderKind::Unlit, Color{0.35f, 0.85f, 1.0f, 1}, "SavePointScreen"));
-    // One box over the stand and the screen, for the interactor's ray.
-    root->AddComponent<engine::BoxCollider>(engine::Vec3{0.7f, 1.4f, 0.45f}, engine::Vec3{0, 0.7f, 0});
+        engine::Mesh::Cube(), engine::Material::Create(engine::ShaderKind::Unlit, Color{0.08f, 0.42f, 0.55f, 1}, "SavePointScreen"));
+    // A bright bar under the screen reads as the kiosk's key from across the room.
+    engine::Object* key = scene.CreateObject("Key", &root->GetTransform());
+    key->SetLayer(GameLayers::World);
+    key->GetTransform().SetLocalPosition({0, 1.05f, 0.235f});
+    key->GetTransform().SetLocalScale({0.4f, 0.08f, 0.02f});
+    key->AddComponent<engine::MeshRenderer>(
+        engine::Mesh::Cube(), engine::Material::Create(engine::ShaderKind::Unlit, Color{1.0f, 0.78f, 0.2f, 1}, "SavePointKey"));
+    // One box over the whole kiosk, for the interactor's ray.
+    root->AddComponent<engine::BoxCollider>(engine::Vec3{0.74f, 1.75f, 0.45f}, engine::Vec3{0, 0.875f, 0});
     auto* point = root->AddComponent<game::SavePointInteractable>();
     point->saveConfig = SaveConfig();
     root->SetActive(true);
@@ -55,9 +69,9 @@ int AddSavePoints(engine::Scene& scene, const CityLayout& city) {
     int added = 0;
     for (const NamedPoint& p : city.points) {
         if (p.name != "SavePoint") continue;
-        // The point is where the player stands to use it; the terminal is a step beyond,
-        // facing back at him.
-        const engine::Vec3 ahead = engine::Euler(0, p.yaw, 0) * engine::Vec3(0, 0, 1.2f);
+        // The point is where the player stands to use it; the kiosk is a step and a half
+        // beyond, facing back at him, within his reach.
+        const engine::Vec3 ahead = engine::Euler(0, p.yaw, 0) * engine::Vec3(0, 0, 1.7f);
         AddSavePoint(scene, p.position + ahead, p.yaw + 180.0f);
         ++added;
     }

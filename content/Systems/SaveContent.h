@@ -14,7 +14,7 @@ namespace content {
 class CityLayout;
 
 const game::SaveGameConfigPtr& SaveConfig();
-// A lit terminal at every "SavePoint" of the city, used with the interact key.
+// A lit kiosk at every "SavePoint" of the city, used with the interact key.
 int AddSavePoints(engine::Scene& scene, const CityLayout& city);
 // One save point object at the spot, facing `yaw` (degrees).
 game::SavePointInteractable* AddSavePoint(engine::Scene& scene, const engine::Vec3& floor, float yaw);

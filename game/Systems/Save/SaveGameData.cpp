@@ -217,11 +217,16 @@ std::string Write(const SaveGameData& data) {
     return root.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
 }
 
-std::optional<SaveGameData> Read(std::string_view text) {
+std::optional<SaveGameData> Read(std::string_view text, std::string* why) {
+    auto fail = [why](const char* reason) {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
     Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded() || !root.is_object()) return std::nullopt;
+    if (root.is_discarded()) return fail("it is not JSON (empty or cut short?)");
+    if (!root.is_object()) return fail("it is not a JSON object");
     const Json* player = Member(root, "player");
-    if (!player || !player->is_object()) return std::nullopt;
+    if (!player || !player->is_object()) return fail("it has no player object");
     SaveGameData out;
     out.version = ReadInt(Member(root, "version")).value_or(SaveGameData::CurrentVersion);
     out.savedAtUtc = ReadString(Member(root, "savedAtUtc")).value_or("");

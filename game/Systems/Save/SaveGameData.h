@@ -78,9 +78,9 @@ namespace SaveGameJson {
 // Throws what the serialiser throws; the service catches it.
 std::string Write(const SaveGameData& data);
 
-// Parses the text; nothing for text that is not JSON, not an object or has no `player` object.
-// Never throws.
-std::optional<SaveGameData> Read(std::string_view text);
+// Parses the text; nothing for text that is not JSON, not an object or has no `player` object,
+// with the reason in `why` when given. Never throws.
+std::optional<SaveGameData> Read(std::string_view text, std::string* why = nullptr);
 
 // "2024-05-01T12:00:00.0000000Z" for the time now (UTC, seven fractional digits).
 std::string UtcNowIso8601();

@@ -252,9 +252,10 @@ bool SaveGameService::TryRead(const SaveGameConfig* config, SaveGameData& out, s
             error = CorruptedError;
             return false;
         }
-        std::optional<SaveGameData> data = SaveGameJson::Read(text);
+        std::string why;
+        std::optional<SaveGameData> data = SaveGameJson::Read(text, &why);
         if (!data) {
-            engine::Log::Warning(Tag, "The save '" + path.string() + "' is not a save game (no player record)");
+            engine::Log::Warning(Tag, "The save '" + path.string() + "' cannot be loaded: " + why);
             error = CorruptedError;
             return false;
         }

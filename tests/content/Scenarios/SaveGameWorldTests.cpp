@@ -98,7 +98,7 @@ TEST_F(SaveInTheCity, SavedAtTheSafehouseWithTheInteractKeyAndBackThereInTheNext
     game::GuidanceProgressSystem::Consume("new_player_guidance_start");
     controller->Teleport(spot->position, spot->yaw);
     Step(5);
-    Look(0, -200);  // down at the terminal's screen
+    Look(0, -50);  // a little down, at the kiosk's screen
     Step(5);
     ASSERT_EQ(player->GetComponent<game::PlayerInteractor>()->CurrentPrompt(), "Save Game");
     input.PressKey(engine::Key::E, [this] { Step(); });
