@@ -10,6 +10,7 @@
 #include "game/Interaction/GuidanceProgressSystem.h"
 #include "game/Localization/LocalizationService.h"
 #include "game/Player/ControlArbiter.h"
+#include "game/Systems/Save/SaveGameService.h"
 #include "game/Systems/SaveGameGateway.h"
 #include "game/UI/Menu/MenuManager.h"
 #include "game/Core/Explosion/ExplosionSystem.h"
@@ -35,6 +36,7 @@ inline void ResetGameDomainState() {
     game::ControlArbiter::ResetRuntimeState();
     game::GuidanceProgressSystem::ResetRuntimeState();
     game::SaveGameGateway::ResetRuntimeState();
+    game::SaveGameService::ResetRuntimeState();
     game::MenuManager::IsPauseMenu = false;
     game::PlayerIntent::Current().Clear();
     game::ActionMap::ResetInstanceForTests();
