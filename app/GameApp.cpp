@@ -33,6 +33,7 @@
 #include "engine/Platform/LogFile.h"
 #include "engine/Platform/SettingsStore.h"
 #include "game/Systems/PlayerIntentSampler.h"
+#include "game/Systems/PopulationScale.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/Font.h"
 
@@ -135,6 +136,7 @@ bool GameApp::Impl::Setup() {
     engine->AddService<game::PlayerIntentSampler>();
 
     RegisterAppCommands(options.developer);
+    game::PopulationScale::Load();
     if (options.phone) engine::Application::SetIsPhoneOverride(true);
 
     dumpProvider = engine::StateDump::AddProvider("app", [this](engine::DumpValue& root) { AddFrameFigures(root); });

@@ -120,7 +120,7 @@ std::optional<SaveGangsterSpawnProgressionData> ReadProgression(const Json* v) {
     SaveGangsterSpawnProgressionData out;
     out.gangsterKillsInTrackedZone = ReadInt(Member(*v, "gangsterKillsInTrackedZone"), 0).value_or(0);
     out.currentTierIndex = ReadInt(Member(*v, "currentTierIndex"), 0).value_or(0);
-    out.nextTierGoal = ReadInt(Member(*v, "nextTierGoal")).value_or(0);
+    out.nextTierGoal = ReadInt(Member(*v, "nextTierGoal"), -1).value_or(-1);
     if (const Json* goals = Member(*v, "rolledTierGoals"); goals && goals->is_array()) {
         for (const Json& g : *goals) {
             if (auto i = ReadInt(&g)) out.rolledTierGoals.push_back(*i);

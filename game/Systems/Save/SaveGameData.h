@@ -10,12 +10,15 @@
 // reads as absent, and absent values are not applied. Integers are clamped into their range
 // (a huge dollars or ammoReserve saturates, never wraps). A rotation is normalised, and one
 // whose length is below 1e-6 reads as absent. Strings are kept only as look-up keys.
+// The gang spawn progression's record is its owner's (game/Missions).
 // Units: position in metres (world space), health and armor in hit points, money in dollars.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/Missions/SaveGangsterSpawnProgressionData.h"
 
 namespace game {
 
@@ -49,12 +52,6 @@ struct SaveGarageData {
     std::vector<std::string> vehicleIds;
 };
 
-struct SaveGangsterSpawnProgressionData {
-    std::int32_t gangsterKillsInTrackedZone = 0;  // >= 0
-    std::int32_t currentTierIndex = 0;            // >= 0
-    std::int32_t nextTierGoal = 0;
-    std::vector<std::int32_t> rolledTierGoals;
-};
 
 struct SaveMissionData {
     std::optional<SaveGangsterSpawnProgressionData> gangsterSpawnProgression;

@@ -18,6 +18,7 @@
 #include "game/Core/IWantedLevels.h"
 #include "game/Interaction/GuidanceProgressSystem.h"
 #include "game/Interaction/SavePointInteractable.h"
+#include "game/Missions/GangsterSpawnProgressionSystem.h"
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
 #include "game/Player/PlayerWeaponController.h"
@@ -202,6 +203,9 @@ SaveGameData SaveGameService::Capture(PlayerState& player, PlayerWeaponInventory
     }
     data.player = std::move(p);
     SaveMissionData missions;
+    SaveGangsterSpawnProgressionData progression;
+    GangsterSpawnProgressionSystem::FillSaveData(progression);
+    missions.gangsterSpawnProgression = std::move(progression);
     GuidanceMissionsData guidance;
     GuidanceProgressSystem::FillSaveData(guidance);
     for (std::string& id : guidance.guidanceConsumedIds) {
@@ -306,6 +310,10 @@ bool SaveGameService::TryConsumePendingLoad(PlayerState* player, PlayerWeaponInv
     GuidanceMissionsData guidance;
     if (data.missions) guidance.guidanceConsumedIds = data.missions->guidanceConsumedIds;
     GuidanceProgressSystem::RestoreFromSave(data.missions ? &guidance : nullptr);
+    // Without a record the progression starts again, as in a new game.
+    const SaveGangsterSpawnProgressionData* progression =
+        data.missions && data.missions->gangsterSpawnProgression ? &*data.missions->gangsterSpawnProgression : nullptr;
+    GangsterSpawnProgressionSystem::RestoreFromSave(progression);
     engine::Log::Info(Tag, "Loaded the save");
     Note("LoadApplied");
     return true;

@@ -20,6 +20,7 @@
 #include "engine/Platform/FileSystem.h"
 #include "game/Interaction/GuidanceProgressSystem.h"
 #include "game/Interaction/SavePointInteractable.h"
+#include "game/Missions/GangsterSpawnProgressionSystem.h"
 #include "game/Player/PlayerState.h"
 #include "game/Player/PlayerWeaponInventory.h"
 #include "game/Systems/Save/SaveGameData.h"
@@ -442,6 +443,44 @@ TEST_F(SaveGame, DeletingTheSaveDropsThePreparedLoad) {
     // A player who comes into the world now starts a new game.
     Spawn();
     EXPECT_EQ(state->Dollars(), 0);
+}
+
+TEST_F(SaveGame, TheGangsProgressionWithItsDrawnTierGoalsSurvivesSaveAndLoad) {
+    auto profile = std::make_shared<game::GangsterSpawnProgressionProfile>();
+    profile->requireKillInsideTrackedZone = false;
+    profile->tiers = {{"Street", nullptr, 0, 0}, {"Armed", nullptr, 3, 40}, {"Heavy", nullptr, 5, 60}};
+    using Gang = game::GangsterSpawnProgressionSystem;
+    Gang::SetProfile(profile);
+    const int goal = Gang::GetOrCreateGoalForTier(1);
+    ASSERT_GE(goal, 3);
+    game::SaveGangsterSpawnProgressionData now;
+    Gang::FillSaveData(now);
+    now.gangsterKillsInTrackedZone = 2;
+    Gang::RestoreFromSave(&now);
+    const std::vector<int> drawn = Gang::RolledTierGoals();
+    ASSERT_FALSE(drawn.empty());
+    Spawn();
+    ASSERT_TRUE(Save());
+    EXPECT_NE(Get().find("\"gangsterKillsInTrackedZone\": 2"), std::string::npos) << Get();
+
+    // The next World: its wanted system hands the profile over again, which starts afresh...
+    Despawn();
+    Gang::SetProfile(profile);
+    ASSERT_EQ(Gang::KillCount(), 0);
+    // ...and the load brings the kills and the goals drawn before back.
+    std::string error;
+    ASSERT_TRUE(SaveGameService::TryPrepareLoad(config, error)) << error;
+    Spawn();
+    EXPECT_EQ(Gang::KillCount(), 2);
+    EXPECT_EQ(Gang::RolledTierGoals(), drawn);
+    EXPECT_EQ(Gang::NextTierGoal(), goal);
+    EXPECT_EQ(Gang::GetOrCreateGoalForTier(1), goal) << "not drawn again";
+
+    // A save without the record starts the progression again.
+    Put(FileWithPlayer(R"("dollars": 1)"));
+    Load();
+    EXPECT_EQ(Gang::KillCount(), 0);
+    Gang::ResetDomainState();
 }
 
 class SavePoint : public SaveGame {
