@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -146,21 +148,17 @@ OrderedJson Number(float f) {
     return d;
 }
 
-OrderedJson WriteVector(const SaveVector3& v) {
+// An object of named numbers, in the order given.
+OrderedJson WriteNumbers(std::initializer_list<std::pair<const char*, float>> members) {
     OrderedJson j = OrderedJson::object();
-    j["x"] = Number(v.x);
-    j["y"] = Number(v.y);
-    j["z"] = Number(v.z);
+    for (const auto& [name, value] : members) j[name] = Number(value);
     return j;
 }
 
+OrderedJson WriteVector(const SaveVector3& v) { return WriteNumbers({{"x", v.x}, {"y", v.y}, {"z", v.z}}); }
+
 OrderedJson WriteQuaternion(const SaveQuaternion& q) {
-    OrderedJson j = OrderedJson::object();
-    j["x"] = Number(q.x);
-    j["y"] = Number(q.y);
-    j["z"] = Number(q.z);
-    j["w"] = Number(q.w);
-    return j;
+    return WriteNumbers({{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}});
 }
 
 }  // namespace
