@@ -13,6 +13,7 @@
 #include "game/Localization/LocalizationService.h"
 #include "game/Player/ControlArbiter.h"
 #include "game/Systems/PopulationScale.h"
+#include "game/Systems/Save/SaveGameService.h"
 #include "game/Systems/SaveGameGateway.h"
 #include "game/Vehicles/VehicleDetailLevel.h"
 #include "game/UI/Menu/MenuManager.h"
@@ -42,6 +43,7 @@ inline void ResetGameDomainState() {
     game::GangsterSpawnProgressionSystem::ResetDomainState();
     game::MissionCombatRewardSystem::ResetDomainState();
     game::SaveGameGateway::ResetRuntimeState();
+    game::SaveGameService::ResetRuntimeState();
     game::PopulationScale::ResetDomainState();
     game::MenuManager::IsPauseMenu = false;
     game::PlayerIntent::Current().Clear();
