@@ -5,7 +5,8 @@
 //   2. a tap on PLAY loads the city;
 //   3. the left stick walks the player (his position in the game's state dump changes);
 //   4. a setting changed in the menu survives a reload of the page;
-// and, besides, that the canvas follows the page's size and device pixel ratio. Any error in
+// and, besides, that the sound starts on the first tap and that the canvas follows the page's
+// size and device pixel ratio. Any error in
 // the page's console, an uncaught exception or a failed request fails the run.
 //
 //   node play.mjs --url http://127.0.0.1:PORT/ --chromium PATH --out DIR
@@ -143,8 +144,16 @@ try {
 
   // The setting to keep: the sound volume, set to a quarter on the settings screen.
   const soundBefore = s1?.settings?.soundVolume;
+  // Browsers hold sound back until the player touches the page, and the first tap starts it.
+  // Headless chromium lets it play at once, so the sound is held back here as a phone's
+  // browser would hold it.
+  const audioAtLoad = s1?.web?.audioContext;
+  await page.evaluate(() => AL.currentCtx.audioCtx.suspend());
+  const audioBefore = (await state(page)).web.audioContext;
   await tap(page, UI.settings);
   const opened = await waitFor(page, 'the settings screen', (s) => s.menu.settingsOpen, 10);
+  check('sound starts on the first tap', audioBefore === 'suspended' && opened.state?.web?.audioContext === 'running',
+        `audio ${audioAtLoad} at load, held back: ${audioBefore}, after the first tap: ${opened.state?.web?.audioContext}`);
   await tap(page, UI.soundQuarter);
   const changed = await waitFor(page, 'the new sound volume', (s) => Math.abs(s.settings.soundVolume - 0.25) < 0.02, 10);
   await shot(page, 'settings.png');
@@ -189,6 +198,8 @@ try {
   results.figures.cityFrames = frames;
   results.figures.cityMeanFrameMs = frames > 0 ? (Date.now() - w0) / frames : null;
   results.figures.gameFrameMs = { mean: sNow.frames.meanMs, p50: sNow.frames.p50Ms, p95: sNow.frames.p95Ms };
+  results.figures.phases = sNow.frames.phases;
+  results.figures.render = sNow.render;
   results.figures.renderer = sNow.render?.backend;
   results.figures.web = sNow.web;
   log(`frames in the city: ${frames} in 5 s, ${results.figures.cityMeanFrameMs?.toFixed(1)} ms each`);
