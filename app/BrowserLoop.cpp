@@ -26,6 +26,14 @@ void Tick() {
     engine::StateDump::RemoveProvider(gWebProvider);
     int code = gApp->Finish();
     engine::Log::Info("Browser", engine::Str("The game stopped (exit code {}).", code));
+    // The page stays: say so instead of leaving the last frame standing as if it still ran.
+    EM_ASM({
+        var status = document.getElementById('status');
+        if (status) {
+            status.textContent = 'Harbor City has stopped. Reload the page to play again.';
+            status.style.display = 'block';
+        }
+    });
 }
 
 // What the page reports of itself: the canvas against the page, storage copies and sound.

@@ -270,8 +270,10 @@ TEST_F(FileSystemTest, ChangeListenerHearsEveryChangeThatTookEffectAndNoFailedOn
 
     // A listener that writes a file itself is not deadlocked by the write that called it.
     int calls = 0;
-    FileSystem::SetChangeListener([&](const std::filesystem::path& p) {
-        if (++calls == 1) EXPECT_TRUE(FileSystem::WriteAtomic(dir / "marker", "seen"));
+    FileSystem::SetChangeListener([&](const std::filesystem::path&) {
+        if (++calls == 1) {
+            EXPECT_TRUE(FileSystem::WriteAtomic(dir / "marker", "seen"));
+        }
     });
     EXPECT_TRUE(FileSystem::WriteAtomic(dir / "a.json", "x"));
     EXPECT_EQ(calls, 2);
