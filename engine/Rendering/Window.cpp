@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include <SDL2/SDL.h>
-#include "engine/Rendering/Detail/GlApi.h"
 
 #include "engine/Core/Log.h"
+#include "engine/Rendering/Detail/GlApi.h"
 
 namespace engine {
 namespace {
@@ -188,11 +188,12 @@ bool Window::SetVSync(bool enabled) {
 #if defined(__EMSCRIPTEN__)
     // The browser paces frames with its animation frame: there is no swap interval to set.
     return enabled;
-#endif
+#else
     MakeCurrent();
     if (!enabled) return SDL_GL_SetSwapInterval(0) == 0;
     // Adaptive sync first (tears only when a frame is late), then plain vsync.
     return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+#endif
 }
 
 void Window::SetTitle(const std::string& title) {
