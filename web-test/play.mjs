@@ -46,7 +46,9 @@ const UI = {
   stick: fromBottomLeft(270, 270),
 };
 
+// Errors of the page (console, exceptions, requests) and the checks that failed.
 const problems = [];
+const failedChecks = [];
 const results = { url, viewport: `${W}x${H}`, checks: {}, figures: {} };
 const started = Date.now();
 function log(text) {
@@ -55,7 +57,7 @@ function log(text) {
 function check(name, ok, detail) {
   results.checks[name] = { ok: !!ok, detail };
   log(`${ok ? 'ok  ' : 'FAIL'} ${name}: ${detail}`);
-  if (!ok) problems.push(`${name}: ${detail}`);
+  if (!ok) failedChecks.push(`${name}: ${detail}`);
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -223,15 +225,17 @@ try {
   await shot(page, 'menu-reloaded.png');
 
   check('console clean', problems.length === 0, problems.length ? problems.join(' | ') : 'no errors');
-  exitCode = problems.length === 0 ? 0 : 1;
+  exitCode = problems.length === 0 && failedChecks.length === 0 ? 0 : 1;
 } catch (e) {
   problems.push(`test error: ${e.stack || e}`);
   log(`FAIL ${e.stack || e}`);
 } finally {
   results.problems = problems;
+  results.failedChecks = failedChecks;
   fs.writeFileSync(path.join(out, 'results.json'), JSON.stringify(results, null, 2) + '\n');
   await browser.close();
   fs.rmSync(profile, { recursive: true, force: true });
 }
-log(exitCode === 0 ? 'all checks passed' : `failed: ${problems.length} problem(s)`);
+log(exitCode === 0 ? 'all checks passed'
+                   : `failed: ${failedChecks.length} check(s), ${problems.length} error(s) of the page`);
 process.exit(exitCode);
