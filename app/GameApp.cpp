@@ -308,6 +308,11 @@ bool GameApp::Impl::Frame() {
         int cap = engine::Application::TargetFrameRate();
         double budget = cap > 0 ? 1.0 / cap : 0.0;
         if (backgroundPaused) budget = std::max(budget, BackgroundFrameSeconds);
+#if defined(__EMSCRIPTEN__)
+        // The browser calls each frame on its animation frame: sleeping here would only stall
+        // the page's one thread.
+        budget = 0.0;
+#endif
         if (budget > 0.0) {
             auto wake = lastFrame + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
             if (Clock::now() < wake) std::this_thread::sleep_until(wake);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BrowserLoop.h"
 #include "app/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
@@ -24,5 +25,9 @@ int main(int argc, char* argv[]) {
         std::printf("%s\n", app::VersionLine().c_str());
         return 0;
     }
+#if defined(__EMSCRIPTEN__)
+    return app::RunInBrowser(std::move(options));
+#else
     return app::GameApp(std::move(options)).Run();
+#endif
 }

@@ -1,5 +1,9 @@
 # Third-party libraries, all from Debian packages. Their headers are system headers so that
 # -Werror judges only our own code.
+if(EMSCRIPTEN)
+  include(cmake/Web.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 

@@ -1,8 +1,6 @@
 #include "engine/Audio/OpenAlBackend.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
+#include "engine/Audio/OpenAlExtensions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <signal.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -156,6 +159,9 @@ bool Application::IsPhone() {
     }
 #if defined(__ANDROID__)
     return true;
+#elif defined(__EMSCRIPTEN__)
+    // In the browser the page is played as on a phone wherever the device has a touch screen.
+    return EM_ASM_INT({ return (navigator.maxTouchPoints || 0) > 0 ? 1 : 0; }) != 0;
 #else
     return false;
 #endif

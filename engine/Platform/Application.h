@@ -41,7 +41,7 @@ public:
     static bool VSync();
     static void SetVSyncListener(std::function<void(bool)> listener);
 
-    // True on Android, false on desktop. The environment variable HARBOR_IS_PHONE=1 or 0
+    // True on Android and in a browser on a device with a touch screen, false on desktop. The environment variable HARBOR_IS_PHONE=1 or 0
     // overrides the platform; SetIsPhoneOverride overrides both (nullopt removes it).
     static bool IsPhone();
     static void SetIsPhoneOverride(std::optional<bool> isPhone);

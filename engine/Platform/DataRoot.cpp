@@ -32,8 +32,13 @@ std::optional<std::filesystem::path> DataRoot::ExecutableDirectory() {
 }
 
 const std::filesystem::path& DataRoot::Path() {
+#if defined(__EMSCRIPTEN__)
+    // The page's data file unpacks the shipped files here, in the browser's memory.
+    static const std::filesystem::path root = "/data";
+#else
     static const std::filesystem::path root =
         Find(std::getenv("HARBOR_DATA_ROOT"), ExecutableDirectory(), HARBOR_SOURCE_DATA_DIR);
+#endif
     return root;
 }
 

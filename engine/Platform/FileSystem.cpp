@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -19,6 +20,19 @@ namespace fs = std::filesystem;
 namespace {
 std::atomic<FileSystem::Failpoint> gFailpoint{FileSystem::Failpoint::None};
 std::atomic<unsigned> gTempCounter{0};
+
+std::mutex gListenerMutex;
+std::function<void(const fs::path&)> gChangeListener;
+
+// Tells the listener outside the lock, so it may itself write files.
+void NotifyChanged(const fs::path& path) {
+    std::function<void(const fs::path&)> listener;
+    {
+        std::lock_guard lock(gListenerMutex);
+        listener = gChangeListener;
+    }
+    if (listener) listener(path);
+}
 
 std::string ErrnoText(int code) {
     return std::generic_category().message(code);
@@ -289,6 +303,8 @@ bool FileSystem::WriteAtomic(const fs::path& requested, std::string_view data, s
         syncError = "failed to sync the folder (test)";
     }
     if (dirFd >= 0) ::close(dirFd);
+    // The new content is in place either way: listeners (the browser's storage) hear of it.
+    NotifyChanged(path);
     if (!synced) {
         const std::string message = Str("wrote '{}' but could not sync its folder: {}", where, syncError);
         if (folderSync == FolderSync::Required) return Fail(error, message);
@@ -297,8 +313,16 @@ bool FileSystem::WriteAtomic(const fs::path& requested, std::string_view data, s
     return true;
 }
 
+void FileSystem::SetChangeListener(std::function<void(const fs::path&)> listener) {
+    std::lock_guard lock(gListenerMutex);
+    gChangeListener = std::move(listener);
+}
+
 bool FileSystem::Delete(const fs::path& path, std::string* error) {
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+        NotifyChanged(path);
+        return true;
+    }
     return Fail(error, Str("cannot delete '{}': {}", path.string(), ErrnoText(errno)));
 }
 

@@ -6,9 +6,10 @@
 // Only regular files are read or replaced: a folder, FIFO, device or socket at the path is
 // refused with the reason, never opened or renamed over (a FIFO would hang a reader, and a
 // rename would replace a device node such as /dev/null for the whole system).
-// POSIX calls only (Linux and Android).
+// POSIX calls only (Linux, Android and emscripten's file system in the browser).
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,12 @@ public:
     // Removes the file. True when no file is there afterwards (a missing file is fine);
     // false for folders and on errors.
     static bool Delete(const std::filesystem::path& path, std::string* error = nullptr);
+
+    // Called with the path after each successful WriteAtomic and Delete, on the thread that
+    // made the change. A platform that keeps files in memory until it copies them to lasting
+    // storage (the browser, whose files reach IndexedDB only when copied) copies them here.
+    // An empty function removes the listener.
+    static void SetChangeListener(std::function<void(const std::filesystem::path&)> listener);
 
     // Lets tests make WriteAtomic fail at a chosen point. Stays in effect until reset to None.
     enum class Failpoint {

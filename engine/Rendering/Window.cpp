@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include "engine/Core/Log.h"
+#include "engine/Rendering/Detail/GlApi.h"
 
 namespace engine {
 namespace {
@@ -94,7 +94,13 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
 
     std::string lastError;
     for (int attempt = 0; attempt < 2; ++attempt) {
+#if defined(__EMSCRIPTEN__)
+        // The browser offers WebGL 2, which is OpenGL ES 3.0, and nothing else.
+        if (attempt > 0) break;
+        bool gles = true;
+#else
         bool gles = (attempt == 0) == o.preferGles;
+#endif
         SetContextAttributes(gles);
         SDL_Window* win = SDL_CreateWindow(o.title.c_str(), x, y, width, height, flags);
         if (!win) {
@@ -108,9 +114,15 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
             continue;
         }
         SDL_GL_MakeCurrent(win, ctx);
+#if defined(__EMSCRIPTEN__)
+        // A WebGL 2 context is OpenGL ES 3.0.
+        int version = 30;
+        bool es = true;
+#else
         // Epoxy reports the version of the context that is current.
         int version = epoxy_gl_version();
         bool es = !epoxy_is_desktop_gl();
+#endif
         if (version < 30 || (!es && version < 33)) {
             lastError = Str("the context offers GL version {}.{} only", version / 10, version % 10);
             SDL_GL_DeleteContext(ctx);
@@ -173,10 +185,15 @@ bool Window::IsFullscreen() const {
 }
 
 bool Window::SetVSync(bool enabled) {
+#if defined(__EMSCRIPTEN__)
+    // The browser paces frames with its animation frame: there is no swap interval to set.
+    return enabled;
+#else
     MakeCurrent();
     if (!enabled) return SDL_GL_SetSwapInterval(0) == 0;
     // Adaptive sync first (tears only when a frame is late), then plain vsync.
     return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+#endif
 }
 
 void Window::SetTitle(const std::string& title) {

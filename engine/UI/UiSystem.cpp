@@ -1,8 +1,8 @@
 #include "engine/UI/UiSystem.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/Core/FrameZones.h"
@@ -145,7 +145,12 @@ struct LayoutSignature {
     void Add(std::uint64_t v) {
         value ^= v + 0x9e3779b97f4a7c15ull + (value << 6) + (value >> 2);
     }
-    void Add(float v) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
+    // The float's bits (memcpy rather than std::bit_cast, which emscripten's libc++ lacks).
+    void Add(float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Add(static_cast<std::uint64_t>(bits));
+    }
     void Add(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
 
     void AddGroup(const HorizontalOrVerticalLayoutGroup& group) {

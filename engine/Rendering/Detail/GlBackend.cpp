@@ -1,6 +1,6 @@
 #include "engine/Rendering/Detail/GlBackend.h"
 
-#include <epoxy/gl.h>
+#include "engine/Rendering/Detail/GlApi.h"
 
 #include <algorithm>
 #include <cstring>

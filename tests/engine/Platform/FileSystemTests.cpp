@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "TempFolder.h"
 
@@ -20,7 +21,10 @@ using testing::TempFolder;
 
 class FileSystemTest : public ::testing::Test {
 protected:
-    void TearDown() override { FileSystem::SetFailpointForTests(FileSystem::Failpoint::None); }
+    void TearDown() override {
+        FileSystem::SetFailpointForTests(FileSystem::Failpoint::None);
+        FileSystem::SetChangeListener({});
+    }
     TempFolder dir;
 };
 
@@ -252,6 +256,39 @@ TEST_F(FileSystemTest, ExistsAndDelete) {
     EXPECT_FALSE(FileSystem::Delete(dir / "sub", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "sub"));
+}
+
+// The browser copies its files to lasting storage when told: it must hear of every change that
+// took effect (a write through a link names the file really written) and of none that failed.
+TEST_F(FileSystemTest, ChangeListenerHearsEveryChangeThatTookEffectAndNoFailedOne) {
+    std::vector<std::filesystem::path> heard;
+    FileSystem::SetChangeListener([&](const std::filesystem::path& p) { heard.push_back(p); });
+
+    ASSERT_TRUE(FileSystem::WriteAtomic(dir / "settings.json", "{}"));
+    dir.Put("real.json", "old");
+    std::filesystem::create_symlink(dir / "real.json", dir / "link.json");
+    ASSERT_TRUE(FileSystem::WriteAtomic(dir / "link.json", "new", nullptr, FileSystem::Links::WriteThrough));
+    ASSERT_TRUE(FileSystem::Delete(dir / "settings.json"));
+    EXPECT_EQ(heard, (std::vector<std::filesystem::path>{dir / "settings.json", dir / "real.json", dir / "settings.json"}));
+
+    heard.clear();
+    FileSystem::SetFailpointForTests(FileSystem::Failpoint::BeforeRename);
+    EXPECT_FALSE(FileSystem::WriteAtomic(dir / "save.json", "x"));
+    FileSystem::SetFailpointForTests(FileSystem::Failpoint::None);
+    EXPECT_FALSE(FileSystem::WriteAtomic(dir / "no-folder" / "save.json", "x"));
+    std::filesystem::create_directory(dir / "sub");
+    EXPECT_FALSE(FileSystem::Delete(dir / "sub"));
+    EXPECT_TRUE(heard.empty());
+
+    // A listener that writes a file itself is not deadlocked by the write that called it.
+    int calls = 0;
+    FileSystem::SetChangeListener([&](const std::filesystem::path&) {
+        if (++calls == 1) {
+            EXPECT_TRUE(FileSystem::WriteAtomic(dir / "marker", "seen"));
+        }
+    });
+    EXPECT_TRUE(FileSystem::WriteAtomic(dir / "a.json", "x"));
+    EXPECT_EQ(calls, 2);
 }
 
 }  // namespace
