@@ -60,7 +60,7 @@ foreach(D ${HARBOR_TEST_DIRS})
     target_link_libraries(${NAME} PRIVATE content game engine)
   endif()
   harbor_test_flags(${NAME})
-  harbor_unity(${NAME})
+  harbor_unity(${NAME} ${HARBOR_UNITY_TEST_BATCH})
   # The header is used only with the flags it was built with: the modules below SDL lack the
   # define SDL's flags bring (_REENTRANT), so their tests parse their headers themselves.
   if(HARBOR_PCH AND NOT NAME MATCHES "^test_engine_(Core|Physics)$")
