@@ -14,8 +14,14 @@ list(REMOVE_DUPLICATES HARBOR_TEST_DIRS)
 # Mesa's shader cache is off: its writer thread, busy at exit while other test processes write
 # the same cache, crashed LeakSanitizer's tracer at the end of GL tests that had passed (and a
 # test should not depend on what earlier runs left in the user's cache). Leak checking is as it was.
+# The tests' data folder is one under the build tree, never the player's own: what the game keeps
+# there (settings, logs, the city's navmesh cache) stays apart from real play and from other
+# checkouts, and the navmesh one test builds is loaded by the rest (the cache checks the city's
+# digest and the builder's settings, so a changed city is rebuilt, never reused).
+set(HARBOR_TEST_DATA_DIR ${CMAKE_BINARY_DIR}/test-data)
 set(HARBOR_TEST_ENVIRONMENT
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
+    HARBOR_DATA_DIR=${HARBOR_TEST_DATA_DIR}
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp)
 
@@ -60,7 +66,7 @@ foreach(D ${HARBOR_TEST_DIRS})
     target_link_libraries(${NAME} PRIVATE content game engine)
   endif()
   harbor_test_flags(${NAME})
-  harbor_unity(${NAME})
+  harbor_unity(${NAME} ${HARBOR_UNITY_TEST_BATCH})
   # The header is used only with the flags it was built with: the modules below SDL lack the
   # define SDL's flags bring (_REENTRANT), so their tests parse their headers themselves.
   if(HARBOR_PCH AND NOT NAME MATCHES "^test_engine_(Core|Physics)$")

@@ -10,54 +10,23 @@
 # HARBOR_UNITY=OFF builds every file on its own; scripts/clang-check always checks file by file.
 option(HARBOR_UNITY "Compile each folder's sources in batches (unity build)" OFF)
 set(HARBOR_UNITY_BATCH 8 CACHE STRING "Most .cpp files of one folder compiled as one unit")
+# A test folder holds few files (a dozen at most) that share the test headers, the fixtures and
+# gtest's templates: the whole folder goes into one batch.
+set(HARBOR_UNITY_TEST_BATCH 64 CACHE STRING "Most .cpp files of one test folder compiled as one unit")
 
-# Files compiled on their own, relative to the source root.
-set(HARBOR_UNITY_SKIP
-    app/Services.cpp
-    content/TestScenes/NpcTestScene.cpp
-    content/UI/TouchControls.cpp
-    content/Vehicles/TrafficCarHorn.cpp
-    content/World/CityMeshes.cpp
-    engine/Core/FrameZones.cpp
-    engine/Core/SceneManager.cpp
-    engine/Core/StateDump.cpp
-    engine/Navigation/NavigationWorld.cpp
-    engine/Physics/Detail/Queries.cpp
-    engine/Physics/Detail/WorldImpl.cpp
-    engine/Platform/DataDirectory.cpp
-    engine/Platform/LogFile.cpp
-    engine/Platform/Resources.cpp
-    engine/UI/Font.cpp
-    game/Audio/MusicVolumeSource.cpp
-    game/CameraSystem/CameraRecoilModifier.cpp
-    game/CameraSystem/FpsCameraMode.cpp
-    game/CameraSystem/VehicleThirdPersonCameraMode.cpp
-    game/NPC/Pedestrians/PedestrianSystem.cpp
-    game/Player/PlayerRecovery.cpp
-    game/Vehicles/VehicleImpactReporter.cpp
-    game/Vehicles/VehicleImpactVfx.cpp
-    game/Vehicles/VehicleSkidEffects.cpp
-    game/Weapons/RangedWeapon.cpp
-    tests/content/World/CityEconomyTests.cpp
-    tests/content/World/CityMapTests.cpp
-    tests/engine/Input/SdlInputBackendTests.cpp
-    tests/engine/Navigation/NavMeshAgentTests.cpp
-    tests/engine/Navigation/NavMeshBuildTests.cpp
-    tests/engine/Navigation/NavMeshQueryTests.cpp
-    tests/engine/Physics/CharacterControllerTests.cpp
-    tests/engine/Physics/QueryTests.cpp
-    tests/game/Audio/VoiceSystemTests.cpp
-    tests/game/Core/Physics/RagdollControllerTests.cpp
-    tests/game/Economy/MoneyDropTests.cpp
-    tests/game/Economy/ShopTests.cpp
-    tests/game/Economy/WorldMoneySpawnerTests.cpp
-)
+# Files compiled on their own, relative to the source root (none at present: a clash is cheaper
+# to rename away than a file compiled alone).
+set(HARBOR_UNITY_SKIP "")
 
+# harbor_unity(TARGET [BATCH]): BATCH overrides HARBOR_UNITY_BATCH for this target.
 function(harbor_unity TARGET)
   if(NOT HARBOR_UNITY)
     return()
   endif()
   set(BATCH ${HARBOR_UNITY_BATCH})
+  if(ARGC GREATER 1)
+    set(BATCH ${ARGV1})
+  endif()
   if(BATCH LESS 2)
     return()
   endif()
@@ -82,4 +51,11 @@ function(harbor_unity TARGET)
     set_property(SOURCE ${F} PROPERTY UNITY_GROUP "${KEY}_${CHUNK}")
   endforeach()
   set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # GCC warns about a class with a member or base from an anonymous namespace when the class is
+  # declared in an included file, as it would be in a header; in a batch every .cpp is an included
+  # file, so it fires on test fixtures and pimpl members that are sound in their own file. Only
+  # the batches go without it: the release build compiles each file alone with it on.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${TARGET} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()

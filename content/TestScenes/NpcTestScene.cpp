@@ -30,7 +30,7 @@ namespace {
 using engine::Color;
 using engine::Vec3;
 
-engine::Object* Solid(engine::Scene& scene, const char* name, Vec3 center, Vec3 size, int layer,
+engine::Object* NpcSceneSolid(engine::Scene& scene, const char* name, Vec3 center, Vec3 size, int layer,
                       Color color) {
     engine::Object* o = scene.CreateObject(name);
     o->SetLayer(layer);
@@ -58,12 +58,12 @@ NpcTestSceneObjects BuildNpcTestScene(engine::Scene& scene) {
 
     const Vec3 groundSize{80.0f, 1.0f, 80.0f};
     engine::Object* ground =
-        Solid(scene, "Ground", {0, -0.5f, 10}, groundSize, L::Ground, Color{0.38f, 0.45f, 0.33f, 1});
+        NpcSceneSolid(scene, "Ground", {0, -0.5f, 10}, groundSize, L::Ground, Color{0.38f, 0.45f, 0.33f, 1});
     ground->AddComponent<engine::NavMeshSource>()->SetBox(Vec3(0.0f), Vec3(1.0f),
                                                           engine::NavMesh::WalkableArea);
     const Color crate{0.62f, 0.45f, 0.25f, 1.0f};
     for (const Vec3& at : {Vec3(-5, 0.6f, 7), Vec3(4, 0.6f, 9), Vec3(-2, 0.6f, 18), Vec3(7, 0.6f, 20)}) {
-        engine::Object* c = Solid(scene, "Crate", at, {1.6f, 1.2f, 1.2f}, L::World, crate);
+        engine::Object* c = NpcSceneSolid(scene, "Crate", at, {1.6f, 1.2f, 1.2f}, L::World, crate);
         c->AddComponent<engine::NavMeshSource>()->SetBox(Vec3(0.0f), Vec3(1.0f),
                                                          engine::NavMesh::NotWalkableArea);
     }

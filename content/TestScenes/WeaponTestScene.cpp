@@ -35,7 +35,7 @@ namespace {
 using engine::Color;
 using engine::Vec3;
 
-engine::Object* Solid(engine::Scene& scene, const char* name, Vec3 center, Vec3 size, int layer, Color color) {
+engine::Object* WeaponSceneSolid(engine::Scene& scene, const char* name, Vec3 center, Vec3 size, int layer, Color color) {
     engine::Object* o = scene.CreateObject(name);
     o->SetLayer(layer);
     o->GetTransform().SetPosition(center);
@@ -112,12 +112,12 @@ engine::Object* BuildWeaponTestScene(engine::Scene& scene) {
     const Color brick{0.60f, 0.33f, 0.26f, 1.0f};
     // Shots and blows show what each thing is made of.
     AddImpactSystem(scene);
-    MarkSurface(*Solid(scene, "Ground", {0, -0.5f, 10}, {60, 1, 60}, L::Ground, Color{0.36f, 0.42f, 0.33f, 1.0f}),
+    MarkSurface(*WeaponSceneSolid(scene, "Ground", {0, -0.5f, 10}, {60, 1, 60}, L::Ground, Color{0.36f, 0.42f, 0.33f, 1.0f}),
                 ImpactMaterial::Asphalt);
-    for (engine::Object* wall : {Solid(scene, "BackWall", {0, 2.5f, 25}, {30, 5, 0.6f}, L::World, brick),
-                                 Solid(scene, "SideWallL", {-12, 1.5f, 12}, {0.5f, 3, 26}, L::World, brick),
-                                 Solid(scene, "SideWallR", {12, 1.5f, 12}, {0.5f, 3, 26}, L::World, brick),
-                                 Solid(scene, "Cover", {-4, 0.6f, 8}, {3, 1.2f, 0.4f}, L::World, concrete)}) {
+    for (engine::Object* wall : {WeaponSceneSolid(scene, "BackWall", {0, 2.5f, 25}, {30, 5, 0.6f}, L::World, brick),
+                                 WeaponSceneSolid(scene, "SideWallL", {-12, 1.5f, 12}, {0.5f, 3, 26}, L::World, brick),
+                                 WeaponSceneSolid(scene, "SideWallR", {12, 1.5f, 12}, {0.5f, 3, 26}, L::World, brick),
+                                 WeaponSceneSolid(scene, "Cover", {-4, 0.6f, 8}, {3, 1.2f, 0.4f}, L::World, concrete)}) {
         MarkSurface(*wall, ImpactMaterial::Concrete);
     }
 
@@ -125,14 +125,14 @@ engine::Object* BuildWeaponTestScene(engine::Scene& scene) {
     for (int i = 0; i < 6; ++i) {
         const float x = -5.0f + 2.0f * static_cast<float>(i);
         engine::Object* crate =
-            Solid(scene, "Crate", {x, 0.4f, 14}, {0.8f, 0.8f, 0.8f}, L::Default, Color{0.62f, 0.45f, 0.25f, 1.0f});
+            WeaponSceneSolid(scene, "Crate", {x, 0.4f, 14}, {0.8f, 0.8f, 0.8f}, L::Default, Color{0.62f, 0.45f, 0.25f, 1.0f});
         crate->GetTransform().SetRotation(engine::Euler(0, 15.0f * static_cast<float>(i), 0));
         crate->AddComponent<engine::Rigidbody>()->SetMass(4.0f);
         MarkSurface(*crate, ImpactMaterial::Wood);
     }
     // Targets with health.
     for (int i = 0; i < 3; ++i) {
-        engine::Object* t = Solid(scene, "Target", {-4.0f + 4.0f * static_cast<float>(i), 1.2f, 20}, {0.8f, 2.0f, 0.3f},
+        engine::Object* t = WeaponSceneSolid(scene, "Target", {-4.0f + 4.0f * static_cast<float>(i), 1.2f, 20}, {0.8f, 2.0f, 0.3f},
                                   L::Default, Color{0.9f, 0.9f, 0.2f, 1.0f});
         t->AddComponent<game::Health>();
         t->AddComponent<game::DamageReceiver>();

@@ -51,11 +51,11 @@ std::shared_ptr<engine::Sprite> DiscSprite() {
     return sprite;
 }
 
-const Color ButtonFill{0.08f, 0.08f, 0.1f, 0.55f};
+const Color TouchButtonFill{0.08f, 0.08f, 0.1f, 0.55f};
 const Color ButtonLabel{1.0f, 1.0f, 1.0f, 0.92f};
 
 game::MobileButton& AddTouchButton(Transform& parent, const char* name, Vec2 anchor, Vec2 position, float size,
-                                   const char* label, Action action, bool isHold, const Color& fill = ButtonFill) {
+                                   const char* label, Action action, bool isHold, const Color& fill = TouchButtonFill) {
     RectTransform& rt = Place(name, parent, anchor, {0.5f, 0.5f}, position, {size, size});
     AddImage(rt, fill, DiscSprite(), true);
     AddText(Stretch("Label", rt.GetTransform()), label, size * 0.24f, engine::TextAnchor::MiddleCenter,

@@ -9,7 +9,7 @@ namespace content {
 namespace {
 
 // Two detuned square tones a major third apart, softened, looped while the horn is held.
-engine::AudioClipPtr HornClip() {
+engine::AudioClipPtr TrafficHornClip() {
     static const engine::AudioClipPtr clip = [] {
         using engine::Synth;
         engine::Wave low = Synth::Tone(Synth::Shape::Square, 392.0f, 0.5f, 0.5f);
@@ -27,7 +27,7 @@ engine::AudioClipPtr HornClip() {
 
 void TrafficCarHorn::Awake() {
     auto* src = GetObject().AddComponent<engine::AudioSource>();
-    src->SetClip(HornClip());
+    src->SetClip(TrafficHornClip());
     src->SetLoop(true);
     src->SetVolume(0.8f);
     src->SetSpatialBlend(1.0f);

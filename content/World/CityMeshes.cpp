@@ -74,7 +74,7 @@ private:
     std::vector<std::uint32_t> i_;
 };
 
-Color SurfaceColor(SurfaceKind kind) {
+Color SurfaceMeshColor(SurfaceKind kind) {
     switch (kind) {
         case SurfaceKind::Road: return {0.20f, 0.20f, 0.22f, 1};
         case SurfaceKind::Intersection: return {0.22f, 0.22f, 0.24f, 1};
@@ -267,7 +267,7 @@ std::shared_ptr<Mesh> MakeGroundMesh(const CityLayout& city) {
     mb.Flat({-g, -b, -b, b}, 0, Grass);
     mb.Flat({b, -b, g, b}, 0, Grass);
     for (const Surface& s : city.surfaces) {
-        Color c = SurfaceColor(s.kind);
+        Color c = SurfaceMeshColor(s.kind);
         // A little variation between neighbouring slabs of the same kind.
         float k = 1.0f + (Hash01(static_cast<std::uint64_t>(s.rect.minX * 10 + 5000), static_cast<std::uint64_t>(s.rect.minZ * 10 + 5000)) - 0.5f) * 0.05f;
         mb.Flat(s.rect, s.top, {c.r * k, c.g * k, c.b * k, 1});

@@ -10,10 +10,10 @@ namespace engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr size_t RecentFrames = 600;
+constexpr size_t RecentZoneFrames = 600;
 constexpr int MaxDepth = 32;
 
-struct State {
+struct ZoneState {
     std::array<double, FramePhaseCount> frameMs{};  // this frame so far
     std::array<std::vector<float>, FramePhaseCount> recent;
     std::array<double, FramePhaseCount> worst{};
@@ -25,8 +25,8 @@ struct State {
     long long frames = 0;
 };
 
-State& S() {
-    static State s;
+ZoneState& Zones() {
+    static ZoneState s;
     return s;
 }
 
@@ -48,21 +48,21 @@ double Percentile(const std::vector<float>& values, double p) {
 }  // namespace
 
 void FrameZones::BeginFrame() {
-    State& s = S();
+    ZoneState& s = Zones();
     s.frameMs.fill(0.0);
     s.depth = 0;
     s.overflow = 0;
 }
 
 void FrameZones::EndFrame() {
-    State& s = S();
+    ZoneState& s = Zones();
     // A zone left open (an exception would be a bug) is closed here.
     while (s.depth > 0) Leave();
-    const size_t slot = static_cast<size_t>(s.frames) % RecentFrames;
+    const size_t slot = static_cast<size_t>(s.frames) % RecentZoneFrames;
     for (int i = 0; i < FramePhaseCount; ++i) {
         const double ms = s.frameMs[static_cast<size_t>(i)];
         auto& ring = s.recent[static_cast<size_t>(i)];
-        if (ring.size() < RecentFrames) {
+        if (ring.size() < RecentZoneFrames) {
             ring.push_back(static_cast<float>(ms));
         } else {
             ring[slot] = static_cast<float>(ms);
@@ -74,7 +74,7 @@ void FrameZones::EndFrame() {
 }
 
 void FrameZones::Enter(FramePhase phase) {
-    State& s = S();
+    ZoneState& s = Zones();
     if (phase >= FramePhase::Count) phase = FramePhase::Brains;
     if (s.depth >= MaxDepth) {
         ++s.overflow;
@@ -89,7 +89,7 @@ void FrameZones::Enter(FramePhase phase) {
 }
 
 void FrameZones::Leave() {
-    State& s = S();
+    ZoneState& s = Zones();
     if (s.overflow > 0) {
         --s.overflow;
         return;
@@ -102,7 +102,7 @@ void FrameZones::Leave() {
 FrameZones::Figures FrameZones::Of(FramePhase phase) {
     Figures f;
     if (phase >= FramePhase::Count) return f;
-    const State& s = S();
+    const ZoneState& s = Zones();
     const size_t i = static_cast<size_t>(phase);
     f.medianMs = Percentile(s.recent[i], 0.5);
     f.p95Ms = Percentile(s.recent[i], 0.95);
@@ -126,7 +126,7 @@ const char* FrameZones::Name(FramePhase phase) {
     return "?";
 }
 
-long long FrameZones::Frames() { return S().frames; }
+long long FrameZones::Frames() { return Zones().frames; }
 
 void FrameZones::Fill(DumpValue& out) {
     for (int i = 0; i < FramePhaseCount; ++i) {
@@ -140,6 +140,6 @@ void FrameZones::Fill(DumpValue& out) {
     }
 }
 
-void FrameZones::Reset() { S() = State(); }
+void FrameZones::Reset() { Zones() = ZoneState(); }
 
 }  // namespace engine

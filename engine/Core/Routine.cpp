@@ -77,7 +77,7 @@ struct SchedulerState {
     RoutineId nextId = 1;
 };
 
-SchedulerState& S() {
+SchedulerState& Scheduler() {
     static SchedulerState s;
     return s;
 }
@@ -139,13 +139,13 @@ void Free(Record& r) {
 RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
     if (!routine.Valid()) return 0;
     auto rec = std::make_unique<Record>();
-    rec->id = S().nextId++;
+    rec->id = Scheduler().nextId++;
     rec->owner = owner;
     rec->ownerRef = Ref<Component>(owner);
     rec->root = routine.Release();
     Record* r = rec.get();
     RoutineId id = r->id;
-    S().records.push_back(std::move(rec));
+    Scheduler().records.push_back(std::move(rec));
     if (Advance(*r, true)) {
         r->stopped = true;
     }
@@ -153,7 +153,7 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
-    for (auto& r : S().records) {
+    for (auto& r : Scheduler().records) {
         if (r->id == id) {
             r->stopped = true;
             if (!r->running) Free(*r);
@@ -162,7 +162,7 @@ void RoutineScheduler::Stop(RoutineId id) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-    for (auto& r : S().records) {
+    for (auto& r : Scheduler().records) {
         if (r->owner == owner && !r->stopped) {
             r->stopped = true;
             if (!r->running) Free(*r);
@@ -171,7 +171,7 @@ void RoutineScheduler::StopAll(const Component* owner) {
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) {
-    for (auto& r : S().records) {
+    for (auto& r : Scheduler().records) {
         if (r->id == id) return !r->stopped;
     }
     return false;
@@ -179,18 +179,18 @@ bool RoutineScheduler::IsRunning(RoutineId id) {
 
 int RoutineScheduler::Count() {
     int n = 0;
-    for (auto& r : S().records) n += !r->stopped;
+    for (auto& r : Scheduler().records) n += !r->stopped;
     return n;
 }
 
 int RoutineScheduler::CountFor(const Component* owner) {
     int n = 0;
-    for (auto& r : S().records) n += !r->stopped && r->owner == owner;
+    for (auto& r : Scheduler().records) n += !r->stopped && r->owner == owner;
     return n;
 }
 
 void RoutineScheduler::Tick() {
-    auto& records = S().records;
+    auto& records = Scheduler().records;
     const size_t count = records.size();
     for (size_t i = 0; i < count; ++i) {
         Record* r = records[i].get();
@@ -208,11 +208,11 @@ void RoutineScheduler::Tick() {
 }
 
 void RoutineScheduler::Clear() {
-    for (auto& r : S().records) {
+    for (auto& r : Scheduler().records) {
         r->stopped = true;
         if (!r->running) Free(*r);
     }
-    std::erase_if(S().records, [](const std::unique_ptr<Record>& r) { return !r->running; });
+    std::erase_if(Scheduler().records, [](const std::unique_ptr<Record>& r) { return !r->running; });
 }
 
 }  // namespace engine

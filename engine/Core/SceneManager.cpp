@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-struct Entry {
+struct SceneEntry {
     SceneManager::StagedBuilder staged;
     SceneManager::Builder simple;
 };
@@ -23,8 +23,8 @@ struct Pending {
     bool built = false;
 };
 
-struct State {
-    std::map<std::string, Entry, std::less<>> registry;
+struct SceneManagerState {
+    std::map<std::string, SceneEntry, std::less<>> registry;
     std::unique_ptr<Scene> active;
     std::unique_ptr<Scene> persistent;
     std::unique_ptr<Pending> pending;
@@ -32,8 +32,8 @@ struct State {
     Event<Scene&> loaded;
 };
 
-State& S() {
-    static State s;
+SceneManagerState& Manager() {
+    static SceneManagerState s;
     return s;
 }
 
@@ -42,13 +42,13 @@ SceneBuildTask RunSimple(SceneManager::Builder builder, Scene& scene) {
     co_return;
 }
 
-SceneBuildTask MakeTask(const Entry& e, Scene& scene) {
+SceneBuildTask MakeTask(const SceneEntry& e, Scene& scene) {
     if (e.staged) return e.staged(scene);
     return RunSimple(e.simple, scene);
 }
 
 void Activate(std::unique_ptr<Scene> scene) {
-    auto& s = S();
+    auto& s = Manager();
     if (s.active) {
         std::unique_ptr<Scene> old = std::move(s.active);
         old->DestroyAll();
@@ -76,23 +76,23 @@ bool SceneBuildTask::Step() {
 }
 
 void SceneManager::Register(std::string name, Builder builder) {
-    S().registry[std::move(name)] = Entry{nullptr, std::move(builder)};
+    Manager().registry[std::move(name)] = SceneEntry{nullptr, std::move(builder)};
 }
 
 void SceneManager::RegisterStaged(std::string name, StagedBuilder builder) {
-    S().registry[std::move(name)] = Entry{std::move(builder), nullptr};
+    Manager().registry[std::move(name)] = SceneEntry{std::move(builder), nullptr};
 }
 
-bool SceneManager::Exists(std::string_view name) { return S().registry.count(name) > 0; }
+bool SceneManager::Exists(std::string_view name) { return Manager().registry.count(name) > 0; }
 
 std::vector<std::string> SceneManager::Names() {
     std::vector<std::string> out;
-    for (auto& [n, e] : S().registry) out.push_back(n);
+    for (auto& [n, e] : Manager().registry) out.push_back(n);
     return out;
 }
 
 static std::shared_ptr<SceneLoadOperation> Queue(std::string_view name, bool async) {
-    auto& s = S();
+    auto& s = Manager();
     if (!SceneManager::Exists(name)) {
         Log::Warning("SceneManager", Str("Scene '{}' is not registered.", name));
         return nullptr;
@@ -117,7 +117,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_vie
 }
 
 bool SceneManager::LoadSceneNow(std::string_view name) {
-    auto& s = S();
+    auto& s = Manager();
     auto it = s.registry.find(name);
     if (it == s.registry.end()) {
         Log::Warning("SceneManager", Str("Scene '{}' is not registered.", name));
@@ -135,7 +135,7 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
 }
 
 void SceneManager::ProcessLoads() {
-    auto& s = S();
+    auto& s = Manager();
     if (!s.pending) return;
     Pending& p = *s.pending;
     if (!p.scene) {
@@ -173,25 +173,25 @@ void SceneManager::ProcessLoads() {
 }
 
 Scene& SceneManager::Active() {
-    auto& s = S();
+    auto& s = Manager();
     if (!s.active) s.active = std::make_unique<Scene>("Untitled");
     return *s.active;
 }
 
 Scene& SceneManager::Persistent() {
-    auto& s = S();
+    auto& s = Manager();
     if (!s.persistent) s.persistent = std::make_unique<Scene>("DontDestroyOnLoad");
     return *s.persistent;
 }
 
-Scene& SceneManager::Current() { return S().building ? *S().building : Active(); }
+Scene& SceneManager::Current() { return Manager().building ? *Manager().building : Active(); }
 
-bool SceneManager::IsLoading() { return S().pending != nullptr; }
+bool SceneManager::IsLoading() { return Manager().pending != nullptr; }
 
-Event<Scene&>& SceneManager::SceneLoaded() { return S().loaded; }
+Event<Scene&>& SceneManager::SceneLoaded() { return Manager().loaded; }
 
 void SceneManager::Reset() {
-    auto& s = S();
+    auto& s = Manager();
     s.pending.reset();
     if (s.active) s.active->DestroyAll();
     s.active.reset();
@@ -200,6 +200,6 @@ void SceneManager::Reset() {
     s.building = nullptr;
 }
 
-void SceneManager::ClearRegistry() { S().registry.clear(); }
+void SceneManager::ClearRegistry() { Manager().registry.clear(); }
 
 }  // namespace engine

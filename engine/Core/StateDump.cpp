@@ -144,13 +144,13 @@ std::string DumpValue::ToJson(int indent) const {
 }
 
 namespace {
-struct Entry {
+struct DumpProvider {
     int id;
     std::string name;
     StateDump::Provider provider;
 };
-std::vector<Entry>& Providers() {
-    static std::vector<Entry> p;
+std::vector<DumpProvider>& Providers() {
+    static std::vector<DumpProvider> p;
     return p;
 }
 int nextProvider = 1;
@@ -163,7 +163,7 @@ int StateDump::AddProvider(std::string name, Provider provider) {
 }
 
 void StateDump::RemoveProvider(int id) {
-    std::erase_if(Providers(), [id](const Entry& e) { return e.id == id; });
+    std::erase_if(Providers(), [id](const DumpProvider& e) { return e.id == id; });
 }
 
 DumpValue StateDump::Collect() {

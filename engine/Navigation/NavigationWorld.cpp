@@ -57,7 +57,7 @@ struct Request {
     std::uint32_t serial;
 };
 
-Vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
+Vec3 DetourVec(const float* p) { return {p[0], p[1], p[2]}; }
 
 const float* PlacementExtents() {
     static const float ext[3] = {nav_detail::PlacementHorizontal, nav_detail::PlacementVertical,
@@ -219,7 +219,7 @@ struct NavigationWorld::Impl {
 
     void WriteTransform(NavMeshAgent& a, const float* pos) {
         Transform& t = a.GetTransform();
-        if (a.updatePosition_) t.SetPosition(ToVec(pos));
+        if (a.updatePosition_) t.SetPosition(DetourVec(pos));
         a.writtenVersion_ = t.Version();
     }
 
@@ -324,7 +324,7 @@ struct NavigationWorld::Impl {
         bool turn = false;
         Quat rot;
         if (a.updateRotation_ && dt > 0.0f) {
-            Vec3 v = Horizontal(ToVec(ag->vel));
+            Vec3 v = Horizontal(DetourVec(ag->vel));
             float len = glm::length(v);
             if (len > TurnMinSpeed) {
                 rot = RotateTowards(t.Rotation(), LookRotation(v / len), a.angularSpeed_ * dt);
@@ -332,9 +332,9 @@ struct NavigationWorld::Impl {
             }
         }
         if (a.updatePosition_ && turn) {
-            t.SetPositionAndRotation(ToVec(ag->npos), rot);
+            t.SetPositionAndRotation(DetourVec(ag->npos), rot);
         } else if (a.updatePosition_) {
-            t.SetPosition(ToVec(ag->npos));
+            t.SetPosition(DetourVec(ag->npos));
         } else if (turn) {
             t.SetRotation(rot);
         }
@@ -347,7 +347,7 @@ struct NavigationWorld::Impl {
     // into each other the one registered later steps aside for a moment instead, so they never
     // both give way at once; afterwards it plans its path again from where it is.
     void WatchForStall(NavMeshAgent& a, dtCrowdAgent& ag, float dt) {
-        const Vec3 pos = ToVec(ag.npos);
+        const Vec3 pos = DetourVec(ag.npos);
         const float step = std::max(dt, 0.0f);
         if (a.yieldLeft_ > 0.0f) {
             a.yieldLeft_ -= step;
@@ -384,7 +384,7 @@ struct NavigationWorld::Impl {
             const auto* other = static_cast<const NavMeshAgent*>(near->params.userData);
             if (other && other->registryIndex_ < a.registryIndex_) {
                 // Away from the other and a little to the right, at half speed.
-                Vec3 away = SafeNormalize(Horizontal(pos - ToVec(near->npos)), Vec3(1, 0, 0));
+                Vec3 away = SafeNormalize(Horizontal(pos - DetourVec(near->npos)), Vec3(1, 0, 0));
                 away = glm::normalize(away + Vec3(away.z, 0.0f, -away.x));
                 const Vec3 v = away * (a.speed_ * 0.5f);
                 const float vel[3] = {v.x, v.y, v.z};
@@ -414,7 +414,7 @@ struct NavigationWorld::Impl {
         const Vec3 p = a.GetTransform().Position();
         if (a.crowdIndex_ >= 0) {
             const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
-            if (glm::length(p - ToVec(ag->npos)) <= 1e-3f) return;
+            if (glm::length(p - DetourVec(ag->npos)) <= 1e-3f) return;
         }
         float pt[3];
         const bool keep = a.hasDestination_;
@@ -670,7 +670,7 @@ bool NavigationWorld::RequestDestination(NavMeshAgent& agent, const Vec3& target
     if (dtStatusFailed(m.mesh->Internal().query->findNearestPoly(p, DestinationExtents(), &f, &ref, pt)) || !ref) {
         return false;
     }
-    agent.destination_ = ToVec(pt);
+    agent.destination_ = DetourVec(pt);
     agent.hasDestination_ = true;
     agent.extendPath_ = false;
     m.Queue(agent, true);
@@ -735,7 +735,7 @@ float NavigationWorld::AgentRemainingDistance(const NavMeshAgent& agent) const {
     const CornerRun run = FindCornerRun(*ag, MaxRemainingCorners, m.mesh->Internal().query.get(), f);
     float rem = run.length;
     if (!run.reachesEnd) rem += dtVdist(run.last, ag->corridor.getTarget());
-    if (agent.extendPath_) rem += glm::length(agent.destination_ - ToVec(ag->corridor.getTarget()));
+    if (agent.extendPath_) rem += glm::length(agent.destination_ - DetourVec(ag->corridor.getTarget()));
     agent.remaining_ = rem;
     agent.remainingFrame_ = Time::FrameCount();
     return rem;
@@ -760,13 +760,13 @@ Vec3 NavigationWorld::AgentVelocity(const NavMeshAgent& agent, bool desired) con
     const Impl& m = *impl_;
     if (agent.crowdIndex_ < 0 || !m.crowd) return Vec3(0.0f);
     const dtCrowdAgent* ag = m.crowd->getAgent(agent.crowdIndex_);
-    return ToVec(desired ? ag->dvel : ag->vel);
+    return DetourVec(desired ? ag->dvel : ag->vel);
 }
 
 Vec3 NavigationWorld::AgentPosition(const NavMeshAgent& agent) const {
     const Impl& m = *impl_;
     if (agent.crowdIndex_ < 0 || !m.crowd) return agent.GetTransform().Position();
-    return ToVec(m.crowd->getAgent(agent.crowdIndex_)->npos);
+    return DetourVec(m.crowd->getAgent(agent.crowdIndex_)->npos);
 }
 
 }  // namespace engine

@@ -22,7 +22,7 @@ struct DataDirectoryState {
     std::optional<fs::path> overridePath;
     fs::path lastWarned;  // warn once per folder that cannot be created, not on every call
 };
-DataDirectoryState& State() {
+DataDirectoryState& DirectoryState() {
     static DataDirectoryState state;
     return state;
 }
@@ -54,7 +54,7 @@ fs::path PlatformDefault() {
 }  // namespace
 
 fs::path DataDirectory::Path() {
-    auto& s = State();
+    auto& s = DirectoryState();
     fs::path path;
     {
         std::lock_guard lock(s.mutex);
@@ -82,7 +82,7 @@ fs::path DataDirectory::Path() {
 }
 
 void DataDirectory::SetOverride(const fs::path& path) {
-    auto& s = State();
+    auto& s = DirectoryState();
     std::lock_guard lock(s.mutex);
     if (path.empty()) {
         s.overridePath.reset();
@@ -92,7 +92,7 @@ void DataDirectory::SetOverride(const fs::path& path) {
 }
 
 std::optional<fs::path> DataDirectory::Override() {
-    auto& s = State();
+    auto& s = DirectoryState();
     std::lock_guard lock(s.mutex);
     return s.overridePath;
 }

@@ -22,7 +22,7 @@ struct LogFileState {
     int sink = 0;
     fs::path path;
 };
-LogFileState& State() {
+LogFileState& LogState() {
     static LogFileState state;
     return state;
 }
@@ -96,7 +96,7 @@ bool LogFile::Open(const fs::path& folder, std::string* error) {
         if (error) *error = Str("'{}' is not a regular file", path.string());
         return false;
     }
-    auto& s = State();
+    auto& s = LogState();
     {
         std::lock_guard lock(s.mutex);
         s.fd = fd;
@@ -104,7 +104,7 @@ bool LogFile::Open(const fs::path& folder, std::string* error) {
     }
     s.sink = Log::AddSink([](const LogRecord& r) {
         std::string line = Stamp() + LevelWord(r.level) + r.message + "\n";
-        auto& st = State();
+        auto& st = LogState();
         std::lock_guard lock(st.mutex);
         if (st.fd >= 0) WriteAll(st.fd, line);
     });
@@ -112,7 +112,7 @@ bool LogFile::Open(const fs::path& folder, std::string* error) {
 }
 
 void LogFile::Close() {
-    auto& s = State();
+    auto& s = LogState();
     if (s.sink) Log::RemoveSink(s.sink);
     s.sink = 0;
     std::lock_guard lock(s.mutex);
@@ -122,25 +122,25 @@ void LogFile::Close() {
 }
 
 bool LogFile::IsOpen() {
-    std::lock_guard lock(State().mutex);
-    return State().fd >= 0;
+    std::lock_guard lock(LogState().mutex);
+    return LogState().fd >= 0;
 }
 
 fs::path LogFile::FilePath() {
-    std::lock_guard lock(State().mutex);
-    return State().path;
+    std::lock_guard lock(LogState().mutex);
+    return LogState().path;
 }
 
 void LogFile::WriteLine(std::string_view line) {
     std::string text = Stamp() + std::string(line) + "\n";
-    auto& s = State();
+    auto& s = LogState();
     std::lock_guard lock(s.mutex);
     if (s.fd >= 0) WriteAll(s.fd, text);
 }
 
 int LogFile::Descriptor() {
-    std::lock_guard lock(State().mutex);
-    return State().fd;
+    std::lock_guard lock(LogState().mutex);
+    return LogState().fd;
 }
 
 }  // namespace engine

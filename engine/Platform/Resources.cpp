@@ -25,7 +25,7 @@ struct Registry {
 // Names whose factory is running on this thread: a factory that loads its own name would
 // otherwise recurse for ever. Other threads may load the same name meanwhile.
 thread_local std::set<std::string, std::less<>> tLoading;
-Registry& State() {
+Registry& RegistryState() {
     static Registry registry;
     return registry;
 }
@@ -38,7 +38,7 @@ void Resources::RegisterErased(std::string name, std::type_index type, ErasedFac
         return;
     }
     Entry replaced;  // freed after the lock is released
-    auto& r = State();
+    auto& r = RegistryState();
     std::lock_guard lock(r.mutex);
     Entry& e = r.entries[name];
     replaced = std::move(e);
@@ -49,7 +49,7 @@ void Resources::RegisterErased(std::string name, std::type_index type, ErasedFac
 }
 
 std::shared_ptr<void> Resources::LoadErased(std::string_view name, std::type_index type) {
-    auto& r = State();
+    auto& r = RegistryState();
     std::function<std::shared_ptr<void>()> factory;
     unsigned generation = 0;
     {
@@ -102,7 +102,7 @@ std::shared_ptr<void> Resources::LoadErased(std::string_view name, std::type_ind
 }
 
 bool Resources::IsRegistered(std::string_view name) {
-    auto& r = State();
+    auto& r = RegistryState();
     std::lock_guard lock(r.mutex);
     return r.entries.find(name) != r.entries.end();
 }
@@ -111,7 +111,7 @@ bool Resources::IsRegistered(std::string_view name) {
 // use the registry.
 void Resources::Unregister(std::string_view name) {
     Entry released;
-    auto& r = State();
+    auto& r = RegistryState();
     std::lock_guard lock(r.mutex);
     if (auto it = r.entries.find(name); it != r.entries.end()) {
         released = std::move(it->second);
@@ -121,7 +121,7 @@ void Resources::Unregister(std::string_view name) {
 
 void Resources::ClearCache() {
     std::vector<std::shared_ptr<void>> released;
-    auto& r = State();
+    auto& r = RegistryState();
     std::lock_guard lock(r.mutex);
     for (auto& [name, e] : r.entries) released.push_back(std::move(e.cached));
 }
@@ -129,7 +129,7 @@ void Resources::ClearCache() {
 void Resources::ResetForTests() {
     std::map<std::string, Entry, std::less<>> released;
     {
-        auto& r = State();
+        auto& r = RegistryState();
         std::lock_guard lock(r.mutex);
         released.swap(r.entries);
     }

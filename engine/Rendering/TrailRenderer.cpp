@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 constexpr size_t MaxTrailPoints = 4096;
-float SafeWidth(float w) {
+float TrailWidth(float w) {
     return IsFinite(w) ? Clamp(w, 0.0f, 100.0f) : 0.0f;
 }
 }  // namespace
@@ -39,7 +39,7 @@ void TrailRenderer::Step(float now) {
     if (!points_.empty() && glm::distance(points_.back().position, p) < std::max(minDist, 1e-4f)) return;
     float m = IsFinite(widthMultiplier) ? std::max(widthMultiplier, 0.0f) : 1.0f;
     points_.push_back(
-        {p, SafeNormalize(t.Up(), Vec3Up()), now, SafeWidth(SafeWidth(startWidth) * m), startColor});
+        {p, SafeNormalize(t.Up(), Vec3Up()), now, TrailWidth(TrailWidth(startWidth) * m), startColor});
     if (points_.size() > MaxTrailPoints) points_.pop_front();
 }
 
@@ -50,7 +50,7 @@ Bounds TrailRenderer::GetBounds() const {
         b.Encapsulate(p.position);
         w = std::max(w, p.width);
     }
-    b.Expand(std::max({w, SafeWidth(startWidth), SafeWidth(endWidth)}));
+    b.Expand(std::max({w, TrailWidth(startWidth), TrailWidth(endWidth)}));
     return b;
 }
 

@@ -8,12 +8,12 @@
 namespace game {
 
 namespace {
-float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float ClampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
 void MusicVolumeSource::Awake() {
     if (!source) source = GetComponent<engine::AudioSource>();
-    if (captureInitialVolumeOnAwake && source) baseVolume = Clamp01(source->Volume());
+    if (captureInitialVolumeOnAwake && source) baseVolume = ClampVolume(source->Volume());
     AudioSettingsService::Initialize();
     Apply(AudioSettingsService::MusicVolume());
 }
@@ -29,7 +29,7 @@ void MusicVolumeSource::OnDisable() {
 }
 
 void MusicVolumeSource::Apply(float musicVolume) {
-    if (engine::AudioSource* s = source.Get()) s->SetVolume(Clamp01(Clamp01(musicVolume) * Clamp01(baseVolume)));
+    if (engine::AudioSource* s = source.Get()) s->SetVolume(ClampVolume(ClampVolume(musicVolume) * ClampVolume(baseVolume)));
 }
 
 }  // namespace game

@@ -7,22 +7,22 @@
 namespace game {
 
 namespace {
-float FiniteOr(float v, float fallback) { return engine::IsFinite(v) ? v : fallback; }
+float RecoilValue(float v, float fallback) { return engine::IsFinite(v) ? v : fallback; }
 }  // namespace
 
 void CameraRecoilModifier::Kick(const CameraRecoilKick& kick, bool aiming) {
-    const float m = aiming ? FiniteOr(kick.adsRecoilMultiplier, 1.0f) : 1.0f;
-    const float side = std::fabs(FiniteOr(kick.recoilCamSide, 0.0f));
-    camTarget_.x += m * FiniteOr(kick.recoilCamUp, 0.0f);
+    const float m = aiming ? RecoilValue(kick.adsRecoilMultiplier, 1.0f) : 1.0f;
+    const float side = std::fabs(RecoilValue(kick.recoilCamSide, 0.0f));
+    camTarget_.x += m * RecoilValue(kick.recoilCamUp, 0.0f);
     camTarget_.y += m * engine::Random::Global().Range(-side, side);
-    returnSpeed = FiniteOr(kick.recoilReturn, returnSpeed);
-    snappiness = FiniteOr(kick.recoilSnappiness, snappiness);
+    returnSpeed = RecoilValue(kick.recoilReturn, returnSpeed);
+    snappiness = RecoilValue(kick.recoilSnappiness, snappiness);
     isActive_ = true;
 }
 
 void CameraRecoilModifier::Apply(CameraState& state, float deltaTime) {
     if (!isActive_) return;
-    const float rate = std::max(FiniteOr(returnSpeed, 0.0f), 0.0f);
+    const float rate = std::max(RecoilValue(returnSpeed, 0.0f), 0.0f);
     const float back = engine::Clamp01(1.0f - std::exp(-rate * deltaTime));
     camTarget_ -= camTarget_ * back;
     const float smoothTime = snappiness > 0.0f ? 1.0f / snappiness : 0.05f;

@@ -14,7 +14,7 @@ namespace game {
 
 namespace {
 
-float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float FpsTuning(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 // An angle in degrees as a signed value in [-180, 180).
 float Signed(float degrees) {
@@ -52,7 +52,7 @@ void FpsCameraMode::OnEnter() {
         baseCameraHeight_ =
             c->GetTransform().InverseTransformPoint(cam->GetTransform().Position()).y;
     }
-    baseCameraHeight_ = FiniteOr(baseCameraHeight_, 1.6f);
+    baseCameraHeight_ = FpsTuning(baseCameraHeight_, 1.6f);
     Resync();
 }
 
@@ -71,7 +71,7 @@ void FpsCameraMode::Resync() {
     currentBobOffset_ = 0.0f;
     bobTimer_ = 0.0f;
     currentCameraHeight_ = baseCameraHeight_;
-    currentFov_ = active ? active->FieldOfView() : FiniteOr(c->normalFov, 60.0f);
+    currentFov_ = active ? active->FieldOfView() : FpsTuning(c->normalFov, 60.0f);
     fovVelocity_ = 0.0f;
     writtenRotation_ = playerRotation;
     hasWrittenRotation_ = true;
@@ -79,7 +79,7 @@ void FpsCameraMode::Resync() {
 
 engine::Vec2 FpsCameraMode::ReadLookInput(const FirstPersonView& c, float deltaTime) const {
     (void)deltaTime;  // the intent's look is a distance this frame whatever its source
-    const float sens = engine::Clamp(FiniteOr(c.mouseSensitivity, 50.0f), 0.0f, MaxSensitivity);
+    const float sens = engine::Clamp(FpsTuning(c.mouseSensitivity, 50.0f), 0.0f, MaxSensitivity);
     // One mouse-axis unit (0.1 mouse count) turns MouseDegreesPerCount / MouseAxisScale per
     // unit of sensitivity; the touch look delta is in these units too (TouchLookScale).
     return PlayerIntent::Current().look * (TouchLookScale * sens);
@@ -104,11 +104,11 @@ void FpsCameraMode::Tick(float deltaTime) {
         rotX_ += input.x;
         rotY_ -= input.y;
     }
-    const float a = FiniteOr(c->minPitch, -70.0f);
-    const float b = FiniteOr(c->maxPitch, 55.0f);
+    const float a = FpsTuning(c->minPitch, -70.0f);
+    const float b = FpsTuning(c->maxPitch, 55.0f);
     rotY_ = engine::Clamp(rotY_, std::min(a, b), std::max(a, b));
 
-    const float k = engine::Clamp01(FiniteOr(c->Snappiness(), 100.0f) * deltaTime);
+    const float k = engine::Clamp01(FpsTuning(c->Snappiness(), 100.0f) * deltaTime);
     xVelocity_ += (rotX_ - xVelocity_) * k;
     yVelocity_ += (rotY_ - yVelocity_) * k;
     // Keep the yaw small without changing the distance still to turn.
@@ -127,19 +127,19 @@ void FpsCameraMode::Tick(float deltaTime) {
 void FpsCameraMode::UpdateState(CameraState& state, float deltaTime) {
     FirstPersonView* c = controller_.Get();
     if (!c) return;
-    const float dt = std::max(FiniteOr(deltaTime, 0.0f), 0.0f);
+    const float dt = std::max(FpsTuning(deltaTime, 0.0f), 0.0f);
 
     // 1. Head bob.
     const engine::Vec3 v = c->CapsuleVelocity();
     const float s = std::sqrt(v.x * v.x + v.z * v.z);
-    const float bobAmount = FiniteOr(c->bobbingAmount, 0.05f);
-    const float bobRate = std::max(FiniteOr(c->walkingBobbingSpeed, 10.0f), 0.0f);
+    const float bobAmount = FpsTuning(c->bobbingAmount, 0.05f);
+    const float bobRate = std::max(FpsTuning(c->walkingBobbingSpeed, 10.0f), 0.0f);
     const float bobTarget = s > 0.1f ? std::sin(bobTimer_) * bobAmount : 0.0f;
     currentBobOffset_ += (bobTarget - currentBobOffset_) * engine::Clamp01(bobRate * dt);
 
     // 2. Camera height.
     const bool low = c->IsCrouching() || c->IsSliding();
-    const float targetHeight = low ? FiniteOr(c->crouchCameraHeight, 1.0f) : baseCameraHeight_;
+    const float targetHeight = low ? FpsTuning(c->crouchCameraHeight, 1.0f) : baseCameraHeight_;
     currentCameraHeight_ += (targetHeight - currentCameraHeight_) * engine::Clamp01(10.0f * dt);
 
     // 3. Bob timer and strafe roll.
@@ -149,19 +149,19 @@ void FpsCameraMode::UpdateState(CameraState& state, float deltaTime) {
         bobTimer_ = 0.0f;
         rollTarget = s > 0.1f ? -2.0f * strafe : 0.0f;
     } else if (s > 0.1f) {
-        const float mult = c->IsSprinting() ? FiniteOr(c->SprintBobMultiplier(), 1.5f) : 1.0f;
+        const float mult = c->IsSprinting() ? FpsTuning(c->SprintBobMultiplier(), 1.5f) : 1.0f;
         bobTimer_ = std::fmod(bobTimer_ + bobRate * mult * dt, TwoPi);
         rollTarget = -2.0f * strafe;
     } else {
         bobTimer_ = 0.0f;
     }
-    const float rollRate = std::max(FiniteOr(c->RecoilReturnSpeed(), 8.0f), 0.0f);
+    const float rollRate = std::max(FpsTuning(c->RecoilReturnSpeed(), 8.0f), 0.0f);
     currentRoll_ += (rollTarget - currentRoll_) * engine::Clamp01(rollRate * dt);
 
     // 4. Field of view.
     if (!c->allowExternalFov) {
-        const float normal = FiniteOr(c->normalFov, 60.0f);
-        const float sprint = FiniteOr(c->sprintFov, 70.0f);
+        const float normal = FpsTuning(c->normalFov, 60.0f);
+        const float sprint = FpsTuning(c->sprintFov, 70.0f);
         float target = normal;
         if (c->IsSprinting()) {
             target = sprint;
@@ -169,9 +169,9 @@ void FpsCameraMode::UpdateState(CameraState& state, float deltaTime) {
             const float duration = c->SlideDuration();
             const float progress =
                 duration > 0.0f ? engine::Clamp01(1.0f - c->SlideTimer() / duration) : 1.0f;
-            target = sprint + progress * FiniteOr(c->slideFovBoost, 5.0f);
+            target = sprint + progress * FpsTuning(c->slideFovBoost, 5.0f);
         }
-        const float speed = FiniteOr(c->fovChangeSpeed, 5.0f);
+        const float speed = FpsTuning(c->fovChangeSpeed, 5.0f);
         currentFov_ = speed > 0.0f
                           ? engine::SmoothDamp(currentFov_, target, fovVelocity_, 1.0f / speed, dt)
                           : target;
@@ -179,7 +179,7 @@ void FpsCameraMode::UpdateState(CameraState& state, float deltaTime) {
     }
 
     // 5. Slide tilt.
-    const float tiltTarget = c->IsSliding() ? FiniteOr(c->slideTiltAngle, 5.0f) : 0.0f;
+    const float tiltTarget = c->IsSliding() ? FpsTuning(c->slideTiltAngle, 5.0f) : 0.0f;
     currentTiltAngle_ = engine::SmoothDamp(currentTiltAngle_, tiltTarget, tiltVelocity_, 0.2f, dt);
 
     // 6. Placement.

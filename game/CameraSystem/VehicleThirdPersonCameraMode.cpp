@@ -14,8 +14,8 @@ namespace game {
 
 namespace {
 
-float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
-float NonNegative(float v, float fallback) { return std::max(FiniteOr(v, fallback), 0.0f); }
+float ChaseTuning(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float NonNegative(float v, float fallback) { return std::max(ChaseTuning(v, fallback), 0.0f); }
 
 }  // namespace
 
@@ -52,20 +52,20 @@ void VehicleThirdPersonCameraMode::OnEnter() {
     followDistance_ = std::max(length, 0.1f);
     const float basePitch =
         length < 0.01f ? 10.0f : std::asin(engine::Clamp(offset.y / length, -1.0f, 1.0f)) * engine::Rad2Deg;
-    const float lo = FiniteOr(minPitch, 0.0f), hi = FiniteOr(maxPitch, 20.0f);
+    const float lo = ChaseTuning(minPitch, 0.0f), hi = ChaseTuning(maxPitch, 20.0f);
     pitch_ = engine::Clamp(basePitch, std::min(lo, hi), std::max(lo, hi));
     FindBody();
     if (engine::Object* car = carTransform_.Get()) {
         const engine::Transform& t = car->GetTransform();
-        smoothedLookTarget_ = t.Position() + t.Forward() * FiniteOr(lookAhead, 6.0f) +
-                              engine::Vec3Up() * FiniteOr(lookUp, 1.2f);
+        smoothedLookTarget_ = t.Position() + t.Forward() * ChaseTuning(lookAhead, 6.0f) +
+                              engine::Vec3Up() * ChaseTuning(lookUp, 1.2f);
     }
 }
 
 bool VehicleThirdPersonCameraMode::RearViewHeld() const { return PlayerIntent::Current().rearView; }
 
 engine::Vec2 VehicleThirdPersonCameraMode::ReadLookInput(float deltaTime) const {
-    const float scale = FiniteOr(mouseSensitivityMultiplier, 20.0f) * FiniteOr(mouseSensitivity, 2.5f);
+    const float scale = ChaseTuning(mouseSensitivityMultiplier, 20.0f) * ChaseTuning(mouseSensitivity, 2.5f);
     // Mouse motion is a distance per frame and must not be scaled by the frame time; the look
     // stick (the right stick or the touch pad) is a rate and is.
     const PlayerIntent& intent = PlayerIntent::Current();
@@ -112,7 +112,7 @@ void VehicleThirdPersonCameraMode::Tick(float deltaTime) {
     if (noInput) {
         if (reversing || frontViewActive_) {
             TurnYawTowards(180.0f, reverseStep);
-        } else if (autoRecenter && now - lastInputTime_ >= FiniteOr(recenterDelay, 0.4f)) {
+        } else if (autoRecenter && now - lastInputTime_ >= ChaseTuning(recenterDelay, 0.4f)) {
             TurnYawTowards(0.0f, NonNegative(recenterSpeed, 120.0f) * deltaTime);
         }
         return;
@@ -120,7 +120,7 @@ void VehicleThirdPersonCameraMode::Tick(float deltaTime) {
 
     // 6. Look around.
     yawOffset_ += look.x;
-    const float lo = FiniteOr(minPitch, 0.0f), hi = FiniteOr(maxPitch, 20.0f);
+    const float lo = ChaseTuning(minPitch, 0.0f), hi = ChaseTuning(maxPitch, 20.0f);
     pitch_ = engine::Clamp(invertY ? pitch_ + look.y : pitch_ - look.y, std::min(lo, hi), std::max(lo, hi));
     lastInputTime_ = now;
     if (!reversing && !frontViewActive_) {
@@ -144,9 +144,9 @@ void VehicleThirdPersonCameraMode::UpdateState(CameraState& state, float deltaTi
 
     if (glm::dot(currentPosition_, currentPosition_) < 1e-10f) currentPosition_ = state.position;
 
-    const float ahead = FiniteOr(lookAhead, 6.0f);
+    const float ahead = ChaseTuning(lookAhead, 6.0f);
     engine::Vec3 lookTarget = t.Position() + t.Forward() * (lookingBack ? -ahead : ahead) +
-                              engine::Vec3Up() * FiniteOr(lookUp, 1.2f);
+                              engine::Vec3Up() * ChaseTuning(lookUp, 1.2f);
     if (snapView_) {
         currentPosition_ = desired;
     } else {
@@ -163,7 +163,7 @@ void VehicleThirdPersonCameraMode::UpdateState(CameraState& state, float deltaTi
         snapView_ = false;
     } else {
         const engine::Quat from = currentRotation_.w > 0.999999f ? state.rotation : currentRotation_;
-        currentRotation_ = engine::Slerp(from, lookRotation, FiniteOr(lookSpeed, 8.0f) * deltaTime);
+        currentRotation_ = engine::Slerp(from, lookRotation, ChaseTuning(lookSpeed, 8.0f) * deltaTime);
     }
     state.position = currentPosition_;
     state.rotation = currentRotation_;

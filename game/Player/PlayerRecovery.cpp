@@ -47,17 +47,17 @@ namespace {
 
 using engine::Vec3;
 
-float FiniteOr(float v, float fallback) {
+float RecoveryValue(float v, float fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 // Tuning times and speeds: finite, never negative, at most a minute (or a sane speed).
 float Seconds(float v, float fallback) {
-    return engine::Clamp(FiniteOr(v, fallback), 0.0f, 60.0f);
+    return engine::Clamp(RecoveryValue(v, fallback), 0.0f, 60.0f);
 }
 float Rate(float v, float fallback) {
-    return engine::Clamp(FiniteOr(v, fallback), 0.0f, 1000.0f);
+    return engine::Clamp(RecoveryValue(v, fallback), 0.0f, 1000.0f);
 }
-Vec3 FiniteOr(const Vec3& v, const Vec3& fallback) {
+Vec3 RecoveryValue(const Vec3& v, const Vec3& fallback) {
     return engine::IsFinite(v) ? v : fallback;
 }
 
@@ -244,7 +244,7 @@ void PlayerRecovery::LeaveVehicleForSequence() {
 engine::Object* PlayerRecovery::SpawnCopy(const engine::Template& tmpl) {
     const engine::Transform& t = GetTransform();
     const engine::Quat rotation = t.Rotation();
-    const Vec3 position = t.Position() + rotation * FiniteOr(S().ragdollSpawnOffset, Vec3(0.0f));
+    const Vec3 position = t.Position() + rotation * RecoveryValue(S().ragdollSpawnOffset, Vec3(0.0f));
     engine::Object* copy = tmpl.Build(GetScene());
     if (!copy) {
         engine::Log::Warning("PlayerState", engine::Str("Template '{}' built nothing.", tmpl.Name()));
@@ -358,10 +358,10 @@ engine::Routine PlayerRecovery::DeathCameraRoutine(engine::Ref<engine::Camera> c
     engine::Ref<engine::Object> target = cutsceneTarget_;
     const float duration = Seconds(S().deathCameraDuration, 1.2f);
     const float delay = Seconds(S().respawnDelay, 3.0f);
-    const float craneUp = engine::Clamp(FiniteOr(S().deathCraneUp, 2.5f), -100.0f, 100.0f);
+    const float craneUp = engine::Clamp(RecoveryValue(S().deathCraneUp, 2.5f), -100.0f, 100.0f);
     const float followSpeed = Rate(S().deathFollowPosSpeed, 4.0f);
     const float lookSpeed = Rate(S().deathLookSpeed, 8.0f);
-    const Vec3 offset = FiniteOr(S().deathCameraOffset, Vec3(0.0f, 1.2f, -3.5f));
+    const Vec3 offset = RecoveryValue(S().deathCameraOffset, Vec3(0.0f, 1.2f, -3.5f));
     const Vec3 up = engine::Vec3Up();
     auto base = [&](const engine::Transform& t) {
         return t.Position() + t.Right() * offset.x + t.Forward() * offset.z + up * offset.y;
@@ -369,8 +369,8 @@ engine::Routine PlayerRecovery::DeathCameraRoutine(engine::Ref<engine::Camera> c
     // Out of walls: the camera keeps a clear line from the point it looks at (above the body),
     // ignoring the body itself.
     const int mask = S().deathCameraCollisionMask;
-    const float radius = engine::Clamp(FiniteOr(S().deathCameraCollisionRadius, 0.25f), 0.0f, 2.0f);
-    const float buffer = engine::Clamp(FiniteOr(S().deathCameraCollisionBuffer, 0.1f), 0.0f, 2.0f);
+    const float radius = engine::Clamp(RecoveryValue(S().deathCameraCollisionRadius, 0.25f), 0.0f, 2.0f);
+    const float buffer = engine::Clamp(RecoveryValue(S().deathCameraCollisionBuffer, 0.1f), 0.0f, 2.0f);
     engine::Ref<engine::Object> body;
     if (target) body = &target->GetTransform().Root()->GetObject();
     auto clear = [&](const engine::Transform& t, const Vec3& wanted) {

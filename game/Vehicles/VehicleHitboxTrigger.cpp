@@ -31,11 +31,11 @@ namespace {
 
 int g_hitboxLayer = -2;  // -2: not looked up yet; -1: the project has no such layer
 
-float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float HitboxTuning(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 bool InMask(int mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
 
-engine::Object& RootOf(engine::Object& o) {
+engine::Object& HitboxRoot(engine::Object& o) {
     engine::Transform* t = &o.GetTransform();
     while (t->Parent()) t = t->Parent();
     return t->GetObject();
@@ -64,8 +64,8 @@ std::string Format(const char* fmt, auto... args) {
 }  // namespace
 
 float VehicleHitboxTrigger::ImpulseFor(float speed) const {
-    float impulse = Finite(speed, 0.0f) * Finite(impulseScale, 5.5f);
-    const float cap = Finite(maxImpulseForce, 290.0f);
+    float impulse = HitboxTuning(speed, 0.0f) * HitboxTuning(impulseScale, 5.5f);
+    const float cap = HitboxTuning(maxImpulseForce, 290.0f);
     if (cap > 0.0f) impulse = std::min(impulse, cap);
     return std::max(impulse, 0.0f);
 }
@@ -115,7 +115,7 @@ void VehicleHitboxTrigger::EnsureHitbox() {
     const engine::Vec3 size = hi - lo;
     if (any && glm::dot(size, size) > 0.0001f) {
         collider->SetCenter(bt.InverseTransformPoint((lo + hi) * 0.5f));
-        const float pad = std::max(Finite(boundsPadding, 0.2f), 0.0f);
+        const float pad = std::max(HitboxTuning(boundsPadding, 0.2f), 0.0f);
         collider->SetSize(glm::abs(bt.InverseTransformVector(size)) + engine::Vec3(pad));
     }
     if (logImpacts) {
@@ -177,13 +177,13 @@ void VehicleHitboxTrigger::HandleContact(engine::Collider& other) {
     if (const engine::Rigidbody* theirs = other.AttachedRigidbody()) rel -= theirs->GetPointVelocity(point);
     if (!engine::IsFinite(rel)) return;
     const float speed = glm::length(rel);
-    const float minSpeed = Finite(minImpactSpeed, 2.5f);
+    const float minSpeed = HitboxTuning(minImpactSpeed, 2.5f);
     if (logImpacts) {
         engine::Log::Info("VehicleHitboxTrigger", Format("Overlap %s layer=%d speed=%.2f min=%.2f",
                                                          std::string(other.GetObject().Name()).c_str(), layer, speed, minSpeed));
     }
     if (speed < minSpeed) return;
-    const float cooldown = std::clamp(Finite(hitCooldown, 0.25f), 0.0f, 10.0f);
+    const float cooldown = std::clamp(HitboxTuning(hitCooldown, 0.25f), 0.0f, 10.0f);
 
     if (prop) {
         engine::Collider* box = hitbox_.Get();
@@ -207,8 +207,8 @@ void VehicleHitboxTrigger::HandleContact(engine::Collider& other) {
     }
 
     engine::Vec3 dir = speed > 1e-4f ? rel / speed : GetTransform().Forward();
-    const float lift = std::clamp(speed * Finite(verticalLiftScale, 0.35f), Finite(minLift, 3.6f),
-                                  std::max(Finite(minLift, 3.6f), Finite(maxLift, 6.0f)));
+    const float lift = std::clamp(speed * HitboxTuning(verticalLiftScale, 0.35f), HitboxTuning(minLift, 3.6f),
+                                  std::max(HitboxTuning(minLift, 3.6f), HitboxTuning(maxLift, 6.0f)));
     dir = glm::normalize(dir + engine::Vec3(0, 1, 0) * lift);
     dir = glm::normalize(dir + engine::Random::Global().InsideUnitSphere() * 0.05f);
 
@@ -224,7 +224,7 @@ void VehicleHitboxTrigger::HandleContact(engine::Collider& other) {
     engine::Ref<engine::Object> carRef = &car;
     if (receiver) {
         if (receiverKey) receiverCooldowns_[receiverKey] = now + cooldown;
-        engine::Object& victim = RootOf(other.GetObject());
+        engine::Object& victim = HitboxRoot(other.GetObject());
         DamageInfo info;
         info.amount = damage;
         info.type = DamageType::Collision;

@@ -14,7 +14,7 @@ namespace game {
 
 namespace {
 
-float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float ImpactTuning(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 bool HasPlayerDriver(const VehicleImpactReporter& r) {
     const auto* c = r.GetComponent<VehicleController_Wheel>();
@@ -42,9 +42,9 @@ void VehicleImpactReporter::Handle(const engine::Collision& collision, bool cont
     const engine::Vec3 rel = collision.relativeVelocity;
     if (!engine::IsFinite(rel) || !engine::IsFinite(contact.point)) return;
     const float relativeSpeed = glm::length(rel);
-    if (relativeSpeed < Finite(minImpactSpeed, 2.5f)) return;
+    if (relativeSpeed < ImpactTuning(minImpactSpeed, 2.5f)) return;
     const float closing = std::fabs(glm::dot(rel, contact.normal));
-    if (continuing && closing < Finite(minNormalSpeed, 1.5f)) return;
+    if (continuing && closing < ImpactTuning(minNormalSpeed, 1.5f)) return;
 
     VehicleImpact impact;
     impact.speed = closing;
@@ -66,10 +66,10 @@ void VehicleImpactReporter::Handle(const engine::Collision& collision, bool cont
     // Listeners may wreck the car; the report and the stimulus still go out whole.
     Impacted.Raise(impact);
     if (impact.leadsPair) {
-        const float radius = std::max(Finite(impactStimulusRadius, 12.0f), 0.0f);
+        const float radius = std::max(ImpactTuning(impactStimulusRadius, 12.0f), 0.0f);
         StimulusBus::Raise(StimulusEvent(StimulusType::Impact, impact.point, radius, &GetTransform(), 1.0f));
     }
-    nextImpactTime_ = now + std::clamp(Finite(impactCooldown, 0.25f), 0.0f, 10.0f);
+    nextImpactTime_ = now + std::clamp(ImpactTuning(impactCooldown, 0.25f), 0.0f, 10.0f);
 }
 
 }  // namespace game

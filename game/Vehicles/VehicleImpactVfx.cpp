@@ -12,7 +12,7 @@ namespace game {
 
 namespace {
 
-float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float VfxTuning(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 }  // namespace
 
@@ -43,25 +43,25 @@ const engine::Template* VehicleImpactVfx::TemplateFor(const VehicleImpact& impac
 }
 
 float VehicleImpactVfx::ScaleFor(float speed) const {
-    const float lo = Finite(minSpeed, 2.5f), hi = Finite(maxSpeed, 14.0f);
-    const float s0 = Finite(minScale, 0.6f), s1 = Finite(maxScale, 1.6f);
+    const float lo = VfxTuning(minSpeed, 2.5f), hi = VfxTuning(maxSpeed, 14.0f);
+    const float s0 = VfxTuning(minScale, 0.6f), s1 = VfxTuning(maxScale, 1.6f);
     // Equal speeds would divide by nothing: the effect then keeps its smallest size.
     const float span = hi - lo;
-    const float t = std::fabs(span) > 1e-4f ? std::clamp((Finite(speed, lo) - lo) / span, 0.0f, 1.0f) : 0.0f;
+    const float t = std::fabs(span) > 1e-4f ? std::clamp((VfxTuning(speed, lo) - lo) / span, 0.0f, 1.0f) : 0.0f;
     return s0 + t * (s1 - s0);
 }
 
 void VehicleImpactVfx::HandleImpact(const VehicleImpact& impact) {
     const engine::Template* tmpl = TemplateFor(impact);
-    if (!tmpl || impact.speed < Finite(minSpeed, 2.5f)) return;
-    const engine::Vec3 at = impact.point + impact.normal * Finite(normalOffset, 0.02f);
+    if (!tmpl || impact.speed < VfxTuning(minSpeed, 2.5f)) return;
+    const engine::Vec3 at = impact.point + impact.normal * VfxTuning(normalOffset, 0.02f);
     engine::Object* fx = engine::Instantiate(*tmpl, at, engine::LookRotation(impact.normal),
                                              parentToVehicle ? &GetTransform() : nullptr);
     if (!fx) return;
     ++spawned_;
     const float scale = ScaleFor(impact.speed);
     if (std::isfinite(scale) && scale > 0.0f) fx->GetTransform().SetLocalScale(fx->GetTransform().LocalScale() * scale);
-    const float life = Finite(lifetime, 1.5f);
+    const float life = VfxTuning(lifetime, 1.5f);
     if (life > 0.0f) engine::Destroy(fx, life);
 }
 

@@ -52,14 +52,14 @@ PlayerCache& CachedPlayer() {
     return c;
 }
 
-float Finite(float v, float fallback) { return WeaponData::FiniteOr(v, fallback); }
+float RangedTuning(float v, float fallback) { return WeaponData::FiniteOr(v, fallback); }
 
 Vec3 AbsScale(const Vec3& v) {
     return {std::max(std::fabs(v.x), 0.0001f), std::max(std::fabs(v.y), 0.0001f), std::max(std::fabs(v.z), 0.0001f)};
 }
 
 float RangeOf(const engine::Vec2& minMax) {
-    return engine::Random::Global().Range(Finite(minMax.x, 0.0f), Finite(minMax.y, 0.0f));
+    return engine::Random::Global().Range(RangedTuning(minMax.x, 0.0f), RangedTuning(minMax.y, 0.0f));
 }
 
 const std::shared_ptr<engine::Material>& FallbackShellMaterial() {
@@ -146,8 +146,8 @@ void RangedWeapon::SetAccuracyMultiplier(float multiplier) {
 float RangedWeapon::CurrentSpread() const {
     if (!data_) return 0.0f;
     float s = data_->Spread() * accuracyMultiplier_;
-    const float ads = Finite(data_->adsSpreadMultiplier, 0.7f);
-    const float crouch = Finite(data_->crouchSpreadMultiplier, 0.85f);
+    const float ads = RangedTuning(data_->adsSpreadMultiplier, 0.7f);
+    const float crouch = RangedTuning(data_->crouchSpreadMultiplier, 0.85f);
     if (const WeaponAIM* aim = weaponAim_.Get(); ads > 0.0f && aim && aim->IsAiming()) s *= ads;
     if (const IFirstPersonMotion* fps = fpsController_.Get(); crouch > 0.0f && fps && fps->IsCrouching()) s *= crouch;
     return s;
@@ -173,7 +173,7 @@ void RangedWeapon::TryFire() {
         const float now = engine::Time::GameTime();
         if (now >= nextEmptyTime_) {
             PlayOneShot(data_->emptySfx);
-            nextEmptyTime_ = now + std::max(Finite(emptyCooldown, 0.15f), 0.0f);
+            nextEmptyTime_ = now + std::max(RangedTuning(emptyCooldown, 0.15f), 0.0f);
         }
         NotifyAmmo();
         return;
@@ -280,7 +280,7 @@ void RangedWeapon::HandleHit(const engine::RaycastHit& hit, const Vec3& directio
         }
         if (data_->impactSfx) {
             engine::AudioSource::PlayClipAtPoint(data_->impactSfx, hit.point,
-                                                 engine::Clamp01(Finite(data_->impactSfxVolume, 0.85f)));
+                                                 engine::Clamp01(RangedTuning(data_->impactSfxVolume, 0.85f)));
         }
     }
 
@@ -365,18 +365,18 @@ void RangedWeapon::OnDisable() {
 void RangedWeapon::RaiseGunshotStimulus() {
     const float now = engine::Time::GameTime();
     if (now < nextGunshotStimulusTime_) return;
-    nextGunshotStimulusTime_ = now + std::max(Finite(gunshotStimulusCooldown, 0.15f), 0.0f);
+    nextGunshotStimulusTime_ = now + std::max(RangedTuning(gunshotStimulusCooldown, 0.15f), 0.0f);
     const engine::Transform* muzzle = MuzzlePoint();
     const Vec3 at = muzzle ? muzzle->Position() : GetTransform().Position();
-    StimulusBus::Raise(StimulusEvent(StimulusType::Gunshot, at, std::max(Finite(gunshotStimulusRadius, 18.0f), 0.0f),
+    StimulusBus::Raise(StimulusEvent(StimulusType::Gunshot, at, std::max(RangedTuning(gunshotStimulusRadius, 18.0f), 0.0f),
                                      &GetTransform(), 1.0f));
 }
 
 void RangedWeapon::RaiseImpactStimulus(const Vec3& point) {
     const float now = engine::Time::GameTime();
     if (now < nextImpactStimulusTime_) return;
-    nextImpactStimulusTime_ = now + std::max(Finite(impactStimulusCooldown, 0.05f), 0.0f);
-    StimulusBus::Raise(StimulusEvent(StimulusType::Impact, point, std::max(Finite(impactStimulusRadius, 10.0f), 0.0f),
+    nextImpactStimulusTime_ = now + std::max(RangedTuning(impactStimulusCooldown, 0.05f), 0.0f);
+    StimulusBus::Raise(StimulusEvent(StimulusType::Impact, point, std::max(RangedTuning(impactStimulusRadius, 10.0f), 0.0f),
                                      &GetTransform(), 1.0f));
 }
 
@@ -387,8 +387,8 @@ void RangedWeapon::RaiseDirectHitStimulus(const engine::RaycastHit& hit) {
     if (!pedestrian) return;
     const float now = engine::Time::GameTime();
     if (now < nextDirectHitStimulusTime_) return;
-    nextDirectHitStimulusTime_ = now + std::max(Finite(directHitStimulusCooldown, 0.05f), 0.0f);
-    const float radius = std::max(Finite(directHitStimulusRadius, 0.0f), 0.0f);
+    nextDirectHitStimulusTime_ = now + std::max(RangedTuning(directHitStimulusCooldown, 0.05f), 0.0f);
+    const float radius = std::max(RangedTuning(directHitStimulusRadius, 0.0f), 0.0f);
     if (logDirectHitStimulus) {
         engine::Log::Info("RangedWeapon", engine::Str("DirectHitStimulus pos=({}, {}, {}) radius={} target={}", hit.point.x,
                                                       hit.point.y, hit.point.z, radius, pedestrian->Name()));
@@ -425,7 +425,7 @@ void RangedWeapon::SpawnMuzzleFlash() {
 }
 
 void RangedWeapon::SpawnTracer(const Vec3& from, const Vec3& to) {
-    const float duration = Finite(data_->tracerDuration, 0.06f);
+    const float duration = RangedTuning(data_->tracerDuration, 0.06f);
     if (!data_->useTracer || duration <= 0.0f) return;
     engine::Object* t = WeaponEffectPools::TakeTimedEffect(TracerEffectPoolKey);
     if (!t) t = GetScene().CreateObject("Tracer");
@@ -434,7 +434,7 @@ void RangedWeapon::SpawnTracer(const Vec3& from, const Vec3& to) {
     line->useWorldSpace = true;
     line->loop = false;
     line->alignment = engine::LineAlignment::View;
-    const float width = std::clamp(Finite(data_->tracerWidth, 0.025f), 0.0f, 1.0f);
+    const float width = std::clamp(RangedTuning(data_->tracerWidth, 0.025f), 0.0f, 1.0f);
     line->SetWidth(width, width);
     line->widthMultiplier = 1.0f;
     engine::Color end = data_->tracerColor;
@@ -471,7 +471,7 @@ void RangedWeapon::EjectShell() {
     const WeaponVisual* v = visual.Get();
     engine::Transform* eject = v ? v->ShellEjectPoint() : nullptr;
     if (!eject) return;
-    const float spawnDistance = Finite(data_->shellSpawnDistance, 2.0f);
+    const float spawnDistance = RangedTuning(data_->shellSpawnDistance, 2.0f);
     if (spawnDistance > 0.0f) {
         if (engine::Transform* viewer = EffectViewer();
             viewer && glm::distance(viewer->Position(), eject->Position()) > spawnDistance) {
@@ -519,9 +519,9 @@ void RangedWeapon::EjectShell() {
     rb->SetKinematic(false);
     rb->SetUseGravity(true);
     rb->SetFreezeRotation(false);
-    rb->SetMass(std::max(Finite(data_->shellMass, 0.05f), 0.001f));
-    rb->SetDrag(std::max(Finite(data_->shellLinearDrag, 3.0f), 0.0f));
-    rb->SetAngularDrag(std::max(Finite(data_->shellAngularDrag, 2.0f), 0.0f));
+    rb->SetMass(std::max(RangedTuning(data_->shellMass, 0.05f), 0.001f));
+    rb->SetDrag(std::max(RangedTuning(data_->shellLinearDrag, 3.0f), 0.0f));
+    rb->SetAngularDrag(std::max(RangedTuning(data_->shellAngularDrag, 2.0f), 0.0f));
     rb->SetVelocity(Vec3(0.0f));
     rb->SetAngularVelocity(Vec3(0.0f));
     engine::Random& rng = engine::Random::Global();
@@ -553,7 +553,7 @@ void RangedWeapon::EjectFallbackShell(engine::Transform& eject) {
     engine::Random& rng = engine::Random::Global();
     rb->AddForce(eject.Right() * rng.Range(0.8f, 1.6f) + eject.Up() * rng.Range(0.3f, 0.8f), engine::ForceMode::Impulse);
     rb->AddTorque(rng.InsideUnitSphere() * 0.5f, engine::ForceMode::Impulse);
-    const float life = Finite(data_->shellLifeTime, 15.0f);
+    const float life = RangedTuning(data_->shellLifeTime, 15.0f);
     engine::Destroy(shell, life > 0.0f ? life : 10.0f);
 }
 
@@ -566,18 +566,18 @@ void RangedWeapon::UpdateSmoke() {
     engine::Transform* muzzle = MuzzlePoint();
     if (!muzzle) return;
     const float now = engine::Time::GameTime();
-    if (now - lastFireTime_ > std::max(Finite(data_->smokeStopDelay, 0.2f), 0.0f)) {
+    if (now - lastFireTime_ > std::max(RangedTuning(data_->smokeStopDelay, 0.2f), 0.0f)) {
         wasFiring_ = false;
         return;
     }
-    const float startDelay = std::max(Finite(data_->smokeStartDelay, 0.15f), 0.0f);
+    const float startDelay = std::max(RangedTuning(data_->smokeStartDelay, 0.15f), 0.0f);
     if (!wasFiring_) {
         smokeWarmupStartTime_ = now;
         nextSmokeTime_ = now;
         wasFiring_ = true;
     }
     if (now < smokeWarmupStartTime_ + startDelay || now < nextSmokeTime_) return;
-    const float spawnDistance = Finite(data_->smokeSpawnDistance, 10.0f);
+    const float spawnDistance = RangedTuning(data_->smokeSpawnDistance, 10.0f);
     if (spawnDistance > 0.0f) {
         engine::Transform* viewer = EffectViewer();
         if (viewer && glm::distance(viewer->Position(), muzzle->Position()) > spawnDistance) return;
@@ -601,13 +601,13 @@ void RangedWeapon::UpdateSmoke() {
             SmokePooled* life = puff->GetComponent<SmokePooled>();
             if (!life) life = puff->AddComponent<SmokePooled>();
             life->SetKey(key);
-            life->Activate(std::max(Finite(data_->smokeLifetime, 2.0f), 0.01f));
+            life->Activate(std::max(RangedTuning(data_->smokeLifetime, 2.0f), 0.01f));
         }
     }
 
-    const float minInterval = std::max(Finite(data_->smokeMinInterval, 0.15f), 0.01f);
-    const float maxInterval = std::max(Finite(data_->smokeMaxInterval, 0.5f), minInterval);
-    const float ramp = std::max(Finite(data_->smokeRampTime, 1.5f), 0.01f);
+    const float minInterval = std::max(RangedTuning(data_->smokeMinInterval, 0.15f), 0.01f);
+    const float maxInterval = std::max(RangedTuning(data_->smokeMaxInterval, 0.5f), minInterval);
+    const float ramp = std::max(RangedTuning(data_->smokeRampTime, 1.5f), 0.01f);
     const float t = engine::Clamp01((now - smokeWarmupStartTime_ - startDelay) / ramp);
     nextSmokeTime_ = now + maxInterval + (minInterval - maxInterval) * t;
 }

@@ -14,8 +14,6 @@ namespace {
 // Solid contacts count while the shapes are this close (Bullet keeps points a little apart).
 constexpr float ContactSlop = 0.01f;
 
-ObjectTag* TagOf(const btCollisionObject* o) { return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr; }
-
 Vec3 VelocityAt(const Collider& c, const Vec3& point) {
     if (c.IsCharacterCapsule()) return static_cast<const CharacterController&>(c).Velocity();
     const ColliderState* st = c.State();

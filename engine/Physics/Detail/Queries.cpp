@@ -13,8 +13,6 @@
 namespace engine::detail {
 namespace {
 
-ObjectTag* TagOf(const btCollisionObject* o) { return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr; }
-
 struct RawHit {
     Collider* collider;
     float distance;

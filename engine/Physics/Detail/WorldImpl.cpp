@@ -18,11 +18,6 @@
 #include "engine/Physics/Rigidbody.h"
 
 namespace engine::detail {
-namespace {
-
-ObjectTag* TagOf(const btCollisionObject* o) { return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr; }
-
-}  // namespace
 
 Pose TransformPose(const Transform& t) {
     Pose p;

@@ -53,6 +53,11 @@ struct ObjectTag {
     Rigidbody* body = nullptr;     // Body: the body itself; Trigger: the body it rides on (or null)
 };
 
+// The tag a collision object carries, or null for none (or no object).
+inline ObjectTag* TagOf(const btCollisionObject* o) {
+    return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr;
+}
+
 struct ColliderState {
     std::shared_ptr<const CollisionMesh> mesh;  // keeps mesh data alive while Bullet refers to it
     std::shared_ptr<void> cooked;               // shared prepared mesh data

@@ -29,28 +29,28 @@ namespace {
 constexpr float DefaultPlayerRadius = 0.35f;
 constexpr float StoreyHeight = 2.5f;
 
-engine::Ref<PedestrianSystem>& InstanceRef() {
+engine::Ref<PedestrianSystem>& SystemInstance() {
     static engine::Ref<PedestrianSystem> instance;
     return instance;
 }
 
 }  // namespace
 
-PedestrianSystem* PedestrianSystem::Instance() { return InstanceRef().Get(); }
+PedestrianSystem* PedestrianSystem::Instance() { return SystemInstance().Get(); }
 
 void PedestrianSystem::Awake() {
-    if (!InstanceRef()) InstanceRef() = engine::Ref<PedestrianSystem>(this);
+    if (!SystemInstance()) SystemInstance() = engine::Ref<PedestrianSystem>(this);
 }
 
 void PedestrianSystem::Start() {
     // The scene that starts takes over from a previous scene's system still being torn down.
-    InstanceRef() = engine::Ref<PedestrianSystem>(this);
+    SystemInstance() = engine::Ref<PedestrianSystem>(this);
     if (player) return;
     if (auto* fpc = GetScene().FindObjectOfType<FirstPersonController>()) player = engine::Ref<engine::Object>(&fpc->GetObject());
 }
 
 void PedestrianSystem::OnDestroy() {
-    if (Instance() == this) InstanceRef() = {};
+    if (Instance() == this) SystemInstance() = {};
 }
 
 bool PedestrianSystem::IsClearOfPlayer(const engine::Vec3& p) const {

@@ -12,7 +12,7 @@ using content::CityMapPicture;
 using engine::Color;
 using engine::Vec2;
 
-const CityLayout& City() {
+const CityLayout& MapCity() {
     static const CityLayout city = CityLayout::Generate();
     return city;
 }
@@ -27,11 +27,11 @@ bool Greenish(const Color& c) { return c.g > c.r + 0.1f && c.g > c.b + 0.1f; }
 bool DarkGrey(const Color& c) { return c.r < 0.3f && c.g < 0.3f && c.b < 0.3f && std::fabs(c.r - c.b) < 0.08f; }
 
 TEST(CityMap, PictureCoversTheCityWithNorthUp) {
-    CityMapPicture pic = content::DrawCityMap(City(), 256);
+    CityMapPicture pic = content::DrawCityMap(MapCity(), 256);
     ASSERT_EQ(pic.width, 256);
     ASSERT_EQ(pic.height, 256);
     ASSERT_EQ(pic.rgba.size(), 256u * 256u * 4u);
-    content::RectXZ b = City().Bounds();
+    content::RectXZ b = MapCity().Bounds();
     EXPECT_LE(pic.worldMin.x, b.minX);
     EXPECT_LE(pic.worldMin.y, b.minZ);
     EXPECT_GE(pic.worldMax.x, b.maxX);
@@ -50,7 +50,7 @@ TEST(CityMap, PictureCoversTheCityWithNorthUp) {
 }
 
 TEST(CityMap, ShowsRoadsParkAndTheHospital) {
-    const CityLayout& city = City();
+    const CityLayout& city = MapCity();
     CityMapPicture pic = content::DrawCityMap(city, 512);
     // The middle of an intersection away from the centre line is asphalt.
     EXPECT_TRUE(DarkGrey(At(pic, {CityLayout::RoadCenter(1) + 4.0f, CityLayout::RoadCenter(2) + 4.0f})));
@@ -73,8 +73,8 @@ TEST(CityMap, ShowsRoadsParkAndTheHospital) {
 }
 
 TEST(CityMap, SizeIsClamped) {
-    EXPECT_EQ(content::DrawCityMap(City(), 0).width, 16);
-    EXPECT_EQ(content::DrawCityMap(City(), 100000).width, 2048);
+    EXPECT_EQ(content::DrawCityMap(MapCity(), 0).width, 16);
+    EXPECT_EQ(content::DrawCityMap(MapCity(), 100000).width, 2048);
 }
 
 }  // namespace

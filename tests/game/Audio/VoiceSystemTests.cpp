@@ -20,7 +20,7 @@ using game::VoiceEvent;
 using game::VoiceSet;
 using game::VoiceSystem;
 
-engine::AudioClipPtr Clip(float seconds, const char* name) {
+engine::AudioClipPtr VoiceClip(float seconds, const char* name) {
     return engine::Synth::ToClip(engine::Synth::Tone(engine::Synth::Shape::Sine, 300.0f, seconds, 0.5f, 8000), name);
 }
 
@@ -40,8 +40,8 @@ protected:
         system = Create("VoiceSystem")->AddComponent<VoiceSystem>();
         auto s = std::make_shared<VoiceSet>();
         s->name = "Test";
-        s->entries = {Entry(VoiceEvent::Hurt, Clip(0.5f, "ouch")), Entry(VoiceEvent::Hurt, Clip(0.5f, "second")),
-                      Entry(VoiceEvent::Flee, Clip(0.5f, "run"), 0.0f)};
+        s->entries = {Entry(VoiceEvent::Hurt, VoiceClip(0.5f, "ouch")), Entry(VoiceEvent::Hurt, VoiceClip(0.5f, "second")),
+                      Entry(VoiceEvent::Flee, VoiceClip(0.5f, "run"), 0.0f)};
         set = s;
         StepSeconds(0.2f);  // past the global cooldown of game time 0
     }

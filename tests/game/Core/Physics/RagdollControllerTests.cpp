@@ -119,7 +119,7 @@ TEST_F(RagdollTest, WithoutBodiesItWarnsAndStillSwitches) {
     EXPECT_FALSE(capsule->Enabled());  // off while limp, whatever the collider pass does
 }
 
-struct PushCase {
+struct RagdollPushCase {
     const char* name;
     Vec3 direction;
     float force;
@@ -129,10 +129,10 @@ struct PushCase {
     Vec3 velocity;  // of the hips right after going limp
 };
 
-class RagdollPushTable : public RagdollTest, public ::testing::WithParamInterface<PushCase> {};
+class RagdollPushTable : public RagdollTest, public ::testing::WithParamInterface<RagdollPushCase> {};
 
 TEST_P(RagdollPushTable, PushesTheRootBodyOnceAsItGoesLimp) {
-    const PushCase& c = GetParam();
+    const RagdollPushCase& c = GetParam();
     RagdollController* r = Make();
     r->impulseMultiplier = c.multiplier;
     const Vec3 centre = hipsBody->WorldCenterOfMass();
@@ -150,15 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RagdollPushTable,
     ::testing::Values(
         // A death record without point or direction throws the body straight up.
-        PushCase{"NoPointNoDirection", Vec3(0.0f), 4.0f, Vec3(0.0f), true, 1.0f, {0, 4.0f / HipsMass, 0}},
-        PushCase{
+        RagdollPushCase{"NoPointNoDirection", Vec3(0.0f), 4.0f, Vec3(0.0f), true, 1.0f, {0, 4.0f / HipsMass, 0}},
+        RagdollPushCase{
             "DirectionIsNormalised", Vec3(5, 0, 0), 4.0f, Vec3(0.0f), false, 1.0f, {4.0f / HipsMass, 0, 0}},
         // Without a direction the push runs from the point through the centre of mass.
-        PushCase{"AwayFromThePoint", Vec3(0.0f), 4.0f, Vec3(0, 0, -1), false, 1.0f, {0, 0, 4.0f / HipsMass}},
-        PushCase{"Multiplied", Vec3(0, 0, 1), 2.0f, Vec3(0.0f), true, 3.0f, {0, 0, 6.0f / HipsMass}},
-        PushCase{"AtTheThresholdNothing", Vec3(1, 0, 0), 0.1f, Vec3(0.0f), true, 1.0f, Vec3(0.0f)},
-        PushCase{"JustAboveItPushes", Vec3(1, 0, 0), 0.11f, Vec3(0.0f), true, 1.0f, {0.11f / HipsMass, 0, 0}},
-        PushCase{"NotANumberNothing", Vec3(1, 0, 0), std::nanf(""), Vec3(0.0f), true, 1.0f, Vec3(0.0f)}),
+        RagdollPushCase{"AwayFromThePoint", Vec3(0.0f), 4.0f, Vec3(0, 0, -1), false, 1.0f, {0, 0, 4.0f / HipsMass}},
+        RagdollPushCase{"Multiplied", Vec3(0, 0, 1), 2.0f, Vec3(0.0f), true, 3.0f, {0, 0, 6.0f / HipsMass}},
+        RagdollPushCase{"AtTheThresholdNothing", Vec3(1, 0, 0), 0.1f, Vec3(0.0f), true, 1.0f, Vec3(0.0f)},
+        RagdollPushCase{"JustAboveItPushes", Vec3(1, 0, 0), 0.11f, Vec3(0.0f), true, 1.0f, {0.11f / HipsMass, 0, 0}},
+        RagdollPushCase{"NotANumberNothing", Vec3(1, 0, 0), std::nanf(""), Vec3(0.0f), true, 1.0f, Vec3(0.0f)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RagdollTest, OnlyTheFirstEnablePushesWhileApplyImpulseNeedsALimpBody) {
