@@ -12,3 +12,10 @@ if(HARBOR_TESTS)
   set_tests_properties(crash_safety PROPERTIES LABELS chaos
                        ENVIRONMENT "HARBOR_CRASH_WRITER=$<TARGET_FILE:harbor_crash_writer>")
 endif()
+
+# A minute of the autopilot on the real executable of this build (under the sanitizers in the
+# checked build): no finding, every population within its cap.
+if(HARBOR_TESTS)
+  add_test(NAME chaos_minute COMMAND ${CMAKE_SOURCE_DIR}/scripts/chaos 60 ${CMAKE_BINARY_DIR})
+  set_tests_properties(chaos_minute PROPERTIES LABELS chaos TIMEOUT 900)
+endif()

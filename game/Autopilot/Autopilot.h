@@ -1,0 +1,187 @@
+#pragma once
+// The autopilot (`harbor --autopilot [seconds]`): a reckless player for chaos runs. It plays only
+// as a player can, through the per-frame player intent (it is the intent sampler's extra
+// source: walking, looking, firing, driving, pausing, the map) and through the pointer the UI
+// reads (menu buttons, the settings screen, dialogs, the recovery choice). It never types a
+// console command.
+//
+// It does one activity at a time, picked with its own generator seeded by --seed, and every
+// activity has a time limit, so nothing holds it for good: wander, pick up coins, fight people
+// and officers, brawl where an officer sees it, steal a car and drive it into things, shop, give
+// itself up to the police, pause and change settings and the language, open the map. A death
+// or an arrest is answered with the recovery choice, paid or free at random.
+//
+// Units: unscaled seconds for its timers (they run while the game is paused), metres, degrees.
+// Whatever it keeps across frames is a Ref; it refreshes what it sees four times a second.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/Core/Engine.h"
+#include "engine/Core/Event.h"
+#include "engine/Core/Math.h"
+#include "engine/Core/Random.h"
+#include "engine/Core/Ref.h"
+#include "engine/Navigation/NavMesh.h"
+#include "game/Autopilot/AutopilotPointer.h"
+#include "game/Autopilot/RunMonitor.h"
+#include "game/Systems/PlayerIntentSampler.h"
+
+namespace engine {
+class Object;
+class Scene;
+}  // namespace engine
+
+namespace game {
+
+class PlayerInteractor;
+class PlayerState;
+class VehicleController_Wheel;
+struct CrimeEvent;
+
+class Autopilot final : public engine::EngineService, public IntentSource {
+public:
+    enum class Activity : std::uint8_t {
+        Idle, Menu, Wander, Coins, Fight, Brawl, StealCar, Drive, Shop, Surrender, Pause, Map, Recover, Count
+    };
+    static const char* ActivityName(Activity a);
+
+    // What it did, for the state dump ("autopilot.*").
+    struct Stats {
+        long long actions = 0;                     // presses and clicks, all kinds
+        std::map<std::string, long long> byAction;  // the same by kind
+        std::array<long long, static_cast<int>(Activity::Count)> activities{};
+        std::map<std::string, long long> crimes;    // crimes of the player, by kind
+        long long crimeCount = 0;
+        int deaths = 0;
+        int arrests = 0;
+        int recoveriesPaid = 0;
+        int recoveriesFree = 0;
+        int carsStolen = 0;
+        int shopAttempts = 0;
+        int settingsChanges = 0;
+        int languageSwitches = 0;
+        int pauses = 0;
+        int mapOpens = 0;
+        int stuck = 0;  // times it found itself not moving where it wanted to go
+        int saves = 0;
+        int loads = 0;
+    };
+
+    // Registers itself as the intent sampler's extra source and listens to the crimes.
+    explicit Autopilot(std::uint64_t seed);
+    ~Autopilot() override;
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
+
+    // The pointer backend the app's input service polls.
+    engine::InputBackend& Pointer() { return pointer_; }
+    const Stats& GetStats() const { return stats_; }
+    Activity CurrentActivity() const { return activity_; }
+
+    void AddIntent(PlayerIntent& intent) override;
+    // Times the frame that just ended and reads the memory now and then.
+    void BeginFrame() override;
+    const RunMonitor& Monitor() const { return monitor_; }
+
+private:
+    struct Target {
+        engine::Ref<engine::Object> object;
+        engine::Vec3 position{0.0f};
+    };
+
+    void Act(const char* what);
+    void Press(PlayerIntent& in, IntentPress p, const char* what);
+    void Start(Activity a, float seconds);
+    void PickActivity();
+    void Observe(PlayerState& player);
+    void Sense(engine::Scene& scene);
+
+    // The menus: the scene's menu, the pause overlay, dialogs.
+    bool ClickDialog(engine::Scene& scene);
+    void MenuStep(engine::Scene& scene, bool inWorld);
+    void SettingsStep(engine::Object& panel);
+    bool ClickNamed(engine::Scene& scene, const char* name, const char* what);
+    void ClickObject(engine::Object& object, const char* what);
+    void Recover(engine::Scene& scene, PlayerState& player);
+
+    // Moving and aiming on foot.
+    float YawError(const engine::Vec3& point) const;
+    float AimAt(PlayerIntent& in, const engine::Vec3& point);
+    void LevelView(PlayerIntent& in);
+    bool GoTo(PlayerIntent& in, const engine::Vec3& target, float arriveWithin, bool sprint);
+    void OnFoot(PlayerIntent& in);
+    void FightStep(PlayerIntent& in, bool melee);
+    void DriveStep(PlayerIntent& in);
+    float DegreesPerLookUnit() const;
+
+    AutopilotPointer pointer_;
+    RunMonitor monitor_;
+    std::chrono::steady_clock::time_point lastFrameStart_{};
+    bool timing_ = false;
+    std::string timedScene_;
+    int excludeFrames_ = 0;
+    bool held_ = false;  // the last frame's time, counted one frame later
+    double heldMs_ = 0.0;
+    bool heldExcluded_ = false;
+    float heldAt_ = 0.0f;
+    const char* heldDoing_ = "";
+    engine::Random rng_;
+    Stats stats_;
+    engine::EventHandle crimeHandle_ = 0;
+    int dumpProvider_ = 0;
+
+    std::string sceneName_;
+    Activity activity_ = Activity::Idle;
+    float activityEnd_ = 0.0f;
+    float now_ = 0.0f;
+    float nextClick_ = 0.0f;
+    float nextSense_ = 0.0f;
+    float menuSince_ = -1.0f;
+    int menuClicksLeft_ = 0;
+    int languageSeen_ = -1;
+    bool waitingRecovery_ = false;
+    int pendingFlow_ = 0;  // the recovery flow last seen: 0 none, else death or arrest
+
+    engine::Ref<PlayerState> player_;
+    engine::Ref<PlayerInteractor> interactor_;
+    engine::Vec3 position_{0.0f};
+
+    // What it sees, refreshed by Sense.
+    std::vector<Target> people_;  // living NPCs, nearest first
+    std::vector<Target> cops_;
+    Target freeCar_;              // an unoccupied car's enter point
+    Target coin_;
+    Target shopItem_;
+
+    // The activity's own state.
+    Target target_;
+    engine::Vec3 goal_{0.0f};
+    bool goalSet_ = false;
+    float nextPress_ = 0.0f;
+    float nextReload_ = 0.0f;
+    int presses_ = 0;
+
+    // Path following and the stuck check.
+    engine::NavMeshPath path_;
+    engine::Vec3 pathGoal_{1e9f};
+    size_t corner_ = 0;
+    float nextPath_ = 0.0f;
+    engine::Vec3 stuckFrom_{0.0f};
+    float stuckCheckAt_ = 0.0f;
+    float unstickUntil_ = 0.0f;
+    float unstickSide_ = 1.0f;
+    int stuckCount_ = 0;
+
+    // Driving.
+    engine::Ref<VehicleController_Wheel> car_;
+    engine::Vec3 driveGoal_{0.0f};
+    float nextDriveGoal_ = 0.0f;
+    float slowSince_ = -1.0f;
+    float reverseUntil_ = 0.0f;
+    bool leaving_ = false;
+};
+
+}  // namespace game
