@@ -12,10 +12,6 @@
 #include "engine/Core/Time.h"
 #include "engine/Platform/Application.h"
 #include "engine/Rendering/Camera.h"
-#include "engine/UI/Button.h"
-#include "engine/UI/RectTransform.h"
-#include "engine/UI/Slider.h"
-#include "engine/UI/Toggle.h"
 #include "game/CameraSystem/CameraManager.h"
 #include "game/CameraSystem/FirstPersonView.h"
 #include "game/Core/CrimeEvent.h"
@@ -31,8 +27,6 @@
 #include "game/Player/PlayerInteractor.h"
 #include "game/Player/PlayerState.h"
 #include "game/Systems/Wanted/WantedSystem.h"
-#include "game/UI/Common/ModalDialog.h"
-#include "game/UI/Menu/MenuManager.h"
 #include "game/UI/Menu/PauseManager.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
 
@@ -44,7 +38,6 @@ using engine::Vec3;
 
 constexpr float SenseInterval = 0.25f;
 constexpr float SightRange = 60.0f;
-constexpr float MenuWatchdogSeconds = 25.0f;
 
 float Horizontal(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
@@ -64,32 +57,6 @@ float PitchOf(const Vec3& dir) {
 engine::Transform* CameraTransform() {
     engine::Camera* cam = engine::Camera::Main();
     return cam ? &cam->GetObject().GetTransform() : nullptr;
-}
-
-// The menu on screen: the menu scene's own, else the pause overlay's copy.
-MenuManager* ShownMenu(engine::Scene& scene) {
-    for (MenuManager* m : scene.FindObjectsOfType<MenuManager>(true)) {
-        if (m->GetObject().ActiveInHierarchy()) return m;
-    }
-    return nullptr;
-}
-
-ModalDialog* VisibleDialog(engine::Scene& scene) {
-    for (ModalDialog* d : scene.FindObjectsOfType<ModalDialog>(true)) {
-        if (d->IsVisible()) return d;
-    }
-    return nullptr;
-}
-
-bool Clickable(const engine::Selectable& s) {
-    return s.GetObject().ActiveInHierarchy() && s.IsInteractable() && s.GetObject().GetComponent<engine::RectTransform>();
-}
-
-Vec2 Centre(engine::Object& object) {
-    auto* rt = object.GetComponent<engine::RectTransform>();
-    if (!rt) return Vec2(0.0f);
-    const auto c = rt->WorldCorners();
-    return Vec2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
 }
 
 template <typename T>
@@ -132,28 +99,7 @@ Autopilot::Autopilot(std::uint64_t seed) : rng_(seed) {
     dumpProvider_ = engine::StateDump::AddProvider("autopilot", [this](engine::DumpValue& root) {
         auto& d = root["autopilot"];
         d["activity"] = ActivityName(activity_);
-        d["actions"] = stats_.actions;
-        for (const auto& [name, n] : stats_.byAction) d["byAction"][name] = n;
-        for (int i = 0; i < static_cast<int>(Activity::Count); ++i) {
-            if (stats_.activities[static_cast<size_t>(i)]) {
-                d["activities"][ActivityName(static_cast<Activity>(i))] = stats_.activities[static_cast<size_t>(i)];
-            }
-        }
-        d["crimes"] = stats_.crimeCount;
-        for (const auto& [name, n] : stats_.crimes) d["crimesByType"][name] = n;
-        d["deaths"] = stats_.deaths;
-        d["arrests"] = stats_.arrests;
-        d["recoveriesPaid"] = stats_.recoveriesPaid;
-        d["recoveriesFree"] = stats_.recoveriesFree;
-        d["carsStolen"] = stats_.carsStolen;
-        d["shopAttempts"] = stats_.shopAttempts;
-        d["settingsChanges"] = stats_.settingsChanges;
-        d["languageSwitches"] = stats_.languageSwitches;
-        d["pauses"] = stats_.pauses;
-        d["mapOpens"] = stats_.mapOpens;
-        d["stuck"] = stats_.stuck;
-        d["saves"] = stats_.saves;
-        d["loads"] = stats_.loads;
+        stats_.Dump(d);
         d["clicks"] = static_cast<long long>(pointer_.Clicks());
         monitor_.Dump(d);
     });
@@ -165,21 +111,17 @@ Autopilot::~Autopilot() {
     engine::StateDump::RemoveProvider(dumpProvider_);
 }
 
-void Autopilot::Act(const char* what) {
-    ++stats_.actions;
-    ++stats_.byAction[what];
-}
-
 void Autopilot::Press(PlayerIntent& in, IntentPress p, const char* what) {
     in.presses[static_cast<size_t>(p)] = true;
-    Act(what);
+    stats_.Act(what);
 }
 
 void Autopilot::Start(Activity a, float seconds) {
     activity_ = a;
+    startedAt_ = now_;
     activityEnd_ = now_ + seconds;
     engine::Log::Info("Autopilot", engine::Str("{} at {} s", ActivityName(a), now_));
-    ++stats_.activities[static_cast<size_t>(a)];
+    ++stats_.activities[ActivityName(a)];
     target_ = {};
     goalSet_ = false;
     presses_ = 0;
@@ -232,8 +174,7 @@ void Autopilot::AddIntent(PlayerIntent& in) {
         interactor_ = {};
         car_ = {};
         activity_ = Activity::Idle;
-        menuSince_ = -1.0f;
-        nextClick_ = now_ + 1.0f;  // let the scene settle before the first click
+        menus_.SceneChanged(now_);
     }
     const int language = static_cast<int>(LocalizationService::CurrentLanguage());
     if (languageSeen_ >= 0 && language != languageSeen_) ++stats_.languageSwitches;
@@ -247,7 +188,10 @@ void Autopilot::AddIntent(PlayerIntent& in) {
     PlayerState* player = player_.Get();
     if (!player) {
         // The boot logo, or the menu scene.
-        if (ShownMenu(scene)) MenuStep(scene, false);
+        if (AutopilotMenus::MenuShown(scene)) {
+            if (activity_ != Activity::Menu) Start(Activity::Menu, 0.0f);
+            menus_.VisitStep(scene, false, now_);
+        }
         return;
     }
     position_ = player->GetObject().GetTransform().Position();
@@ -257,9 +201,13 @@ void Autopilot::AddIntent(PlayerIntent& in) {
         Sense(scene);
     }
 
-    if (ClickDialog(scene)) return;
+    if (menus_.ClickDialog(scene, now_)) return;
     if (player->IsWaitingForRecoveryChoice()) {
-        Recover(scene, *player);
+        if (activity_ != Activity::Recover) {
+            Start(Activity::Recover, 0.0f);
+            menus_.BeginRecovery(now_);
+        }
+        menus_.RecoverStep(scene, now_);
         return;
     }
     const PauseManager* pause = scene.FindObjectOfType<PauseManager>();
@@ -273,10 +221,11 @@ void Autopilot::AddIntent(PlayerIntent& in) {
         return;
     }
     if (pause && pause->IsPaused()) {
-        MenuStep(scene, true);
+        if (activity_ != Activity::Pause && activity_ != Activity::Menu) Start(Activity::Menu, 0.0f);
+        menus_.VisitStep(scene, true, now_);
         return;
     }
-    menuSince_ = -1.0f;
+    menus_.EndVisit();
     if (activity_ == Activity::Pause || activity_ == Activity::Map || activity_ == Activity::Recover) {
         activity_ = Activity::Idle;
     }
@@ -319,30 +268,26 @@ void Autopilot::Sense(engine::Scene& scene) {
     SortByDistance(people_, position_);
     SortByDistance(cops_, position_);
 
+    // The nearest within reach, of each kind it goes for.
+    auto nearest = [this](Target& slot, float& best, engine::Object& object) {
+        const Vec3 p = object.GetTransform().Position();
+        const float d = glm::distance(p, position_);
+        if (d >= best) return;
+        best = d;
+        slot = {&object, p};
+    };
     freeCar_ = {};
     float best = 80.0f;
     for (VehicleController_Wheel* car : scene.FindObjectsOfType<VehicleController_Wheel>()) {
         if (car->IsOccupied()) continue;
         for (VehicleEnterPoint* enter : car->GetObject().GetComponentsInChildren<VehicleEnterPoint>()) {
-            const Vec3 p = enter->GetObject().GetTransform().Position();
-            const float d = glm::distance(p, position_);
-            if (d < best) {
-                best = d;
-                freeCar_ = {&enter->GetObject(), p};
-            }
+            nearest(freeCar_, best, enter->GetObject());
         }
     }
-
     coin_ = {};
     best = SightRange;
     for (MoneyPickup* coin : scene.FindObjectsOfType<MoneyPickup>()) {
-        if (coin->IsCollected()) continue;
-        const Vec3 p = coin->GetObject().GetTransform().Position();
-        const float d = glm::distance(p, position_);
-        if (d < best) {
-            best = d;
-            coin_ = {&coin->GetObject(), p};
-        }
+        if (!coin->IsCollected()) nearest(coin_, best, coin->GetObject());
     }
 
     // A counter item it can pay for when there is one, else any near one (and be refused).
@@ -404,147 +349,6 @@ void Autopilot::PickActivity() {
         }
     }
     Start(Activity::Wander, 15.0f);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Menus, dialogs and the recovery choice: the pointer
-
-void Autopilot::ClickObject(engine::Object& object, const char* what) {
-    pointer_.Click(Centre(object));
-    Act(what);
-}
-
-bool Autopilot::ClickNamed(engine::Scene& scene, const char* name, const char* what) {
-    engine::Object* object = scene.FindObject(name);
-    if (!object) return false;
-    auto* selectable = object->GetComponent<engine::Selectable>();
-    if (!selectable || !Clickable(*selectable)) return false;
-    ClickObject(*object, what);
-    return true;
-}
-
-bool Autopilot::ClickDialog(engine::Scene& scene) {
-    ModalDialog* dialog = VisibleDialog(scene);
-    if (!dialog) return false;
-    if (now_ < nextClick_) return true;
-    nextClick_ = now_ + rng_.Range(0.5f, 1.5f);
-    std::vector<engine::Button*> buttons;
-    for (engine::Button* b : dialog->GetObject().GetComponentsInChildren<engine::Button>()) {
-        if (Clickable(*b)) buttons.push_back(b);
-    }
-    if (buttons.empty()) return true;
-    ClickObject((*rng_.Pick(buttons))->GetObject(), "dialogButton");
-    return true;
-}
-
-void Autopilot::MenuStep(engine::Scene& scene, bool inWorld) {
-    if (activity_ != Activity::Menu && activity_ != Activity::Pause) Start(Activity::Menu, 0.0f);
-    if (menuSince_ < 0.0f) {
-        menuSince_ = now_;
-        menuClicksLeft_ = rng_.Range(1, 7);
-    }
-    if (ClickDialog(scene)) return;
-    if (now_ < nextClick_) return;
-    nextClick_ = now_ + rng_.Range(0.4f, 1.2f);
-    MenuManager* menu = ShownMenu(scene);
-    if (!menu) return;
-    // Never stay in the menu for good: a watchdog leaves by the play (or resume) button.
-    const bool leave = menuClicksLeft_ <= 0 || now_ - menuSince_ > MenuWatchdogSeconds;
-
-    if (menu->settingsPanel && menu->settingsPanel->ActiveSelf()) {
-        if (leave || rng_.Chance(0.15f)) {
-            if (ClickNamed(scene, "CloseSettingsButton", "closeSettings")) return;
-        }
-        SettingsStep(*menu->settingsPanel);
-        --menuClicksLeft_;
-        return;
-    }
-    if (menu->controlsPanel && menu->controlsPanel->ActiveSelf()) {
-        ClickNamed(scene, "CloseControlsButton", "closeControls");
-        return;
-    }
-    if (leave) {
-        ClickNamed(scene, "PlayButton", inWorld ? "resume" : "play");
-        return;
-    }
-    struct Choice {
-        const char* name;
-        const char* what;
-        float weight;
-    };
-    const Choice choices[] = {
-        {"SettingsButton", "openSettings", 5.0f}, {"PlayButton", inWorld ? "resume" : "play", 1.0f},
-        {"ShowGuide", "guide", 0.7f},             {"Load Last Save", "loadLastSave", 0.6f},
-        {"ControlsButton", "openControls", 0.4f}, {"ResetProgress", "resetProgress", 0.3f},
-    };
-    float total = 0.0f;
-    for (const Choice& c : choices) total += c.weight;
-    float roll = rng_.Range(0.0f, total);
-    for (const Choice& c : choices) {
-        roll -= c.weight;
-        if (roll <= 0.0f) {
-            if (ClickNamed(scene, c.name, c.what)) --menuClicksLeft_;
-            return;
-        }
-    }
-}
-
-void Autopilot::SettingsStep(engine::Object& panel) {
-    struct Widget {
-        engine::Selectable* selectable;
-        float weight;
-    };
-    std::vector<Widget> widgets;
-    float total = 0.0f;
-    for (engine::Toggle* t : panel.GetComponentsInChildren<engine::Toggle>()) {
-        if (!Clickable(*t)) continue;
-        const std::string& name = t->GetObject().Name();
-        const float w = (name == "EnglishToggle" || name == "RussianToggle") ? 3.0f : 1.0f;
-        widgets.push_back({t, w});
-        total += w;
-    }
-    for (engine::Slider* s : panel.GetComponentsInChildren<engine::Slider>()) {
-        if (!Clickable(*s)) continue;
-        widgets.push_back({s, 1.5f});
-        total += 1.5f;
-    }
-    if (widgets.empty()) return;
-    float roll = rng_.Range(0.0f, total);
-    for (const Widget& w : widgets) {
-        roll -= w.weight;
-        if (roll > 0.0f) continue;
-        engine::Object& object = w.selectable->GetObject();
-        ++stats_.settingsChanges;
-        if (dynamic_cast<engine::Slider*>(w.selectable)) {
-            // Drag along the slider from one point of it to another.
-            auto* rt = object.GetComponent<engine::RectTransform>();
-            const auto c = rt->WorldCorners();
-            const float y = (c[0].y + c[2].y) * 0.5f;
-            const float from = rng_.Range(c[0].x, c[2].x), to = rng_.Range(c[0].x, c[2].x);
-            pointer_.Drag(Vec2(from, y), Vec2(to, y));
-            Act("slider");
-        } else {
-            ClickObject(object, "toggle");
-        }
-        return;
-    }
-}
-
-void Autopilot::Recover(engine::Scene& scene, PlayerState& player) {
-    if (activity_ != Activity::Recover) {
-        Start(Activity::Recover, 0.0f);
-        nextClick_ = now_ + rng_.Range(0.8f, 2.0f);  // a moment to read the screen
-    }
-    if (now_ < nextClick_) return;
-    nextClick_ = now_ + 1.5f;
-    const bool paid = rng_.Chance(0.5f);
-    const char* first = paid ? "RespawnHospitalButton" : "RespawnAdButton";
-    const char* second = paid ? "RespawnAdButton" : "RespawnHospitalButton";
-    if (ClickNamed(scene, first, paid ? "recoverPaid" : "recoverFree")) {
-        ++(paid ? stats_.recoveriesPaid : stats_.recoveriesFree);
-    } else if (ClickNamed(scene, second, paid ? "recoverFree" : "recoverPaid")) {
-        ++(paid ? stats_.recoveriesFree : stats_.recoveriesPaid);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -647,10 +451,10 @@ void Autopilot::FightStep(PlayerIntent& in, bool melee) {
         target_ = (!melee && !cops_.empty() && rng_.Chance(0.3f)) ? cops_.front() : people_[pick];
         if (melee) {
             in.pickWeapon = 0;  // the fists
-            Act("pickWeapon");
+            stats_.Act("pickWeapon");
         } else if (rng_.Chance(0.7f)) {
             in.pickWeapon = static_cast<int>(rng_.NextBelow(5));
-            Act("pickWeapon");
+            stats_.Act("pickWeapon");
         }
         return;
     }
@@ -673,6 +477,24 @@ void Autopilot::FightStep(PlayerIntent& in, bool melee) {
         Press(in, IntentPress::Reload, "reload");
         nextReload_ = now_ + rng_.Range(3.0f, 7.0f);
     }
+}
+
+// Takes `seen` as the target when there is none yet, walks up to it and, once within `reach`
+// metres, looks at it: the object then, else nullptr. Without a target the activity ends.
+engine::Object* Autopilot::ReachAndLook(PlayerIntent& in, const Target& seen, float reach) {
+    if (!target_.object) target_ = seen;
+    engine::Object* object = target_.object.Get();
+    if (!object) {
+        activityEnd_ = now_;
+        return nullptr;
+    }
+    target_.position = object->GetTransform().Position();
+    if (Horizontal(position_, target_.position) > reach) {
+        GoTo(in, target_.position, reach, true);
+        return nullptr;
+    }
+    AimAt(in, target_.position);
+    return object;
 }
 
 void Autopilot::OnFoot(PlayerIntent& in) {
@@ -727,38 +549,15 @@ void Autopilot::OnFoot(PlayerIntent& in) {
             break;
         }
         case Activity::StealCar: {
-            if (!target_.object) target_ = freeCar_;
-            engine::Object* door = target_.object.Get();
-            if (!door) {
-                activityEnd_ = now_;
-                break;
-            }
-            target_.position = door->GetTransform().Position();
-            if (Horizontal(position_, target_.position) > 2.0f) {
-                GoTo(in, target_.position, 2.0f, true);
-                break;
-            }
-            AimAt(in, target_.position);
-            if (now_ >= nextPress_) {
-                Press(in, IntentPress::Interact, "enterCar");
-                nextPress_ = now_ + 0.4f;
-                if (++presses_ > 12) activityEnd_ = now_;
-            }
+            if (!ReachAndLook(in, freeCar_, 2.0f) || now_ < nextPress_) break;
+            Press(in, IntentPress::Interact, "enterCar");
+            nextPress_ = now_ + 0.4f;
+            if (++presses_ > 12) activityEnd_ = now_;
             break;
         }
         case Activity::Shop: {
-            if (!target_.object) target_ = shopItem_;
-            engine::Object* item = target_.object.Get();
-            if (!item) {
-                activityEnd_ = now_;
-                break;
-            }
-            if (Horizontal(position_, target_.position) > 1.8f) {
-                GoTo(in, target_.position, 1.8f, true);
-                break;
-            }
-            AimAt(in, target_.position);
-            auto* pickup = item->GetComponent<WeaponPickup>();
+            engine::Object* item = ReachAndLook(in, shopItem_, 1.8f);
+            auto* pickup = item ? item->GetComponent<WeaponPickup>() : nullptr;
             PlayerInteractor* use = interactor_.Get();
             if (pickup && use && use->Current() == static_cast<IInteractable*>(pickup) && now_ >= nextPress_) {
                 Press(in, IntentPress::Interact, "buy");
@@ -768,21 +567,17 @@ void Autopilot::OnFoot(PlayerIntent& in) {
             }
             break;
         }
-        case Activity::Pause: {
-            if (presses_ == 0) {
-                Press(in, IntentPress::Pause, "pause");
-                ++stats_.pauses;
-                ++presses_;
-            } else if (now_ > activityEnd_ - 28.0f) {
-                activityEnd_ = now_;  // the pause did not take: on with something else
-            }
-            break;
-        }
+        case Activity::Pause:
         case Activity::Map: {
+            // One press; the paused or map branch takes over from there. Nothing after two
+            // seconds: the press did not take, on with something else.
+            const bool pause = activity_ == Activity::Pause;
             if (presses_ == 0) {
-                Press(in, IntentPress::MapToggle, "openMap");
-                ++stats_.mapOpens;
+                Press(in, pause ? IntentPress::Pause : IntentPress::MapToggle, pause ? "pause" : "openMap");
+                ++(pause ? stats_.pauses : stats_.mapOpens);
                 ++presses_;
+            } else if (now_ > startedAt_ + 2.0f) {
+                activityEnd_ = now_;
             }
             break;
         }

@@ -16,7 +16,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "engine/Core/Engine.h"
@@ -25,7 +24,9 @@
 #include "engine/Core/Random.h"
 #include "engine/Core/Ref.h"
 #include "engine/Navigation/NavMesh.h"
+#include "game/Autopilot/AutopilotMenus.h"
 #include "game/Autopilot/AutopilotPointer.h"
+#include "game/Autopilot/AutopilotStats.h"
 #include "game/Autopilot/RunMonitor.h"
 #include "game/Systems/PlayerIntentSampler.h"
 
@@ -48,28 +49,6 @@ public:
     };
     static const char* ActivityName(Activity a);
 
-    // What it did, for the state dump ("autopilot.*").
-    struct Stats {
-        long long actions = 0;                     // presses and clicks, all kinds
-        std::map<std::string, long long> byAction;  // the same by kind
-        std::array<long long, static_cast<int>(Activity::Count)> activities{};
-        std::map<std::string, long long> crimes;    // crimes of the player, by kind
-        long long crimeCount = 0;
-        int deaths = 0;
-        int arrests = 0;
-        int recoveriesPaid = 0;
-        int recoveriesFree = 0;
-        int carsStolen = 0;
-        int shopAttempts = 0;
-        int settingsChanges = 0;
-        int languageSwitches = 0;
-        int pauses = 0;
-        int mapOpens = 0;
-        int stuck = 0;  // times it found itself not moving where it wanted to go
-        int saves = 0;
-        int loads = 0;
-    };
-
     // Registers itself as the intent sampler's extra source and listens to the crimes.
     explicit Autopilot(std::uint64_t seed);
     ~Autopilot() override;
@@ -78,7 +57,7 @@ public:
 
     // The pointer backend the app's input service polls.
     engine::InputBackend& Pointer() { return pointer_; }
-    const Stats& GetStats() const { return stats_; }
+    const AutopilotStats& GetStats() const { return stats_; }
     Activity CurrentActivity() const { return activity_; }
 
     void AddIntent(PlayerIntent& intent) override;
@@ -99,25 +78,21 @@ private:
     void Observe(PlayerState& player);
     void Sense(engine::Scene& scene);
 
-    // The menus: the scene's menu, the pause overlay, dialogs.
-    bool ClickDialog(engine::Scene& scene);
-    void MenuStep(engine::Scene& scene, bool inWorld);
-    void SettingsStep(engine::Object& panel);
-    bool ClickNamed(engine::Scene& scene, const char* name, const char* what);
-    void ClickObject(engine::Object& object, const char* what);
-    void Recover(engine::Scene& scene, PlayerState& player);
-
     // Moving and aiming on foot.
     float YawError(const engine::Vec3& point) const;
     float AimAt(PlayerIntent& in, const engine::Vec3& point);
     void LevelView(PlayerIntent& in);
     bool GoTo(PlayerIntent& in, const engine::Vec3& target, float arriveWithin, bool sprint);
+    engine::Object* ReachAndLook(PlayerIntent& in, const Target& seen, float reach);
     void OnFoot(PlayerIntent& in);
     void FightStep(PlayerIntent& in, bool melee);
     void DriveStep(PlayerIntent& in);
     float DegreesPerLookUnit() const;
 
     AutopilotPointer pointer_;
+    engine::Random rng_;
+    AutopilotStats stats_;
+    AutopilotMenus menus_{pointer_, rng_, stats_};
     RunMonitor monitor_;
     std::chrono::steady_clock::time_point lastFrameStart_{};
     bool timing_ = false;
@@ -128,19 +103,15 @@ private:
     bool heldExcluded_ = false;
     float heldAt_ = 0.0f;
     const char* heldDoing_ = "";
-    engine::Random rng_;
-    Stats stats_;
     engine::EventHandle crimeHandle_ = 0;
     int dumpProvider_ = 0;
 
     std::string sceneName_;
     Activity activity_ = Activity::Idle;
+    float startedAt_ = 0.0f;
     float activityEnd_ = 0.0f;
     float now_ = 0.0f;
-    float nextClick_ = 0.0f;
     float nextSense_ = 0.0f;
-    float menuSince_ = -1.0f;
-    int menuClicksLeft_ = 0;
     int languageSeen_ = -1;
     bool waitingRecovery_ = false;
     int pendingFlow_ = 0;  // the recovery flow last seen: 0 none, else death or arrest
