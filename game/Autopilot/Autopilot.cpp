@@ -388,7 +388,9 @@ void Autopilot::LevelView(PlayerIntent& in) {
 }
 
 // Walks towards the target along the navmesh (straight on without one). True once within
-// arriveWithin metres. Not moving for two seconds counts as stuck: a jump and a side step.
+// arriveWithin metres. Not moving for two seconds counts as stuck; the way out grows with how
+// often that happened in a row, whatever the activity: a jump and a side step, then backing
+// off, then turning away (and working any door in view, open or shut).
 bool Autopilot::GoTo(PlayerIntent& in, const Vec3& target, float arriveWithin, bool sprint) {
     if (Horizontal(position_, target) <= arriveWithin) return true;
     if (now_ >= nextPath_ || glm::distance(pathGoal_, target) > 2.0f) {
@@ -397,27 +399,48 @@ bool Autopilot::GoTo(PlayerIntent& in, const Vec3& target, float arriveWithin, b
         corner_ = 1;
         if (!engine::NavMesh::CalculatePath(position_, target, engine::NavMesh::AllAreas, path_, 4096)) path_.Clear();
     }
-    Vec3 next = target;
-    if (path_.status != engine::NavMeshPathStatus::Invalid && corner_ < path_.corners.size()) {
-        while (corner_ + 1 < path_.corners.size() && Horizontal(position_, path_.corners[corner_]) < 0.8f) ++corner_;
-        next = path_.corners[corner_];
+    if (now_ < unstickUntil_) {
+        in.move += unstickMove_;
+        in.look.x += unstickTurn_ * engine::Time::UnscaledDeltaTime() / DegreesPerLookUnit();
+    } else {
+        Vec3 next = target;
+        if (path_.status != engine::NavMeshPathStatus::Invalid && corner_ < path_.corners.size()) {
+            while (corner_ + 1 < path_.corners.size() && Horizontal(position_, path_.corners[corner_]) < 0.8f) ++corner_;
+            next = path_.corners[corner_];
+        }
+        const float yaw = YawError(next);
+        in.look.x += yaw * 0.25f / DegreesPerLookUnit();
+        in.move.y += std::fabs(yaw) < 45.0f ? 1.0f : 0.2f;
+        in.sprint = in.sprint || sprint;
     }
-    const float yaw = YawError(next);
-    in.look.x += yaw * 0.25f / DegreesPerLookUnit();
     LevelView(in);
-    in.move.y += std::fabs(yaw) < 45.0f ? 1.0f : 0.2f;
-    in.sprint = in.sprint || sprint;
 
-    if (now_ < unstickUntil_) in.move.x += unstickSide_;
     if (now_ >= stuckCheckAt_) {
         if (Horizontal(position_, stuckFrom_) < 0.5f) {
             ++stats_.stuck;
             ++stuckCount_;
-            unstickUntil_ = now_ + 0.8f;
-            unstickSide_ = rng_.Chance(0.5f) ? 1.0f : -1.0f;
+            ++stuckStreak_;
+            const float side = rng_.Chance(0.5f) ? 1.0f : -1.0f;
+            unstickTurn_ = 0.0f;
+            if (stuckStreak_ == 1) {
+                unstickMove_ = Vec2(side, 0.0f);
+                unstickUntil_ = now_ + 0.8f;
+            } else if (stuckStreak_ == 2) {
+                unstickMove_ = Vec2(0.5f * side, -1.0f);
+                unstickUntil_ = now_ + 1.2f;
+            } else {
+                unstickMove_ = Vec2(0.0f, 1.0f);
+                unstickTurn_ = side * rng_.Range(60.0f, 120.0f);  // degrees a second for 1.5 s
+                unstickUntil_ = now_ + 1.5f;
+                if (PlayerInteractor* use = interactor_.Get(); use && dynamic_cast<DoorInteractable*>(use->Current())) {
+                    Press(in, IntentPress::Interact, "workDoor");
+                }
+            }
             Press(in, IntentPress::Jump, "jump");
-            nextPath_ = now_;  // and ask for the way again
+            nextPath_ = now_ + 1.0f;  // and ask for the way again after it
             if (stuckCount_ >= 4) activityEnd_ = now_;  // give up on this one
+        } else {
+            stuckStreak_ = 0;
         }
         stuckFrom_ = position_;
         stuckCheckAt_ = now_ + 2.0f;

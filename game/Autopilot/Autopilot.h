@@ -143,8 +143,10 @@ private:
     engine::Vec3 stuckFrom_{0.0f};
     float stuckCheckAt_ = 0.0f;
     float unstickUntil_ = 0.0f;
-    float unstickSide_ = 1.0f;
-    int stuckCount_ = 0;
+    engine::Vec2 unstickMove_{0.0f};
+    float unstickTurn_ = 0.0f;  // degrees a second while getting unstuck
+    int stuckCount_ = 0;        // in this activity
+    int stuckStreak_ = 0;       // checks in a row that found it stuck, across activities
 
     // Driving.
     engine::Ref<VehicleController_Wheel> car_;
