@@ -36,6 +36,9 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
+// One look (a walk over the scene) every quarter second: every other one for people, so twice
+// a second; in between, in turn, for cars, coins and the shop counters, which move less or not
+// at all, each every second and a half.
 constexpr float SenseInterval = 0.25f;
 constexpr float SightRange = 60.0f;
 
@@ -172,6 +175,8 @@ void Autopilot::AddIntent(PlayerIntent& in) {
         sceneName_ = scene.Name();
         player_ = {};
         interactor_ = {};
+        pause_ = {};
+        nextPauseLookup_ = 0.0f;
         car_ = {};
         activity_ = Activity::Idle;
         menus_.SceneChanged(now_);
@@ -188,7 +193,7 @@ void Autopilot::AddIntent(PlayerIntent& in) {
     PlayerState* player = player_.Get();
     if (!player) {
         // The boot logo, or the menu scene.
-        if (AutopilotMenus::MenuShown(scene)) {
+        if (menus_.MenuShown(scene, now_)) {
             if (activity_ != Activity::Menu) Start(Activity::Menu, 0.0f);
             menus_.VisitStep(scene, false, now_);
         }
@@ -210,7 +215,11 @@ void Autopilot::AddIntent(PlayerIntent& in) {
         menus_.RecoverStep(scene, now_);
         return;
     }
-    const PauseManager* pause = scene.FindObjectOfType<PauseManager>();
+    if (!pause_ && now_ >= nextPauseLookup_) {
+        pause_ = scene.FindObjectOfType<PauseManager>();
+        nextPauseLookup_ = now_ + 2.0f;
+    }
+    const PauseManager* pause = pause_.Get();
     if (pause && pause->IsWorldMapOpen()) {
         // Look at the map a moment, then close it.
         if (activity_ != Activity::Map) Start(Activity::Map, rng_.Range(1.0f, 2.5f));
@@ -255,6 +264,40 @@ void Autopilot::Observe(PlayerState& player) {
 }
 
 void Autopilot::Sense(engine::Scene& scene) {
+    const int turn = senseTurn_++ % 6;
+    if (turn % 2 == 0) {
+        SensePeople(scene);
+        return;
+    }
+    // The nearest within reach, of each kind it goes for.
+    auto nearest = [this](Target& slot, float& best, engine::Object& object) {
+        const Vec3 p = object.GetTransform().Position();
+        const float d = glm::distance(p, position_);
+        if (d >= best) return;
+        best = d;
+        slot = {&object, p};
+    };
+    if (turn == 1) {
+        freeCar_ = {};
+        float best = 80.0f;
+        for (VehicleController_Wheel* car : scene.FindObjectsOfType<VehicleController_Wheel>()) {
+            if (car->IsOccupied()) continue;
+            for (VehicleEnterPoint* enter : car->GetObject().GetComponentsInChildren<VehicleEnterPoint>()) {
+                nearest(freeCar_, best, enter->GetObject());
+            }
+        }
+    } else if (turn == 3) {
+        coin_ = {};
+        float best = SightRange;
+        for (MoneyPickup* coin : scene.FindObjectsOfType<MoneyPickup>()) {
+            if (!coin->IsCollected()) nearest(coin_, best, coin->GetObject());
+        }
+    } else {
+        SenseShops(scene);
+    }
+}
+
+void Autopilot::SensePeople(engine::Scene& scene) {
     people_.clear();
     cops_.clear();
     for (NpcHealth* npc : scene.FindObjectsOfType<NpcHealth>()) {
@@ -267,29 +310,9 @@ void Autopilot::Sense(engine::Scene& scene) {
     }
     SortByDistance(people_, position_);
     SortByDistance(cops_, position_);
+}
 
-    // The nearest within reach, of each kind it goes for.
-    auto nearest = [this](Target& slot, float& best, engine::Object& object) {
-        const Vec3 p = object.GetTransform().Position();
-        const float d = glm::distance(p, position_);
-        if (d >= best) return;
-        best = d;
-        slot = {&object, p};
-    };
-    freeCar_ = {};
-    float best = 80.0f;
-    for (VehicleController_Wheel* car : scene.FindObjectsOfType<VehicleController_Wheel>()) {
-        if (car->IsOccupied()) continue;
-        for (VehicleEnterPoint* enter : car->GetObject().GetComponentsInChildren<VehicleEnterPoint>()) {
-            nearest(freeCar_, best, enter->GetObject());
-        }
-    }
-    coin_ = {};
-    best = SightRange;
-    for (MoneyPickup* coin : scene.FindObjectsOfType<MoneyPickup>()) {
-        if (!coin->IsCollected()) nearest(coin_, best, coin->GetObject());
-    }
-
+void Autopilot::SenseShops(engine::Scene& scene) {
     // A counter item it can pay for when there is one, else any near one (and be refused).
     shopItem_ = {};
     std::vector<Target> affordable, any;

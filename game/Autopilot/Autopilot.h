@@ -12,7 +12,8 @@
 // or an arrest is answered with the recovery choice, paid or free at random.
 //
 // Units: unscaled seconds for its timers (they run while the game is paused), metres, degrees.
-// Whatever it keeps across frames is a Ref; it refreshes what it sees four times a second.
+// Whatever it keeps across frames is a Ref. It looks around (a walk over the scene) four times
+// a second at most, one kind of thing at a time, so it costs the frame little.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -37,6 +38,7 @@ class Scene;
 
 namespace game {
 
+class PauseManager;
 class PlayerInteractor;
 class PlayerState;
 class VehicleController_Wheel;
@@ -77,6 +79,8 @@ private:
     void PickActivity();
     void Observe(PlayerState& player);
     void Sense(engine::Scene& scene);
+    void SensePeople(engine::Scene& scene);
+    void SenseShops(engine::Scene& scene);
 
     // Moving and aiming on foot.
     float YawError(const engine::Vec3& point) const;
@@ -112,12 +116,15 @@ private:
     float activityEnd_ = 0.0f;
     float now_ = 0.0f;
     float nextSense_ = 0.0f;
+    int senseTurn_ = 0;
     int languageSeen_ = -1;
     bool waitingRecovery_ = false;
     int pendingFlow_ = 0;  // the recovery flow last seen: 0 none, else death or arrest
 
     engine::Ref<PlayerState> player_;
     engine::Ref<PlayerInteractor> interactor_;
+    engine::Ref<PauseManager> pause_;
+    float nextPauseLookup_ = 0.0f;
     engine::Vec3 position_{0.0f};
 
     // What it sees, refreshed by Sense.

@@ -16,21 +16,6 @@ namespace {
 
 using engine::Vec2;
 
-// The menu on screen: the menu scene's own, else the pause overlay's copy.
-MenuManager* ShownMenu(engine::Scene& scene) {
-    for (MenuManager* m : scene.FindObjectsOfType<MenuManager>(true)) {
-        if (m->GetObject().ActiveInHierarchy()) return m;
-    }
-    return nullptr;
-}
-
-ModalDialog* VisibleDialog(engine::Scene& scene) {
-    for (ModalDialog* d : scene.FindObjectsOfType<ModalDialog>(true)) {
-        if (d->IsVisible()) return d;
-    }
-    return nullptr;
-}
-
 bool Clickable(const engine::Selectable& s) {
     return s.GetObject().ActiveInHierarchy() && s.IsInteractable() && s.GetObject().GetComponent<engine::RectTransform>();
 }
@@ -66,9 +51,36 @@ const Weighted* PickWeighted(engine::Random& rng, const std::vector<Weighted>& c
 void AutopilotMenus::SceneChanged(float now) {
     nextClick_ = now + 1.0f;
     visitSince_ = -1.0f;
+    rescanAt_ = now;
 }
 
-bool AutopilotMenus::MenuShown(engine::Scene& scene) { return ShownMenu(scene) != nullptr; }
+void AutopilotMenus::Rescan(engine::Scene& scene, float now) {
+    if (now < rescanAt_) return;
+    rescanAt_ = now + RescanSeconds;
+    menus_.clear();
+    dialogs_.clear();
+    for (MenuManager* m : scene.FindObjectsOfType<MenuManager>(true)) menus_.emplace_back(m);
+    for (ModalDialog* d : scene.FindObjectsOfType<ModalDialog>(true)) dialogs_.emplace_back(d);
+}
+
+// The menu on screen: the menu scene's own, else the pause overlay's copy.
+MenuManager* AutopilotMenus::ShownMenu(engine::Scene& scene, float now) {
+    Rescan(scene, now);
+    for (const auto& m : menus_) {
+        if (m && m->GetObject().ActiveInHierarchy()) return m.Get();
+    }
+    return nullptr;
+}
+
+ModalDialog* AutopilotMenus::VisibleDialog(engine::Scene& scene, float now) {
+    Rescan(scene, now);
+    for (const auto& d : dialogs_) {
+        if (d && d->IsVisible()) return d.Get();
+    }
+    return nullptr;
+}
+
+bool AutopilotMenus::MenuShown(engine::Scene& scene, float now) { return ShownMenu(scene, now) != nullptr; }
 
 void AutopilotMenus::Click(engine::Object& object, const char* what) {
     pointer_.Click(Centre(object));
@@ -85,7 +97,7 @@ bool AutopilotMenus::ClickNamed(engine::Scene& scene, const char* name, const ch
 }
 
 bool AutopilotMenus::ClickDialog(engine::Scene& scene, float now) {
-    ModalDialog* dialog = VisibleDialog(scene);
+    ModalDialog* dialog = VisibleDialog(scene, now);
     if (!dialog) return false;
     if (now < nextClick_) return true;
     nextClick_ = now + rng_.Range(0.5f, 1.5f);
@@ -104,7 +116,7 @@ void AutopilotMenus::VisitStep(engine::Scene& scene, bool inWorld, float now) {
     }
     if (ClickDialog(scene, now) || now < nextClick_) return;
     nextClick_ = now + rng_.Range(0.4f, 1.2f);
-    MenuManager* menu = ShownMenu(scene);
+    MenuManager* menu = ShownMenu(scene, now);
     if (!menu) return;
     const bool leave = clicksLeft_ <= 0 || now - visitSince_ > VisitLimitSeconds;
     const char* play = inWorld ? "resume" : "play";

@@ -5,7 +5,10 @@
 // 1.5 s of unscaled time), and never clicks Quit. A menu visit is a few clicks among the menu's
 // buttons and the settings' toggles and sliders, then PLAY or RESUME; one that lasts 25 s
 // leaves by that button whatever.
+#include <vector>
+
 #include "engine/Core/Random.h"
+#include "engine/Core/Ref.h"
 #include "game/Autopilot/AutopilotPointer.h"
 #include "game/Autopilot/AutopilotStats.h"
 
@@ -16,9 +19,14 @@ class Scene;
 
 namespace game {
 
+class MenuManager;
+class ModalDialog;
+
 class AutopilotMenus {
 public:
     static constexpr float VisitLimitSeconds = 25.0f;
+    // The scene's menus and dialogs are looked up again this often (a whole-scene walk).
+    static constexpr float RescanSeconds = 2.0f;
 
     AutopilotMenus(AutopilotPointer& pointer, engine::Random& rng, AutopilotStats& stats)
         : pointer_(pointer), rng_(rng), stats_(stats) {}
@@ -26,7 +34,7 @@ public:
     // A new scene: a moment to settle before the first click, and no visit under way.
     void SceneChanged(float now);
     // True when a menu is on screen in this scene (the menu scene's, or the pause overlay).
-    static bool MenuShown(engine::Scene& scene);
+    bool MenuShown(engine::Scene& scene, float now);
 
     // Clicks a button of the dialog on screen, when one is; true while one is shown.
     bool ClickDialog(engine::Scene& scene, float now);
@@ -40,6 +48,9 @@ public:
     void RecoverStep(engine::Scene& scene, float now);
 
 private:
+    void Rescan(engine::Scene& scene, float now);
+    MenuManager* ShownMenu(engine::Scene& scene, float now);
+    ModalDialog* VisibleDialog(engine::Scene& scene, float now);
     bool ClickNamed(engine::Scene& scene, const char* name, const char* what);
     void Click(engine::Object& object, const char* what);
     void SettingsStep(engine::Object& panel);
@@ -50,6 +61,9 @@ private:
     float nextClick_ = 0.0f;
     float visitSince_ = -1.0f;
     int clicksLeft_ = 0;
+    float rescanAt_ = 0.0f;
+    std::vector<engine::Ref<MenuManager>> menus_;
+    std::vector<engine::Ref<ModalDialog>> dialogs_;
 };
 
 }  // namespace game
