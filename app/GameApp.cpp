@@ -34,6 +34,7 @@
 #include "engine/Platform/SettingsStore.h"
 #include "game/Autopilot/Autopilot.h"
 #include "game/Systems/PlayerIntentSampler.h"
+#include "game/Systems/PopulationScale.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/Font.h"
 
@@ -141,6 +142,7 @@ bool GameApp::Impl::Setup() {
     }
 
     RegisterAppCommands(options.developer);
+    game::PopulationScale::Load();
     if (options.phone) engine::Application::SetIsPhoneOverride(true);
 
     dumpProvider = engine::StateDump::AddProvider("app", [this](engine::DumpValue& root) { AddFrameFigures(root); });

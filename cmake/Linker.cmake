@@ -8,3 +8,11 @@ if(CMAKE_BUILD_TYPE STREQUAL "Check" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_link_options(-fuse-ld=lld)
   endif()
 endif()
+
+# The checked build's executables are not position independent: a PIE test executable carries
+# about a million relative relocations (the sanitizers' metadata is full of pointers) that every
+# test process applies at start, a third of its start-up; ctest starts one process per test.
+if(CMAKE_BUILD_TYPE STREQUAL "Check" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fno-pie)
+  add_link_options(-no-pie)
+endif()

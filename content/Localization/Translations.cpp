@@ -245,6 +245,40 @@ std::shared_ptr<const game::LocalizationConfig> GameTranslations() {
             {"Respawned for free", "Вы вернулись бесплатно"},
             {"Released from custody", "Вы освобождены"},
             {"Released from custody for free", "Вы освобождены бесплатно"},
+            // Factions: the join points, hiring and the briefings.
+            {"Join the Police", "Вступить в полицию"},
+            {"Join the Gang", "Вступить в банду"},
+            {"Hire Cop", "Нанять полицейского"},
+            {"Hire Gangster", "Нанять бандита"},
+            {"Companion hired", "Напарник нанят"},
+            {"Cop hired", "Полицейский нанят"},
+            {"Gangster hired", "Бандит нанят"},
+            {"Companion limit reached", "Больше напарников нельзя"},
+            {"Recruitment is unavailable", "Набор сейчас не ведётся"},
+            {"Recruitment failed", "Нанять не удалось"},
+            {"Could not hire now", "Сейчас нанять не получится"},
+            {"Clear wanted level before joining the Police", "Сначала избавьтесь от розыска, потом вступайте в полицию"},
+            {"Police Briefing", "Инструктаж полиции"},
+            {"Gang Briefing", "Инструктаж банды"},
+            {"Understood", "Понятно"},
+            {"You joined the Police. Patrol the city and stop armed criminals.",
+             "Вы вступили в полицию. Патрулируйте город и останавливайте вооружённых преступников."},
+            {"You joined the Gang. Defend your territory and stay ahead of the police.",
+             "Вы вступили в банду. Защищайте свою территорию и не попадайтесь полиции."},
+            {"You joined the Police. Patrol the city and stop armed criminals. Officers leave you alone now; the gang "
+             "shoots on sight. Come back to this desk to hire officers who follow you.",
+             "Вы вступили в полицию. Патрулируйте город и останавливайте вооружённых преступников. Полицейские вас больше "
+             "не трогают, бандиты стреляют сразу. Возвращайтесь к этой стойке, чтобы нанять полицейских, которые пойдут "
+             "за вами."},
+            {"You joined the Gang. Defend your territory and stay ahead of the police. The gang fights the officers "
+             "near you; the police hunt you. Come back here to hire gang members who follow you.",
+             "Вы вступили в банду. Защищайте свою территорию и не попадайтесь полиции. Банда бьётся с полицейскими рядом "
+             "с вами, полиция охотится за вами. Возвращайтесь сюда, чтобы нанять бандитов, которые пойдут за вами."},
+            // Combat rewards.
+            {"Cop neutralized", "Полицейский нейтрализован"},
+            {"Gangster neutralized", "Бандит нейтрализован"},
+            {"Cop vehicle destroyed", "Полицейская машина уничтожена"},
+            {"Gang vehicle destroyed", "Машина банды уничтожена"},
             // Notifications.
             {"Game saved", "Игра сохранена"},
         };

@@ -1,3 +1,4 @@
+#include "content/Missions/FactionContent.h"
 #include "content/Scenes/CityScenes.h"
 
 #include "content/Audio/GameSounds.h"
@@ -15,6 +16,7 @@
 #include "content/UI/WorldHud.h"
 #include "content/UI/WorldMapPanel.h"
 #include "content/Vehicles/DrivableCar.h"
+#include "content/Vehicles/PoliceCar.h"
 #include "content/Vehicles/TrafficContent.h"
 #include "content/Weapons/PlayerWeapons.h"
 #include "content/World/CityBuilder.h"
@@ -58,6 +60,7 @@
 namespace content {
 
 void RegisterCityCommands();
+void RegisterDetailCommands();
 void RegisterMenuStateDump();
 void RegisterTouchStateDump();
 void RegisterTeleportCommand();
@@ -152,7 +155,11 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     AddTraffic(scene, *layout);
     // Pedestrians fill the zones around the player once he stands in the streets.
     AddPedestrians(scene);
-    AddWantedSystem(scene);
+    // The police desk and the gang hangout; the wanted system hands their rewards and the
+    // gang's spawn tiers to the mission services.
+    AddWantedSystem(scene, AddFactions(scene, *layout));
+    // Police cars join the hunt on the road network from the first eliminate star.
+    AddPursuitVehicles(scene);
     // The music (calm, or combat while he is wanted) and the arbiter of everybody's voices.
     AddWorldAudio(scene);
     // Coins in the streets, drops from the dead, the shop counters and the free pickups.
@@ -305,6 +312,7 @@ void RegisterCityScenes() {
     engine::SceneManager::Register("Menu", BuildMenuScene);
     engine::SceneManager::RegisterStaged("World", BuildWorldStaged);
     RegisterCityCommands();
+    RegisterDetailCommands();
     RegisterVehicleCommands();
     RegisterMenuStateDump();
     RegisterTouchStateDump();

@@ -105,11 +105,17 @@ game::WantedProfilePtr MakeWantedProfile() {
     return p;
 }
 
-game::WantedSystem* AddWantedSystem(engine::Scene& scene) {
+game::WantedSystem* AddWantedSystem(engine::Scene& scene, const game::MissionProfileHandOff& missions) {
     engine::Object* o = scene.CreateObject("WantedSystem");
+    // Woken with its profile in place: at creation it hands the mission profiles on.
+    o->SetActive(false);
     auto* w = o->AddComponent<game::WantedSystem>();
-    w->profile = MakeWantedProfile();
+    auto profile = std::make_shared<game::WantedProfile>(*MakeWantedProfile());
+    profile->combatRewardProfile = missions.combatRewardProfile;
+    profile->gangsterSpawnProgressionProfile = missions.gangsterSpawnProgressionProfile;
+    w->profile = std::move(profile);
     o->AddComponent<game::WantedPursuit>();
+    o->SetActive(true);
     return w;
 }
 

@@ -13,7 +13,7 @@ namespace content {
 // Pursuit officers of the "cop" kind from the first eliminate star (pistol, shotgun, tommy gun
 // by star) and radio dispatch of nearby officers to the player's killings.
 game::WantedProfilePtr MakeWantedProfile();
-// Creates the "WantedSystem" object with that profile.
-game::WantedSystem* AddWantedSystem(engine::Scene& scene);
+// Creates the "WantedSystem" object with that profile, carrying the mission profiles it hands on.
+game::WantedSystem* AddWantedSystem(engine::Scene& scene, const game::MissionProfileHandOff& missions = {});
 
 }  // namespace content

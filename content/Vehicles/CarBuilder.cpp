@@ -7,6 +7,7 @@
 
 #include "content/Characters/CharacterBuilder.h"
 #include "content/Characters/ModelParts.h"
+#include "content/Vehicles/PoliceCar.h"
 #include "content/World/Surfaces.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Scene.h"
@@ -229,14 +230,7 @@ Object* BuildCar(Scene& scene, CarModel model, const Color& paintColor, Transfor
                 tail);
     }
 
-    if (model == CarModel::Police) {
-        Object* bar = AddPoint(*root, "LightBar", Vec3(0.0f, s.roof, (roofFront + roofRear) * 0.5f + 0.1f));
-        AddPart(*bar, "Geo_LightBarBase", PartShape::Box, Vec3(0, 0.04f, 0), Vec3(1.2f, 0.08f, 0.26f), Trim);
-        AddPart(*bar, "LightBar_Red", PartShape::Box, Vec3(-0.3f, 0.11f, 0), Vec3(0.5f, 0.1f, 0.22f),
-                FlatMaterial(Color{0.95f, 0.05f, 0.05f, 1}, ShaderKind::Unlit));
-        AddPart(*bar, "LightBar_Blue", PartShape::Box, Vec3(0.3f, 0.11f, 0), Vec3(0.5f, 0.1f, 0.22f),
-                FlatMaterial(Color{0.1f, 0.25f, 1.0f, 1}, ShaderKind::Unlit));
-    }
+    if (model == CarModel::Police) AddPoliceLightBar(*root, s);
 
     // Wheels last: one mesh renderer per wheel, named for the driving code.
     const char* wheelNames[] = {"WM_FL", "WM_FR", "WM_RL", "WM_RR"};

@@ -19,6 +19,7 @@
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Physics/WheelCollider.h"
 #include "game/Interaction/VehicleEnterPoint.h"
+#include "game/Vehicles/VehicleFactionMarker.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
 #include "game/Vehicles/VehicleSetup.h"
 #include "game/Vehicles/VehicleWheelSet.h"
@@ -195,6 +196,8 @@ engine::Object* BuildDrivableCar(engine::Scene& scene, CarModel model, const eng
         door->AddComponent<game::VehicleEnterPoint>();
     }
     AddCarDamageAndEffects(*car, model, wc);
+    // Police cars are the Police's: companions, gang members and the combat rewards read it.
+    if (model == CarModel::Police) car->AddComponent<game::VehicleFactionMarker>()->faction = game::NpcFaction::Police;
     car->SetActive(true);
     return car;
 }

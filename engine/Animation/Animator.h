@@ -149,6 +149,9 @@ private:
     float speed_ = 1.0f;
     float variation_ = 0.0f;
     int systemSlot_ = -1;
+    // The level of detail's: the game time not yet posed, and the tier of the last frame.
+    float pendingDt_ = 0.0f;
+    unsigned char detailTier_ = 0;
     mutable std::unordered_set<std::string> warned_;
 };
 

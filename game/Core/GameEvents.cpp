@@ -29,6 +29,16 @@ engine::Event<const NpcKillNotice&>& NpcKills() {
     return e;
 }
 
+engine::Event<ZoneAnchor&, INpcBrain&>& ZoneNpcSpawned() {
+    static engine::Event<ZoneAnchor&, INpcBrain&> e;
+    return e;
+}
+
+engine::Event<const MissionProfileHandOff&>& MissionProfiles() {
+    static engine::Event<const MissionProfileHandOff&> e;
+    return e;
+}
+
 engine::Event<NpcHealth&, const DamageInfo&>& MoneyDrops() {
     static engine::Event<NpcHealth&, const DamageInfo&> e;
     return e;
@@ -60,6 +70,8 @@ void ResetAll() {
     WantedStatus().Clear();
     Notifications().Clear();
     NpcKills().Clear();
+    ZoneNpcSpawned().Clear();
+    MissionProfiles().Clear();
     MoneyDrops().Clear();
     NpcRecycled().Clear();
     NpcAggroReset().Clear();

@@ -17,11 +17,14 @@ namespace game {
 struct CrimeEvent;
 struct DamageInfo;
 struct ExplosionReport;
+struct MissionProfileHandOff;
 struct NpcKillNotice;
 struct PlayerWantedStatus;
 struct StimulusEvent;
 struct UserNotificationRequest;
+class INpcBrain;
 class NpcHealth;
+class ZoneAnchor;
 
 namespace events {
 
@@ -48,6 +51,16 @@ engine::Event<const UserNotificationRequest&>& Notifications();
 // ---- kills ----
 // An NPC died: for the combat rewards and the gang progression (they decide who did it).
 engine::Event<const NpcKillNotice&>& NpcKills();
+
+// ---- zone spawns ----
+// A population zone spawned this NPC (after it was initialised and spawned, before the zone
+// owns it): the gang progression arms gang members for its current tier.
+engine::Event<ZoneAnchor&, INpcBrain&>& ZoneNpcSpawned();
+
+// ---- mission profiles ----
+// A scene's wanted system was created and hands on the combat reward and gang progression
+// profiles it carries (either may be none): the mission services take them.
+engine::Event<const MissionProfileHandOff&>& MissionProfiles();
 
 // ---- money drops ----
 // A dead NPC's money drop is due (its profile's money-drop profile decides what falls).

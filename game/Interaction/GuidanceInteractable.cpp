@@ -5,47 +5,14 @@
 #include "engine/Core/Template.h"
 #include "engine/Platform/Application.h"
 #include "engine/Platform/SettingsStore.h"
-#include "engine/UI/Canvas.h"
-#include "engine/UI/RectTransform.h"
+#include "game/Interaction/DialogCanvas.h"
 #include "game/Interaction/GuidanceProgressSystem.h"
 #include "game/Interaction/GuidanceSequenceConfig.h"
-#include "game/Player/PlayerInteractor.h"
 #include "game/Localization/LocalizationService.h"
-#include "game/Player/FirstPersonController.h"
-#include "game/Player/PlayerState.h"
-#include "game/Player/PlayerWeaponController.h"
-#include "game/Player/ControlArbiter.h"
-#include "game/Systems/MobileInputState.h"
 #include "game/Systems/SaveGameGateway.h"
 #include "game/UI/Common/ModalDialog.h"
-#include "game/UI/HUDController.h"
 
 namespace game {
-namespace {
-
-int Depth(const engine::Transform& t) {
-    int d = 0;
-    for (const engine::Transform* p = t.Parent(); p; p = p->Parent()) ++d;
-    return d;
-}
-
-// The HUD's canvas, else the active root canvas drawn last (the deeper one on a tie).
-engine::Canvas* GuideCanvas(engine::Scene& scene) {
-    if (HUDController* hud = scene.FindObjectOfType<HUDController>(true)) {
-        if (engine::Canvas* c = hud->GetComponentInParent<engine::Canvas>(true)) return c;
-    }
-    engine::Canvas* best = nullptr;
-    for (engine::Canvas* c : scene.FindObjectsOfType<engine::Canvas>()) {
-        if (!c->IsRootCanvas()) continue;
-        if (!best || c->SortingOrder() > best->SortingOrder() ||
-            (c->SortingOrder() == best->SortingOrder() && Depth(c->GetTransform()) > Depth(best->GetTransform()))) {
-            best = c;
-        }
-    }
-    return best;
-}
-
-}  // namespace
 
 bool GuidanceInteractable::ShouldBeRemoved() const {
     if (!consumeOnComplete) return false;
@@ -77,17 +44,7 @@ std::string GuidanceInteractable::GetPrompt() {
 ModalDialog* GuidanceInteractable::ResolveDialog() {
     if (ModalDialog* d = guidanceDialogInstance_.Get()) return d;
     if (!guidanceDialogPrefab) return nullptr;
-    engine::Canvas* canvas = GuideCanvas(GetScene());
-    if (!canvas) return nullptr;
-    engine::Object* copy = engine::Instantiate(*guidanceDialogPrefab, &canvas->GetTransform());
-    if (!copy) return nullptr;
-    copy->SetName(guidanceDialogPrefab->Name());
-    if (auto* rt = copy->GetComponent<engine::RectTransform>()) {
-        rt->StretchToParent();
-        copy->GetTransform().SetLocalScale(engine::Vec3{1.0f});
-    }
-    copy->GetTransform().SetAsLastSibling();
-    guidanceDialogInstance_ = copy->GetComponentInChildren<ModalDialog>(true);
+    guidanceDialogInstance_ = InstantiateDialog(*guidanceDialogPrefab, GetScene());
     return guidanceDialogInstance_.Get();
 }
 
@@ -100,22 +57,8 @@ void GuidanceInteractable::Interact(engine::Object& interactor) {
     if (!guidanceConfig || guidanceConfig->StepCount() == 0 || !guidanceDialogPrefab) return;
     if (!ResolveDialog()) return;
 
-    state_ = interactor.GetComponentInParent<PlayerState>(true);
-    controller_ = interactor.GetComponentInParent<FirstPersonController>(true);
-    weapons_ = interactor.GetComponentInParent<PlayerWeaponController>(true);
-    interactor_ = interactor.GetComponentInParent<PlayerInteractor>(true);
-    hud_ = GetScene().FindObjectOfType<HUDController>(true);
-    weaponsWereEnabled_ = weapons_.IsSet() && weapons_->Enabled();
-    interactorWasEnabled_ = interactor_.IsSet() && interactor_->Enabled();
     isGuidanceRunning_ = true;
-
-    inputHeld_ = true;
-    ControlArbiter::Acquire(ControlHold::Guidance);
-    if (MobileInputState* hub = MobileInputState::Instance()) hub->ResetAllInputs();
-    if (FirstPersonController* c = controller_.Get()) c->ResetMovementState();
-    if (PlayerInteractor* i = interactor_.Get()) i->SetEnabled(false);
-    if (PlayerWeaponController* w = weapons_.Get()) w->SetEnabled(false);
-    if (HUDController* hud = hud_.Get()) hud->SetCrosshairVisible(false);
+    hold_.Take(interactor);
     ShowPage(0);
 }
 
@@ -167,15 +110,7 @@ void GuidanceInteractable::Cancel() {
 }
 
 void GuidanceInteractable::ReleaseInput() {
-    if (!inputHeld_) return;
-    inputHeld_ = false;
-    if (MobileInputState* hub = MobileInputState::Instance()) hub->ResetAllInputs();
-    // The arbiter gives time, control and the pointer back, control only on foot.
-    ControlArbiter::Release(ControlHold::Guidance);
-    if (PlayerInteractor* i = interactor_.Get()) i->SetEnabled(interactorWasEnabled_);
-    if (PlayerWeaponController* w = weapons_.Get()) w->SetEnabled(weaponsWereEnabled_);
-    const PlayerState* state = state_.Get();
-    if (HUDController* hud = hud_.Get()) hud->SetCrosshairVisible(state && state->Mode() == PlayerMode::OnFoot);
+    hold_.Release();
 }
 
 }  // namespace game

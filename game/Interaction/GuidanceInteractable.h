@@ -12,6 +12,7 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/Ref.h"
 #include "game/Core/IInteractable.h"
+#include "game/Interaction/DialogInputHold.h"
 
 namespace engine {
 class Template;
@@ -19,12 +20,7 @@ class Template;
 
 namespace game {
 
-class FirstPersonController;
-class HUDController;
 class ModalDialog;
-class PlayerInteractor;
-class PlayerState;
-class PlayerWeaponController;
 struct GuidanceSequenceConfig;
 
 class GuidanceInteractable : public engine::Component, public IInteractable {
@@ -55,15 +51,8 @@ private:
     void ReleaseInput();
 
     engine::Ref<ModalDialog> guidanceDialogInstance_;
-    engine::Ref<PlayerState> state_;
-    engine::Ref<FirstPersonController> controller_;
-    engine::Ref<PlayerWeaponController> weapons_;
-    engine::Ref<PlayerInteractor> interactor_;
-    engine::Ref<HUDController> hud_;
-    bool weaponsWereEnabled_ = false;
-    bool interactorWasEnabled_ = false;
+    DialogInputHold hold_{ControlHold::Guidance};  // what the guide takes, given back on release
     bool isGuidanceRunning_ = false;
-    bool inputHeld_ = false;
     int page_ = -1;
 };
 

@@ -22,6 +22,7 @@
 #include "game/Core/StimulusBus.h"
 #include "game/Systems/Wanted/WantedSystem.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
+#include "game/Vehicles/VehicleFactionMarker.h"
 #include "game/Vehicles/VehicleEffectsController.h"
 #include "game/Vehicles/VehicleSkidEffects.h"
 #include "game/Vehicles/VehicleWheelSet.h"
@@ -82,11 +83,7 @@ engine::Event<const DamageInfo&, NpcFaction>& VehicleDestruction::VehicleDestroy
 }
 
 NpcFaction VehicleDestruction::ResolveVehicleFaction(const engine::Object& car) {
-    std::string name(car.Name());
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (name.find("police") != std::string::npos) return NpcFaction::Police;
-    if (name.find("gang") != std::string::npos) return NpcFaction::Gang;
-    return NpcFaction::Civilian;
+    return VehicleFactionMarker::ResolveVehicleFaction(&car);
 }
 
 float VehicleDestruction::GetSmokeThreshold() const {

@@ -105,7 +105,7 @@ public:
     void BeginBurning();
     // Blows it up now; nothing once it has exploded.
     void Explode();
-    // The faction a car belongs to: a police car by its name, else civilian.
+    // The faction a car belongs to: its faction marker, else what its name says.
     static NpcFaction ResolveVehicleFaction(const engine::Object& car);
 
     void Awake() override;

@@ -10,7 +10,7 @@ namespace game {
 
 namespace {
 
-float Volume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.9f; }
+float HornVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.9f; }
 
 }  // namespace
 
@@ -57,7 +57,7 @@ void VehicleHorn::SetHornHeld(bool held) {
     if (held) {
         ++hornPresses_;
         src->SetLoop(true);
-        src->SetVolume(Volume(hornVolume));
+        src->SetVolume(HornVolume(hornVolume));
         if (!src->IsPlaying()) src->Play();
         return;
     }
@@ -77,7 +77,7 @@ void VehicleHorn::SetSirenActive(bool active) {
     if (!src) return;
     if (active) {
         src->SetLoop(true);
-        src->SetVolume(Volume(sirenVolume));
+        src->SetVolume(HornVolume(sirenVolume));
         if (!src->IsPlaying()) src->Play();
     } else {
         src->Stop();

@@ -1,15 +1,18 @@
 #pragma once
 // The process-wide state that game tests on the real city or real NPCs leave behind: console
 // commands, physics settings, weapon runtime records, the world's events (game/Core/GameEvents.h)
-// the static NPC and stimulus hooks, and the menu's settings, holds, guides and save hooks.
+// the static NPC and stimulus hooks, the mission services, and the menu's settings, holds, guides and save hooks.
 // Call after the fixture's own TearDown so the next test starts clean.
 #include "engine/Core/Console.h"
 #include "engine/Physics/Physics.h"
 #include "game/Audio/AudioSettingsService.h"
 #include "game/Core/PlayerIntent.h"
 #include "game/Interaction/GuidanceProgressSystem.h"
+#include "game/Missions/GangsterSpawnProgressionSystem.h"
+#include "game/Missions/MissionCombatRewardSystem.h"
 #include "game/Localization/LocalizationService.h"
 #include "game/Player/ControlArbiter.h"
+#include "game/Systems/PopulationScale.h"
 #include "game/Systems/SaveGameGateway.h"
 #include "game/UI/Menu/MenuManager.h"
 #include "game/Core/Explosion/ExplosionSystem.h"
@@ -34,7 +37,10 @@ inline void ResetGameDomainState() {
     game::AudioSettingsService::ResetDomainState();
     game::ControlArbiter::ResetRuntimeState();
     game::GuidanceProgressSystem::ResetRuntimeState();
+    game::GangsterSpawnProgressionSystem::ResetDomainState();
+    game::MissionCombatRewardSystem::ResetDomainState();
     game::SaveGameGateway::ResetRuntimeState();
+    game::PopulationScale::ResetDomainState();
     game::MenuManager::IsPauseMenu = false;
     game::PlayerIntent::Current().Clear();
     game::ActionMap::ResetInstanceForTests();

@@ -1,5 +1,6 @@
 #include "content/NPC/Pedestrians/GangTurf.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "content/NPC/NpcTemplates.h"
@@ -40,17 +41,39 @@ int AddGangTurf(engine::Scene& scene, const CityLayout& city) {
         engine::Log::Warning("GangTurf", "There are no gang kinds: the turf stays empty of gang members.");
         return 0;
     }
+    // The turf is one zone kind, the one the gang progression tracks: zones whose definitions
+    // read the same share one armed copy (the city gives every zone a definition of its own).
+    std::vector<std::shared_ptr<const game::ZoneDefinition>> kinds;
+    auto same = [](const game::ZoneDefinition& a, const game::ZoneDefinition& b) {
+        return a.maxPopulation == b.maxPopulation && a.spawnRadius == b.spawnRadius && a.despawnRadius == b.despawnRadius &&
+               a.updateInterval == b.updateInterval && a.spawnAreaMask == b.spawnAreaMask && a.usePoiSpawns == b.usePoiSpawns &&
+               a.poiOnly == b.poiOnly && a.poiAttempts == b.poiAttempts && a.poiSampleRadius == b.poiSampleRadius;
+    };
     int armed = 0;
     for (const std::string& name : GangZoneNames(city)) {
         engine::Object* o = scene.FindObject(name, true);
         game::ZoneAnchor* zone = o ? o->GetComponent<game::ZoneAnchor>() : nullptr;
         if (!zone || !zone->definition || !zone->definition->spawnTable.empty()) continue;
-        auto def = std::make_shared<game::ZoneDefinition>(*zone->definition);
-        def->spawnTable = table;
-        zone->definition = def;
+        auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return same(*k, *zone->definition); });
+        if (it == kinds.end()) {
+            auto def = std::make_shared<game::ZoneDefinition>(*zone->definition);
+            def->spawnTable = table;
+            kinds.push_back(def);
+            it = kinds.end() - 1;
+        }
+        zone->definition = *it;
         ++armed;
     }
     return armed;
+}
+
+std::shared_ptr<const game::ZoneDefinition> GangTurfDefinition(engine::Scene& scene, const CityLayout& city) {
+    for (const std::string& name : GangZoneNames(city)) {
+        engine::Object* o = scene.FindObject(name, true);
+        const game::ZoneAnchor* zone = o ? o->GetComponent<game::ZoneAnchor>() : nullptr;
+        if (zone && zone->definition) return zone->definition;
+    }
+    return nullptr;
 }
 
 }  // namespace content

@@ -28,6 +28,7 @@
 #include "game/NPC/Pedestrians/PedestrianSystem.h"
 #include "game/NPC/Pedestrians/PedestrianZoneRegistry.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
+#include "game/Systems/PopulationScale.h"
 
 namespace content {
 
@@ -112,7 +113,7 @@ void RegisterPedestrianStateDump() {
             engine::DumpValue& e = zones[z->GetObject().Name()];
             e["live"] = n;
             e["strays"] = z->StrayCount();
-            e["max"] = z->definition ? z->definition->maxPopulation : 0;
+            e["max"] = z->definition ? game::PopulationScale::Scaled(z->definition->maxPopulation) : 0;
         }
         out["live"] = live;
         content::WriteNpcPopulation(out, true);

@@ -260,6 +260,7 @@ public:
     // Suspension and tyre forces of every wheel for the coming step (Detail/Wheels.cpp).
     void StepWheels(float dt);
     int WheelCount() const { return static_cast<int>(wheels_.size()); }
+    const std::vector<WheelCollider*>& Wheels() const { return wheels_; }
 
     btDiscreteDynamicsWorld& Bt() { return *world_; }
     PhysicsWorld& Owner() { return owner_; }

@@ -12,6 +12,7 @@
 #include "engine/Navigation/NavMeshAgent.h"
 #include "game/Core/StimulusBus.h"
 #include "game/Core/StimulusEvent.h"
+#include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Player/PlayerState.h"
 #include "game/Systems/Wanted/WantedSystem.h"
@@ -75,12 +76,62 @@ bool CopController::IsCalm() const {
     return (state_ == State::Idle || state_ == State::Patrol) && !forcePursuit_ && !RadioActive();
 }
 
-bool CopController::TryBecomeCompanion(PlayerState&, const FactionHireConfig*) {
-    return false;
+bool CopController::TryBecomeCompanion(PlayerState& owner, std::shared_ptr<const FactionHireConfig> config) {
+    if (!config || IsDead()) return false;
+    companion_.Begin(owner, std::move(config));
+    ignorePlayerFactionGate_ = false;
+    forcePursuit_ = false;
+    radioDispatched_ = false;
+    radioDispatchUntil_ = 0.0f;
+    lostSightTimer_ = 0.0f;
+    SetTarget(&owner.GetTransform());
+    // A companion belongs to no zone: the zone forgets it and never takes it back.
+    DetachFromZoneForCombat();
+    state_ = State::CompanionFollow;
+    RestoreNavMaskAndCosts();
+    if (EnsureAgentOnNavMesh()) {
+        Agent()->SetStopped(false);
+        Agent()->SetUpdateRotation(true);
+    }
+    UpdateUpperBodyPose(false, true);
+    return true;
 }
 
 void CopController::BreakCompanionAndTurnHostile(PlayerState* offender) {
-    EnableWantedPursuit(offender ? &offender->GetTransform() : nullptr);
+    if (IsDead()) return;
+    if (!offender) offender = companion_.Owner();
+    if (!IsPlayerCompanion() && !offender) return;
+    ClearCompanionState();
+    ignorePlayerFactionGate_ = true;
+    forcePursuit_ = true;
+    if (!offender) return;
+    SetTarget(&offender->GetTransform());
+    EnterCombat(offender->GetTransform().Position());
+}
+
+void CopController::ClearCompanionState() {
+    companion_.Clear();
+    if (state_ == State::CompanionFollow) state_ = State::Idle;
+}
+
+void CopController::OnDamaged(const DamageInfo& info) {
+    engine::Object* source = info.source.Get();
+    engine::Object* offender = WantedSystem::ResolveOffender(source);
+    if (companion_.IsBetrayalBy(offender ? offender : source, IsDead())) BreakCompanionAndTurnHostile(companion_.Owner());
+}
+
+void CopController::UpdateCompanion(float step, float now) {
+    if (engine::Transform* enemy = companion_.EnemyStep(*this, now)) {
+        if (state_ != State::Combat) EnterCombat(enemy->Position());
+        companion_.ChaseEnemy(*this, *enemy, now);
+        TickCombat(step, now);
+        return;
+    }
+    if (state_ != State::CompanionFollow) {
+        state_ = State::CompanionFollow;
+        RestoreNavMaskAndCosts();
+    }
+    companion_.FollowStep(*this, profile_->WalkSpeed(), profile_->RunSpeed(), false, true, now);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -103,7 +154,7 @@ int CopController::LosMask() const {
 }
 
 bool CopController::IsChasingPlayer() const {
-    return Target() && (state_ == State::Chase || state_ == State::Combat);
+    return !IsPlayerCompanion() && Target() && (state_ == State::Chase || state_ == State::Combat);
 }
 
 bool CopController::RadioActive() const {
@@ -137,6 +188,8 @@ void CopController::OnEnable() {
     EnsureInventoryReady(true);
     EnsureWeaponReady();
     GetScene().GetOrAddSystem<WantedObserverRegistry>().Add(this);
+    NpcHealth* health = HealthComponent();
+    companion_.ListenForHits(health ? health : GetComponent<NpcHealth>(), [this](const DamageInfo& info) { OnDamaged(info); });
 }
 
 void CopController::OnDisable() {
@@ -144,6 +197,8 @@ void CopController::OnDisable() {
     stimulusSubscribed_ = false;
     stimulusHandle_ = 0;
     if (auto* registry = GetScene().GetSystem<WantedObserverRegistry>()) registry->Remove(this);
+    companion_.StopListeningForHits();
+    ClearCompanionState();
 }
 
 void CopController::ResetCommonState() {
@@ -155,6 +210,7 @@ void CopController::ResetCommonState() {
     forcePursuit_ = false;
     nextChaseVoiceTime_ = 0.0f;
     ignorePlayerFactionGate_ = false;
+    ClearCompanionState();
 }
 
 void CopController::OnSpawnedStateReset() {
@@ -190,6 +246,11 @@ void CopController::Update() {
     const float now = engine::Time::GameTime();
     float step = engine::Time::DeltaTime();
     if (!engine::IsFinite(step) || step < 0.0f) step = 0.0f;
+
+    if (IsPlayerCompanion()) {
+        UpdateCompanion(step, now);
+        return;
+    }
 
     // A dead target: a chase falls back to patrolling, a fight holds where it is.
     if (Target() && IsTargetDead() && !forcePursuit_) {
@@ -252,7 +313,7 @@ void CopController::Update() {
 // Stimuli
 
 void CopController::OnStimulus(const StimulusEvent& e) {
-    if (!profile_ || !behavior_ || IsIncapacitated() || !profile_->reactToThreats) return;
+    if (!profile_ || !behavior_ || IsIncapacitated() || IsPlayerCompanion() || !profile_->reactToThreats) return;
     const int type = static_cast<int>(e.Type);
     if (type < 0 || type > static_cast<int>(StimulusType::Explosion)) return;
     // A dead body does not get up and run to the next noise.
@@ -425,6 +486,10 @@ void CopController::ReceiveRadioDispatch(const Vec3& position, float durationOve
 }
 
 void CopController::ResetWantedState() {
+    if (IsPlayerCompanion()) {
+        companion_.ClearEnemy();
+        return;
+    }
     forcePursuit_ = false;
     radioDispatched_ = false;
     radioDispatchUntil_ = 0.0f;

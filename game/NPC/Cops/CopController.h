@@ -26,6 +26,7 @@
 #include "game/NPC/INpcZoneResident.h"
 #include "game/NPC/IPlayerCompanionBrain.h"
 #include "game/NPC/NpcCombatControllerBase.h"
+#include "game/NPC/NpcCompanionMode.h"
 #include "game/NPC/Pedestrians/NpcBrainContract.h"
 #include "game/Core/WantedObserver.h"
 
@@ -62,12 +63,17 @@ public:
     // --- INpcCalmState: Idle or Patrol, no forced pursuit, no radio order ---
     bool IsCalm() const override;
 
-    // --- IPlayerCompanionBrain (hiring comes with the companions; until then never a companion) ---
-    bool IsPlayerCompanion() const override { return false; }
-    PlayerState* CompanionOwner() const override { return nullptr; }
+    // --- IPlayerCompanionBrain: a hired officer follows its owner and fights the Gang near him ---
+    bool IsPlayerCompanion() const override { return companion_.Active(); }
+    PlayerState* CompanionOwner() const override { return companion_.Owner(); }
     NpcFaction CompanionFaction() const override { return NpcFaction::Police; }
-    bool TryBecomeCompanion(PlayerState& owner, const FactionHireConfig* config) override;
+    bool TryBecomeCompanion(PlayerState& owner, std::shared_ptr<const FactionHireConfig> config) override;
+    // Hunts the offender (the owner when null) regardless of wanted level and faction.
     void BreakCompanionAndTurnHostile(PlayerState* offender) override;
+    // Ends companion mode; a following officer is Idle again (the next frame's logic takes over).
+    void ClearCompanionState();
+    const NpcCompanionMode& Companion() const { return companion_; }
+    bool IgnoresPlayerFaction() const { return ignorePlayerFactionGate_; }
 
     // --- IWantedObserver ---
     bool IsObserverAlive() const override { return IsAlive(); }
@@ -78,6 +84,7 @@ public:
     // A target is set and the state is Chase or Combat (the target is not checked to be the player).
     bool IsChasingPlayer() const override;
     // Ends a wanted chase: forced pursuit and radio order off, back to Patrol from Chase/Combat.
+    // A companion only forgets its current enemy.
     void ResetWantedState() override;
 
     // --- orders from the wanted system ---
@@ -115,6 +122,8 @@ protected:
 
 private:
     void OnStimulus(const StimulusEvent& e);
+    void OnDamaged(const DamageInfo& info);
+    void UpdateCompanion(float step, float now);
     void EnterIdle();
     void EnterPatrol();
     void EnterChase(const engine::Vec3& point);
@@ -152,6 +161,7 @@ private:
     bool ignorePlayerFactionGate_ = false;
     engine::EventHandle stimulusHandle_ = 0;
     bool stimulusSubscribed_ = false;
+    NpcCompanionMode companion_;
 };
 
 const char* CopStateName(CopController::State state);

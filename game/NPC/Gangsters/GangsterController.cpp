@@ -18,8 +18,10 @@
 #include "game/Core/GameEvents.h"
 #include "game/Core/StimulusBus.h"
 #include "game/Core/StimulusEvent.h"
+#include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Player/PlayerState.h"
+#include "game/Systems/Wanted/WantedSystem.h"
 #include "game/Weapons/RangedWeapon.h"
 
 namespace game {
@@ -88,17 +90,61 @@ bool GangsterController::IsCalm() const {
     return state_ == State::Idle || state_ == State::Patrol;
 }
 
-bool GangsterController::TryBecomeCompanion(PlayerState&, const FactionHireConfig*) {
-    return false;
+bool GangsterController::TryBecomeCompanion(PlayerState& owner, std::shared_ptr<const FactionHireConfig> config) {
+    if (!config || IsDead()) return false;
+    companion_.Begin(owner, std::move(config));
+    ignorePlayerFactionGate_ = false;
+    pendingStimulus_ = false;
+    wasIncapacitated_ = false;
+    targetPlayerState_ = &owner;
+    SetTarget(&owner.GetTransform());
+    // A companion belongs to no zone: the zone forgets it and never takes it back.
+    DetachFromZoneForCombat();
+    state_ = State::CompanionFollow;
+    RestoreNavMaskAndCosts();
+    if (engine::NavMeshAgent* agent = Agent(); agent && agent->IsOnNavMesh()) {
+        agent->SetStopped(false);
+        agent->SetUpdateRotation(true);
+    }
+    UpdateUpperBodyPose(false, false);
+    return true;
 }
 
 void GangsterController::BreakCompanionAndTurnHostile(PlayerState* offender) {
     if (IsDead()) return;
+    if (!offender) offender = companion_.Owner();
+    if (!IsPlayerCompanion() && !offender) return;
+    ClearCompanionState();
     ignorePlayerFactionGate_ = true;
     if (!offender) return;
     targetPlayerState_ = offender;
     SetTarget(&offender->GetTransform());
     EnterCombat(offender->GetTransform().Position());
+}
+
+void GangsterController::ClearCompanionState() {
+    companion_.Clear();
+    if (state_ == State::CompanionFollow) state_ = State::Idle;
+}
+
+void GangsterController::OnDamaged(const DamageInfo& info) {
+    engine::Object* source = info.source.Get();
+    engine::Object* offender = WantedSystem::ResolveOffender(source);
+    if (companion_.IsBetrayalBy(offender ? offender : source, IsDead())) BreakCompanionAndTurnHostile(companion_.Owner());
+}
+
+void GangsterController::UpdateCompanion(float now) {
+    if (engine::Transform* enemy = companion_.EnemyStep(*this, now)) {
+        if (state_ != State::Combat) EnterCombat(enemy->Position());
+        companion_.ChaseEnemy(*this, *enemy, now);
+        TickCombat(now, false);
+        return;
+    }
+    if (state_ != State::CompanionFollow) {
+        state_ = State::CompanionFollow;
+        RestoreNavMaskAndCosts();
+    }
+    companion_.FollowStep(*this, profile_->WalkSpeed(), profile_->RunSpeed(), true, false, now);
 }
 
 float GangsterController::DebugCombatHold() const {
@@ -139,9 +185,16 @@ float GangsterController::GangWarRadius() const {
 }
 
 bool GangsterController::IsValidGangWarTarget(const engine::Transform* t) const {
+    const float keep = GangWarKeepFactor * GangWarRadius();
+    if (gangWarTargetIsVehicle_ && t) {
+        // A police car: active, still marked Police, and near enough.
+        NpcFaction faction = NpcFaction::Civilian;
+        const engine::Transform* car = NpcCompanionMode::FactionVehicle(t->GetObject(), &faction);
+        return car && faction == NpcFaction::Police && car->GetObject().ActiveInHierarchy() &&
+               glm::length(car->Position() - GetTransform().Position()) <= keep;
+    }
     const CopController* cop = LivingOfficer(t);
     if (!cop) return false;
-    const float keep = GangWarKeepFactor * GangWarRadius();
     return glm::length(cop->GetTransform().Position() - GetTransform().Position()) <= keep;
 }
 
@@ -168,6 +221,8 @@ void GangsterController::OnEnable() {
     }
     EnsureInventoryReady(true);
     EnsureWeaponReady();
+    NpcHealth* health = HealthComponent();
+    companion_.ListenForHits(health ? health : GetComponent<NpcHealth>(), [this](const DamageInfo& info) { OnDamaged(info); });
 }
 
 void GangsterController::OnDisable() {
@@ -176,6 +231,8 @@ void GangsterController::OnDisable() {
     stimulusHandle_ = 0;
     if (aggroResetHandle_) events::NpcAggroReset().Unsubscribe(aggroResetHandle_);
     aggroResetHandle_ = 0;
+    companion_.StopListeningForHits();
+    ClearCompanionState();
 }
 
 void GangsterController::ResetCommonState() {
@@ -192,6 +249,7 @@ void GangsterController::ResetCommonState() {
     pendingStimulus_ = false;
     pendingStimulusPosition_ = Vec3(0.0f);
     wasIncapacitated_ = false;
+    ClearCompanionState();
 }
 
 void GangsterController::OnSpawnedStateReset() {
@@ -218,6 +276,10 @@ void GangsterController::RefreshUpperBodyPose() {
 }
 
 void GangsterController::ResetAggroState() {
+    if (IsPlayerCompanion()) {
+        companion_.ClearEnemy();
+        return;
+    }
     pendingStimulus_ = false;
     wasIncapacitated_ = false;
     lostSightTimer_ = 0.0f;
@@ -240,6 +302,12 @@ void GangsterController::Update() {
     const float now = engine::Time::GameTime();
     float step = engine::Time::DeltaTime();
     if (!engine::IsFinite(step) || step < 0.0f) step = 0.0f;
+
+    if (IsPlayerCompanion()) {
+        wasIncapacitated_ = false;
+        UpdateCompanion(now);
+        return;
+    }
 
     // Back on its feet: the trouble it heard while down is where it goes first.
     if (wasIncapacitated_) {
@@ -419,24 +487,35 @@ void GangsterController::UpdateGangWarTarget(float now) {
     const Vec3 own = GetTransform().Position();
     const int count = engine::Physics::OverlapSphereNonAlloc(own, GangWarRadius(), std::span(gangWarBuffer_), ScanMask(),
                                                              engine::QueryTriggerInteraction::Ignore);
-    CopController* best = nullptr;
+    const float keep = GangWarKeepFactor * GangWarRadius();
+    engine::Transform* best = nullptr;
+    bool bestIsVehicle = false;
     float bestSq = 0.0f;
-    for (int i = 0; i < count; ++i) {
-        engine::Collider* c = gangWarBuffer_[static_cast<size_t>(i)];
-        CopController* cop = c ? LivingOfficer(&c->GetTransform()) : nullptr;
-        if (!cop) continue;
-        const Vec3 d = cop->GetTransform().Position() - own;
+    auto consider = [&](engine::Transform* t, bool vehicle) {
+        const Vec3 d = t->Position() - own;
         const float sq = glm::dot(d, d);
         if (!best || sq < bestSq) {
-            best = cop;
+            best = t;
+            bestIsVehicle = vehicle;
             bestSq = sq;
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        engine::Collider* c = gangWarBuffer_[static_cast<size_t>(i)];
+        if (!c) continue;
+        if (CopController* cop = LivingOfficer(&c->GetTransform())) consider(&cop->GetTransform(), false);
+        // Police cars (their faction marker) are fair game too.
+        NpcFaction faction = NpcFaction::Civilian;
+        engine::Transform* car = NpcCompanionMode::FactionVehicle(c->GetObject(), &faction);
+        if (car && faction == NpcFaction::Police && car->GetObject().ActiveInHierarchy() &&
+            glm::length(car->Position() - own) <= keep) {
+            consider(car, true);
         }
     }
     gangWarBuffer_.fill(nullptr);
-    // Police cars join the candidates once the vehicles carry their faction.
-    gangWarTargetIsVehicle_ = false;
+    gangWarTargetIsVehicle_ = best && bestIsVehicle;
     if (best) {
-        if (Target() != &best->GetTransform()) SetTarget(&best->GetTransform());
+        if (Target() != best) SetTarget(best);
     } else {
         SetTarget(nullptr);
     }

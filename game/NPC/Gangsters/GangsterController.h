@@ -22,6 +22,7 @@
 #include "game/NPC/INpcZoneResident.h"
 #include "game/NPC/IPlayerCompanionBrain.h"
 #include "game/NPC/NpcCombatControllerBase.h"
+#include "game/NPC/NpcCompanionMode.h"
 #include "game/NPC/Pedestrians/NpcBrainContract.h"
 
 namespace engine {
@@ -71,15 +72,21 @@ public:
     // --- INpcCalmState: Idle or Patrol ---
     bool IsCalm() const override;
 
-    // --- IPlayerCompanionBrain (hiring comes with the factions; until then never a companion) ---
-    bool IsPlayerCompanion() const override { return false; }
-    PlayerState* CompanionOwner() const override { return nullptr; }
+    // --- IPlayerCompanionBrain: a hired gang member follows its owner and fights the police near him ---
+    bool IsPlayerCompanion() const override { return companion_.Active(); }
+    PlayerState* CompanionOwner() const override { return companion_.Owner(); }
     NpcFaction CompanionFaction() const override { return NpcFaction::Gang; }
-    bool TryBecomeCompanion(PlayerState& owner, const FactionHireConfig* config) override;
-    // Lifts the faction gate and fights the offender like any provoked gang member.
+    bool TryBecomeCompanion(PlayerState& owner, std::shared_ptr<const FactionHireConfig> config) override;
+    // Ends companion mode, lifts the faction gate and fights the offender (the owner when null)
+    // like any provoked gang member.
     void BreakCompanionAndTurnHostile(PlayerState* offender) override;
+    // Ends companion mode; a following gang member is Idle again (the next frame decides).
+    void ClearCompanionState();
+    const NpcCompanionMode& Companion() const { return companion_; }
+    bool IgnoresPlayerFaction() const { return ignorePlayerFactionGate_; }
 
     // After the player's death or arrest: forget the trouble, and a fight goes back to Patrol.
+    // A companion only forgets its current enemy.
     void ResetAggroState();
 
     // --- read-only state ---
@@ -115,6 +122,8 @@ protected:
 
 private:
     void OnStimulus(const StimulusEvent& e);
+    void OnDamaged(const DamageInfo& info);
+    void UpdateCompanion(float now);
     bool StimulusInReach(const StimulusEvent& e) const;
     void EnterIdle();
     void EnterPatrol();
@@ -153,6 +162,7 @@ private:
     engine::EventHandle stimulusHandle_ = 0;
     bool stimulusSubscribed_ = false;
     engine::EventHandle aggroResetHandle_ = 0;  // events::NpcAggroReset while enabled
+    NpcCompanionMode companion_;
 
     static std::array<engine::Collider*, GangWarBufferSize> gangWarBuffer_;
 };

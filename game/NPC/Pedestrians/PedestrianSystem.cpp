@@ -1,5 +1,7 @@
 #include "game/NPC/Pedestrians/PedestrianSystem.h"
 
+#include "game/Core/GameEvents.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -18,6 +20,7 @@
 #include "game/NPC/Pedestrians/SpawnVisibilityUtility.h"
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Player/FirstPersonController.h"
+#include "game/Systems/PopulationScale.h"
 
 namespace game {
 
@@ -108,7 +111,7 @@ void PedestrianSystem::VisitZone(ZoneAnchor& zone) {
     retired_ += zone.RetireStrays(playerTransform, strayKeepNearPlayer);
     zone.TakeBackStrays();
     // Strays still out count: a resident that left to fight is not replaced behind its back.
-    const int missing = def.maxPopulation - zone.PopulationCount();
+    const int missing = PopulationScale::Scaled(def.maxPopulation) - zone.PopulationCount();
     for (int i = 0; i < missing; ++i) SpawnOne(zone);
 }
 
@@ -168,7 +171,8 @@ INpcBrain* PedestrianSystem::SpawnOne(ZoneAnchor& zone) {
         brain->OnSpawned();
     }
     if (!brain) return nullptr;
-    // Gang loadouts per progression tier are applied here once that system exists.
+    // Gang members are armed for the gang progression's current tier.
+    events::ZoneNpcSpawned().Raise(zone, *brain);
     if (auto* resident = dynamic_cast<INpcZoneResident*>(brain)) resident->SetOwnerZone(&zone);
     zone.Register(brain);
     ++spawned_;

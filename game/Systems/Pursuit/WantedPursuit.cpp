@@ -16,6 +16,7 @@
 #include "game/NPC/Pedestrians/ZoneAnchor.h"
 #include "game/Player/PlayerState.h"
 #include "game/Systems/Wanted/WantedSystem.h"
+#include "game/Systems/PopulationScale.h"
 
 namespace game {
 
@@ -214,8 +215,9 @@ void WantedPursuit::UpdatePursuitSpawning() {
 
     const EliminateTierSettings* tier = profile->GetTier(level);
     PrunePursuitCops();
+    // 0 is no limit; a set limit follows the population scale (down to none at all).
     const int limit = tier && tier->maxActive >= 0 ? tier->maxActive : ps.defaultMaxActive;
-    if (limit > 0 && static_cast<int>(pursuitCops_.size()) >= limit) return;
+    if (limit > 0 && static_cast<int>(pursuitCops_.size()) >= PopulationScale::Scaled(limit)) return;
     const float now = Now();
     if (now - lastPursuitSpawnTime_ < TierCooldownOr(tier, ps.SpawnCooldown())) return;
 

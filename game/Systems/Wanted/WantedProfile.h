@@ -75,6 +75,16 @@ struct CrimeRule {
     WantedLevel level = WantedLevel::None;
 };
 
+// The tuning of the combat rewards and the gang progression; defined with those services.
+struct MissionCombatRewardProfile;
+struct GangsterSpawnProgressionProfile;
+
+// What a wanted system hands on to the mission services when it is created (events::MissionProfiles).
+struct MissionProfileHandOff {
+    std::shared_ptr<const MissionCombatRewardProfile> combatRewardProfile;
+    std::shared_ptr<const GangsterSpawnProgressionProfile> gangsterSpawnProgressionProfile;
+};
+
 struct WantedProfile {
     float arrestTimeToComplete = 2.5f;
     float arrestDecayRate = 0.6f;
@@ -94,6 +104,9 @@ struct WantedProfile {
     float forgetRadius = 40.0f;
     engine::AudioClipPtr wantedLevelUpSfx;  // played when the player's level rises; none: silent
     float wantedLevelUpVolume = 1.0f;
+    // Handed on at creation to the combat rewards and the gang progression (none: off).
+    std::shared_ptr<const MissionCombatRewardProfile> combatRewardProfile;
+    std::shared_ptr<const GangsterSpawnProgressionProfile> gangsterSpawnProgressionProfile;
     std::vector<CrimeRule> rules;
     RadioDispatchSettings radioDispatch;
     PursuitSpawnSettings pursuitSpawn;

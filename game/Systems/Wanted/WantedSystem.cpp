@@ -87,6 +87,13 @@ void WantedSystem::Awake() {
     // A scene being loaded is built while the previous one still runs: the old scene's system
     // stays the instance until it goes, and this one takes over when its scene starts.
     if (!g_instance) g_instance = this;
+    // The mission services take this scene's reward and progression tuning (none: they are off).
+    MissionProfileHandOff handOff;
+    if (profile) {
+        handOff.combatRewardProfile = profile->combatRewardProfile;
+        handOff.gangsterSpawnProgressionProfile = profile->gangsterSpawnProgressionProfile;
+    }
+    events::MissionProfiles().Raise(handOff);
     if (!playerArrestPoint) playerArrestPoint = FindArrestPoint(GetScene());
     Player();
     if (!GetComponent<WantedConsole>()) GetObject().AddComponent<WantedConsole>();

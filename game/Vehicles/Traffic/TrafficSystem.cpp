@@ -18,6 +18,7 @@
 #include "engine/Physics/Physics.h"
 #include "game/NPC/Pedestrians/SpawnVisibilityUtility.h"
 #include "game/Player/FirstPersonController.h"
+#include "game/Systems/PopulationScale.h"
 #include "game/Vehicles/Traffic/TrafficDriver.h"
 #include "game/Vehicles/Traffic/TrafficNode.h"
 #include "game/Vehicles/Traffic/TrafficPath.h"
@@ -107,7 +108,7 @@ void TrafficSystem::UpdateZone(TrafficZoneAnchor& zone) {
             ++retiredStuck_;
         }
     }
-    const int missing = def.MaxPopulationClamped() - zone.ActiveCount();
+    const int missing = PopulationScale::Scaled(def.MaxPopulationClamped()) - zone.ActiveCount();
     const int attempts = std::min(missing, std::max(maxSpawnAttemptsPerUpdate, 1));
     for (int i = 0; i < attempts; ++i) SpawnInZone(zone);
 }
@@ -120,7 +121,7 @@ bool TrafficSystem::IsNodeOnCooldown(const TrafficNode& node) {
     return false;
 }
 
-bool TrafficSystem::HasCarOrPersonWithin(const engine::Vec3& p, float clearance) const {
+bool TrafficSystem::HasCarOrPersonWithin(const engine::Vec3& p, float clearance) {
     std::array<engine::Collider*, 32> found{};
     const int n = engine::Physics::OverlapSphereNonAlloc(p, clearance, found, engine::LayerMask::AllLayers,
                                                          engine::QueryTriggerInteraction::Ignore);
@@ -229,7 +230,7 @@ void TrafficSystem::OnEnable() {
                 stuckCars.push_back(std::move(c));
             }
             live += n;
-            const int max = z->definition ? z->definition->MaxPopulationClamped() : 0;
+            const int max = z->definition ? PopulationScale::Scaled(z->definition->MaxPopulationClamped()) : 0;
             engine::DumpValue e;
             e["live"] = n;
             e["max"] = max;

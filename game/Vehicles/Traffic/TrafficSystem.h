@@ -66,6 +66,9 @@ public:
     TrafficDriver* SpawnInZone(TrafficZoneAnchor& zone);
     SpawnSearch FindSpawnNode(const TrafficPath& route, float clearance);
     bool IsNodeOnCooldown(const TrafficNode& node);
+    // Whether a car or a person (a character capsule) stands within `clearance` of the point: a
+    // spawn there would put a car inside them.
+    static bool HasCarOrPersonWithin(const engine::Vec3& p, float clearance);
 
     int SpawnedTotal() const { return spawned_; }
     int DespawnedTotal() const { return despawned_; }
@@ -83,7 +86,6 @@ public:
 
 private:
     const engine::Transform* PlayerTransform() const;
-    bool HasCarOrPersonWithin(const engine::Vec3& p, float clearance) const;
 
     engine::Random rng_{0x7AFF1C5u};
     int spawned_ = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/Animation/Animator.h"
 #include "engine/Animation/AnimatorSystem.h"
+#include "engine/Rendering/Camera.h"
 #include "support/SceneFixture.h"
 
 using namespace engine;
@@ -274,6 +275,60 @@ TEST_F(AnimatorTest, SceneSystemEvaluatesLiveAnimatorsAfterUpdate) {
     animator->SetEnabled(true);
     Step();
     EXPECT_GT(animator->GetCurrentStateTime(0), t);
+}
+
+// Level of detail against the main camera (at the origin, looking down +z): four animators at
+// 10 m ahead, 40 m ahead, 80 m ahead and 10 m behind. The near one advances every frame, the
+// mid one one frame in three with the time gathered since, the far and the unseen ones not at
+// all; brought into view, an animator is posed that same frame and its clock catches up.
+TEST_F(AnimatorTest, FarAndUnseenAnimatorsArePosedLessOrNotAtAll) {
+    Object* camObject = Create("MainCamera");
+    camObject->AddComponent<Camera>()->isMain = true;
+    struct Placed {
+        Vec3 at;
+        Animator* animator = nullptr;
+        Object* boneA = nullptr;
+    };
+    Placed placed[] = {{{0, 0, 10}}, {{0, 0, 40}}, {{0, 0, 80}}, {{0, 0, -10}}};
+    model->SetActive(false);  // the fixture's own animator stays out of the counts
+    for (Placed& p : placed) {
+        Object* m = Create("Lod");
+        m->GetTransform().SetPosition(p.at);
+        p.boneA = Create("A", &m->GetTransform());
+        Create("B", &p.boneA->GetTransform());
+        p.animator = m->AddComponent<Animator>(MakeController());
+    }
+    Step();
+    auto& system = *GetScene().GetSystem<AnimatorSystem>();
+    EXPECT_EQ(system.Counts().full, 1);
+    EXPECT_EQ(system.Counts().reduced, 1);
+    EXPECT_EQ(system.Counts().frozen, 2);
+    for (Placed& p : placed) p.animator->SetTrigger("Fire");
+    int midPosed = 0;
+    float last = placed[1].animator->GetCurrentStateTime(0);
+    bool lastFire = false;
+    for (int f = 0; f < 6; ++f) {
+        Step();
+        const float now = placed[1].animator->GetCurrentStateTime(0);
+        const bool fire = placed[1].animator->IsInState(0, "Fire");
+        if (now != last || fire != lastFire) ++midPosed;
+        last = now;
+        lastFire = fire;
+    }
+    EXPECT_TRUE(placed[0].animator->IsInState(0, "Fire"));
+    EXPECT_NEAR(YawOf(placed[0].boneA->GetTransform()), 40.0f, 0.01f);
+    EXPECT_EQ(midPosed, 2);
+    EXPECT_TRUE(placed[1].animator->IsInState(0, "Fire"));
+    for (int i : {2, 3}) {
+        EXPECT_FALSE(placed[i].animator->IsInState(0, "Fire")) << i;
+        EXPECT_NEAR(YawOf(placed[i].boneA->GetTransform()), 0.0f, 0.01f) << i;
+    }
+    // The one behind comes into view: posed at once, its clock caught up on the held time.
+    placed[3].animator->GetTransform().SetPosition({0, 0, 8});
+    Step();
+    EXPECT_TRUE(placed[3].animator->IsInState(0, "Fire"));
+    EXPECT_NEAR(YawOf(placed[3].boneA->GetTransform()), 40.0f, 0.01f);
+    EXPECT_EQ(system.Counts().full, 2);
 }
 
 TEST_F(AnimatorTest, NonFinitePoseIsNotWritten) {

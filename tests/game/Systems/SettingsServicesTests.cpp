@@ -2,12 +2,14 @@
 // cap, the frame-rate counter and the settings screen that edits them.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/Audio/AudioListener.h"
 #include "engine/Core/Object.h"
 #include "engine/Platform/Application.h"
+#include "engine/Platform/SettingsStore.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Slider.h"
@@ -18,6 +20,7 @@
 #include "game/Localization/LocalizationConfig.h"
 #include "game/Localization/LocalizationService.h"
 #include "game/Systems/MobilePerformanceSettings.h"
+#include "game/Systems/PopulationScale.h"
 #include "game/Systems/ViolenceSettings.h"
 #include "game/UI/FpsCounter.h"
 #include "game/UI/Menu/SettingsUI.h"
@@ -107,6 +110,36 @@ TEST_F(SettingsServices, FrameRateModesMapToTheirCapsWithVsyncOff) {
     o->AddComponent<game::MobilePerformanceSettings>()->defaultFpsMode = 1;
     o->SetActive(true);
     EXPECT_EQ(engine::Application::TargetFrameRate(), 30);
+}
+
+// The population scale: caps rounded to the nearest whole number and saturated; the stored
+// setting read back, refused (1 applies) when it is out of range; non-finite factors refused.
+TEST_F(SettingsServices, PopulationScaleRoundsCapsAndRefusesBadValues) {
+    using game::PopulationScale;
+    const struct {
+        float scale;
+        int cap, scaled;
+    } cases[] = {{1, 12, 12}, {2, 9, 18}, {0.5f, 1, 1}, {0.4f, 1, 0}, {1.5f, 3, 5}, {0, 12, 0}, {8, -3, 0},
+                 {8, 2000000000, 2147483647}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(PopulationScale::Set(c.scale));
+        EXPECT_EQ(PopulationScale::Scaled(c.cap), c.scaled) << c.scale << " x " << c.cap;
+    }
+    EXPECT_FALSE(PopulationScale::Set(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FALSE(PopulationScale::Set(std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(PopulationScale::Get(), 8.0f);
+    PopulationScale::Set(20.0f);
+    EXPECT_EQ(PopulationScale::Get(), PopulationScale::MaxScale);
+
+    PopulationScale::Set(2.5f);
+    PopulationScale::Store();
+    PopulationScale::ResetDomainState();
+    PopulationScale::Load();
+    EXPECT_EQ(PopulationScale::Get(), 2.5f);
+    engine::SettingsStore::Instance().SetFloat(PopulationScale::SettingKey, 40.0f);
+    PopulationScale::Load();
+    EXPECT_EQ(PopulationScale::Get(), 1.0f);
+    PopulationScale::ResetDomainState();
 }
 
 // A counter on a canvas of its own, stepped at 60 frames a second.

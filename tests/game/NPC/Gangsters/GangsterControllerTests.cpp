@@ -4,6 +4,8 @@
 #include "engine/Core/Time.h"
 #include "engine/Physics/LayerMask.h"
 #include "game/Core/StimulusBus.h"
+#include "game/Vehicles/VehicleFactionMarker.h"
+#include "engine/Physics/BoxCollider.h"
 
 using namespace game;
 using gangtest::Vec3;
@@ -107,6 +109,32 @@ TEST_F(GangsterControllerTest, AnOfficerStaysTheTargetUntilItDiesIsGoneOrIsBeyon
     StepSeconds(0.5f);
     EXPECT_EQ(g->brain->Target(), nullptr);
     EXPECT_EQ(g->brain->CurrentState(), State::Patrol);
+}
+
+TEST_F(GangsterControllerTest, WarScanTakesAPoliceCarByItsMarkerAndNoOtherCar) {
+    BuildGround();
+    PlayerOf(NpcFaction::Gang);
+    auto g = MakeGangster({0, 0, 0}, 0.0f);
+    auto car = [&](const char* name, Vec3 at, NpcFaction faction) {
+        engine::Object* o = Create(name);
+        o->GetTransform().SetPosition(at);
+        o->AddComponent<engine::BoxCollider>(Vec3(2.0f, 1.5f, 4.5f), Vec3(0, 0.75f, 0));
+        o->AddComponent<VehicleFactionMarker>()->faction = faction;
+        return o;
+    };
+    engine::Object* civilian = car("Sedan", {0, 0, 6}, NpcFaction::Civilian);
+    StepSeconds(0.5f);
+    EXPECT_EQ(g->brain->Target(), nullptr);
+    engine::Object* police = car("Cruiser", {4, 0, 10}, NpcFaction::Police);
+    StepSeconds(0.5f);
+    EXPECT_EQ(g->brain->Target(), &police->GetTransform());
+    EXPECT_TRUE(g->brain->GangWarTargetIsVehicle());
+    EXPECT_EQ(g->brain->CurrentState(), State::Combat);
+    // The marker taken off: no longer a target.
+    police->GetComponent<VehicleFactionMarker>()->faction = NpcFaction::Civilian;
+    StepSeconds(0.5f);
+    EXPECT_EQ(g->brain->Target(), nullptr);
+    (void)civilian;
 }
 
 TEST_F(GangsterControllerTest, WithoutATargetTheWarScanRunsAtMostEveryThreeTenthsOfASecond) {

@@ -10,6 +10,7 @@
 #include "engine/Rendering/Camera.h"
 #include "game/NPC/NpcHealth.h"
 #include "game/NPC/Pedestrians/SpawnVisibilityUtility.h"
+#include "game/Systems/PopulationScale.h"
 #include "game/Systems/Wanted/WantedSystem.h"
 
 namespace {
@@ -191,6 +192,31 @@ TEST_F(ZoneVisitTest, AZoneFillsToItsCapAndEmptiesPastTheDespawnRadius) {
     StepSeconds(1.6f);
     EXPECT_EQ(zone->ActiveCount(), 0);
     EXPECT_EQ(pool->PooledCount(), 5);  // the profile-less body is destroyed, not pooled
+}
+
+// The population scale multiplies the zone's cap where the visit reads it: twice the people,
+// then a lower scale spawns no one new until the zone is below it, and 0 empties nothing but
+// fills nothing either.
+TEST_F(ZoneVisitTest, ThePopulationScaleMultipliesTheZonesCap) {
+    BuildGround();
+    AddPool();
+    engine::Object* player = AddPlayer({0, 0, -30});
+    AddSystem(player);
+    game::PopulationScale::Set(2.0f);
+    game::ZoneAnchor* zone = AddZone({0, 0, 0}, Def(5));
+    Step();
+    EXPECT_EQ(zone->ActiveCount(), 10);
+    game::PopulationScale::Set(0.5f);  // 2.5 rounds to 3: the 10 stay, no one new comes
+    StepSeconds(1.6f);
+    EXPECT_EQ(zone->ActiveCount(), 10);
+    while (zone->ActiveCount() > 1) AsPed(zone->active.back().Get())->DespawnImmediate();
+    StepSeconds(1.6f);
+    EXPECT_EQ(zone->ActiveCount(), 3);
+    game::PopulationScale::Set(0.0f);
+    while (zone->ActiveCount() > 0) AsPed(zone->active.back().Get())->DespawnImmediate();
+    StepSeconds(1.6f);
+    EXPECT_EQ(zone->ActiveCount(), 0);
+    game::PopulationScale::ResetDomainState();
 }
 
 TEST_F(ZoneVisitTest, SpawnPointsAvoidThePlayersView) {
