@@ -18,6 +18,7 @@
 #include "game/Core/GameEvents.h"
 #include "game/Economy/MoneyPickup.h"
 #include "game/Interaction/DoorInteractable.h"
+#include "game/Interaction/FactionJoinPoint.h"
 #include "game/Interaction/LootPickup.h"
 #include "game/Interaction/VehicleEnterPoint.h"
 #include "game/Interaction/WeaponPickup.h"
@@ -83,6 +84,7 @@ const char* Autopilot::ActivityName(Activity a) {
         case Activity::Drive: return "Drive";
         case Activity::Shop: return "Shop";
         case Activity::Surrender: return "Surrender";
+        case Activity::Faction: return "Faction";
         case Activity::Pause: return "Pause";
         case Activity::Map: return "Map";
         case Activity::Recover: return "Recover";
@@ -255,6 +257,15 @@ void Autopilot::AddIntent(PlayerIntent& in) {
 }
 
 void Autopilot::Observe(PlayerState& player) {
+    const int faction = static_cast<int>(player.Faction());
+    if (faction != factionSeen_) {
+        if (faction == static_cast<int>(NpcFaction::Civilian)) {
+            ++stats_.factionLosses;
+        } else {
+            ++stats_.factionJoins;
+        }
+        factionSeen_ = faction;
+    }
     const int flow = static_cast<int>(player.PendingRecoveryFlow());
     if (flow != pendingFlow_) {
         if (flow == static_cast<int>(RecoveryFlowType::Death)) ++stats_.deaths;
@@ -313,6 +324,9 @@ void Autopilot::SensePeople(engine::Scene& scene) {
 }
 
 void Autopilot::SenseShops(engine::Scene& scene) {
+    std::vector<FactionJoinPoint*> points = scene.FindObjectsOfType<FactionJoinPoint>();
+    joinPoint_ = points.empty() ? Target{} : Target{&(*rng_.Pick(points))->GetObject(), Vec3(0.0f)};
+    if (joinPoint_.object) joinPoint_.position = joinPoint_.object->GetTransform().Position();
     // A counter item it can pay for when there is one, else any near one (and be refused).
     shopItem_ = {};
     std::vector<Target> affordable, any;
@@ -357,6 +371,8 @@ void Autopilot::PickActivity() {
         {Activity::Brawl, people_.empty() ? 0.0f : 1.5f, 20.0f},
         {Activity::StealCar, freeCar_.object ? 3.0f : 0.0f, 35.0f},
         {Activity::Shop, shopItem_.object ? (money ? 2.0f : 0.5f) : 0.0f, 45.0f},
+        // Join a faction (or, a member, hire a companion there).
+        {Activity::Faction, joinPoint_.object ? (player_->Faction() == NpcFaction::Civilian ? 1.5f : 0.7f) : 0.0f, 60.0f},
         {Activity::Pause, 1.0f, 30.0f},
         {Activity::Map, 0.5f, 5.0f},
     };
@@ -611,6 +627,16 @@ void Autopilot::OnFoot(PlayerIntent& in) {
                 nextPress_ = now_ + 0.8f;
                 if (++presses_ >= rng_.Range(1, 3)) activityEnd_ = now_ + 0.5f;
             }
+            break;
+        }
+        case Activity::Faction: {
+            engine::Object* point = ReachAndLook(in, joinPoint_, 1.8f);
+            auto* join = point ? point->GetComponent<FactionJoinPoint>() : nullptr;
+            PlayerInteractor* use = interactor_.Get();
+            if (!join || !use || use->Current() != static_cast<IInteractable*>(join) || now_ < nextPress_) break;
+            Press(in, IntentPress::Interact, "joinPoint");
+            nextPress_ = now_ + 1.0f;
+            if (++presses_ >= 2) activityEnd_ = now_ + 0.5f;
             break;
         }
         case Activity::Pause:

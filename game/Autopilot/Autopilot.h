@@ -47,7 +47,8 @@ struct CrimeEvent;
 class Autopilot final : public engine::EngineService, public IntentSource {
 public:
     enum class Activity : std::uint8_t {
-        Idle, Menu, Wander, Coins, Fight, Brawl, StealCar, Drive, Shop, Surrender, Pause, Map, Recover, Count
+        Idle, Menu, Wander, Coins, Fight, Brawl, StealCar, Drive, Shop, Surrender, Faction, Pause, Map, Recover,
+        Count
     };
     static const char* ActivityName(Activity a);
 
@@ -120,6 +121,7 @@ private:
     int languageSeen_ = -1;
     bool waitingRecovery_ = false;
     int pendingFlow_ = 0;  // the recovery flow last seen: 0 none, else death or arrest
+    int factionSeen_ = 0;  // the player's faction last seen (NpcFaction)
 
     engine::Ref<PlayerState> player_;
     engine::Ref<PlayerInteractor> interactor_;
@@ -133,6 +135,7 @@ private:
     Target freeCar_;              // an unoccupied car's enter point
     Target coin_;
     Target shopItem_;
+    Target joinPoint_;            // a faction's join point, either of them
 
     // The activity's own state.
     Target target_;

@@ -16,6 +16,8 @@ void AutopilotStats::Dump(engine::DumpValue& d) const {
     d["recoveriesFree"] = recoveriesFree;
     d["carsStolen"] = carsStolen;
     d["shopAttempts"] = shopAttempts;
+    d["factionJoins"] = factionJoins;
+    d["factionLosses"] = factionLosses;
     d["settingsChanges"] = settingsChanges;
     d["languageSwitches"] = languageSwitches;
     d["pauses"] = pauses;

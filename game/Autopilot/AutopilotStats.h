@@ -22,6 +22,8 @@ struct AutopilotStats {
     int recoveriesFree = 0;
     int carsStolen = 0;
     int shopAttempts = 0;
+    int factionJoins = 0;   // the player came into the Police or the Gang
+    int factionLosses = 0;  // and out again (expelled, or by a death or an arrest)
     int settingsChanges = 0;
     int languageSwitches = 0;
     int pauses = 0;
