@@ -6,24 +6,24 @@
 
 namespace game {
 
-using namespace engine::input_event;
+namespace ev = engine::input_event;
 
 void AutopilotPointer::Click(engine::Vec2 at) {
-    frames_.push_back({MousePosition{at.x, at.y}});
-    frames_.push_back({MouseDown{engine::MouseButton::Left}});
-    frames_.push_back({MouseUp{engine::MouseButton::Left}});
+    frames_.push_back({ev::MousePosition{at.x, at.y}});
+    frames_.push_back({ev::MouseDown{engine::MouseButton::Left}});
+    frames_.push_back({ev::MouseUp{engine::MouseButton::Left}});
     ++clicks_;
 }
 
 void AutopilotPointer::Drag(engine::Vec2 from, engine::Vec2 to) {
-    frames_.push_back({MousePosition{from.x, from.y}});
-    frames_.push_back({MouseDown{engine::MouseButton::Left}});
+    frames_.push_back({ev::MousePosition{from.x, from.y}});
+    frames_.push_back({ev::MouseDown{engine::MouseButton::Left}});
     constexpr int Steps = 4;
     for (int i = 1; i <= Steps; ++i) {
         const engine::Vec2 p = from + (to - from) * (static_cast<float>(i) / Steps);
-        frames_.push_back({MousePosition{p.x, p.y}});
+        frames_.push_back({ev::MousePosition{p.x, p.y}});
     }
-    frames_.push_back({MouseUp{engine::MouseButton::Left}});
+    frames_.push_back({ev::MouseUp{engine::MouseButton::Left}});
     ++clicks_;
 }
 
