@@ -95,6 +95,7 @@ const char* Autopilot::ActivityName(Activity a) {
 
 Autopilot::Autopilot(std::uint64_t seed) : rng_(seed) {
     PlayerIntentSampler::SetExtraSource(this);
+    sceneLoadedHandle_ = engine::SceneManager::SceneLoaded().Subscribe([this](engine::Scene&) { ++loads_; });
     crimeHandle_ = events::Crimes().Subscribe([this](const CrimeEvent& crime) {
         engine::Object* offender = WantedSystem::ResolveOffender(crime.offender.Get());
         if (!offender || !WantedSystem::IsPlayer(offender)) return;
@@ -113,6 +114,7 @@ Autopilot::Autopilot(std::uint64_t seed) : rng_(seed) {
 Autopilot::~Autopilot() {
     if (PlayerIntentSampler::ExtraSource() == this) PlayerIntentSampler::SetExtraSource(nullptr);
     events::Crimes().Unsubscribe(crimeHandle_);
+    engine::SceneManager::SceneLoaded().Unsubscribe(sceneLoadedHandle_);
     engine::StateDump::RemoveProvider(dumpProvider_);
 }
 
@@ -150,9 +152,10 @@ void Autopilot::BeginFrame() {
     // just ended and the next (the new scene's first, where everything starts). So a frame is
     // held back one frame before it is counted.
     const std::string& scene = engine::SceneManager::Active().Name();
-    const bool loading = scene != timedScene_ || engine::SceneManager::IsLoading();
+    const bool loading = scene != timedScene_ || loadsSeenByMonitor_ != loads_ || engine::SceneManager::IsLoading();
     if (loading) {
         timedScene_ = scene;
+        loadsSeenByMonitor_ = loads_;
         excludeFrames_ = 2;
         heldExcluded_ = true;
     }
@@ -173,12 +176,20 @@ void Autopilot::BeginFrame() {
 void Autopilot::AddIntent(PlayerIntent& in) {
     now_ = engine::Time::UnscaledTime();
     engine::Scene& scene = engine::SceneManager::Active();
-    if (scene.Name() != sceneName_) {
+    // A new scene, or the same one loaded again (a save loaded from the pause menu).
+    if (scene.Name() != sceneName_ || loadsSeenByPilot_ != loads_) {
         sceneName_ = scene.Name();
+        loadsSeenByPilot_ = loads_;
         player_ = {};
         interactor_ = {};
         pause_ = {};
         nextPauseLookup_ = 0.0f;
+        // What it saw belongs to the scene that went: look again before acting on anything.
+        people_.clear();
+        cops_.clear();
+        freeCar_ = coin_ = shopItem_ = joinPoint_ = target_ = {};
+        senseTurn_ = 0;
+        nextSense_ = now_;
         car_ = {};
         activity_ = Activity::Idle;
         menus_.SceneChanged(now_);
@@ -591,7 +602,9 @@ void Autopilot::OnFoot(PlayerIntent& in) {
             // Fists where an officer can see: the crime that brings an arrest.
             if (!target_.object && !cops_.empty()) {
                 for (const Target& p : people_) {
-                    if (!p.object->GetComponent<CopController>() && glm::distance(p.position, cops_.front().position) < 25.0f) {
+                    const engine::Object* person = p.object.Get();  // gone since the last look?
+                    if (person && !person->GetComponent<CopController>() &&
+                        glm::distance(p.position, cops_.front().position) < 25.0f) {
                         target_ = p;
                         break;
                     }

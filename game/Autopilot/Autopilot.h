@@ -109,6 +109,10 @@ private:
     float heldAt_ = 0.0f;
     const char* heldDoing_ = "";
     engine::EventHandle crimeHandle_ = 0;
+    engine::EventHandle sceneLoadedHandle_ = 0;
+    long long loads_ = 0;  // scenes loaded since the start (the same one again included)
+    long long loadsSeenByPilot_ = 0;
+    long long loadsSeenByMonitor_ = 0;
     int dumpProvider_ = 0;
 
     std::string sceneName_;
