@@ -9,6 +9,8 @@
 //
 //   taskset -c 2 build/release/bench_CityRouteBench --population 1 --population 4 --runs 3
 //   taskset -c 2 build/release/bench_CityRouteBench --population 1 --minutes 10
+//   taskset -c 2 build/release/bench_CityRouteBench --population 1 --full-physics-cars   (no car is
+//       simplified: the figures before far cars drove kinematically)
 //
 // Frames are timed in the main thread's CPU time (a shared machine's other processes do not
 // count); each figure is the median of the runs. --json FILE writes the figures too.
@@ -49,6 +51,7 @@
 #include "game/Player/FirstPersonController.h"
 #include "game/Player/PlayerState.h"
 #include "game/Systems/PopulationScale.h"
+#include "game/Systems/Pursuit/PursuitVehicleBrain.h"
 #include "game/Vehicles/Traffic/TrafficDriver.h"
 #include "game/Vehicles/Traffic/TrafficNode.h"
 #include "game/Vehicles/Traffic/TrafficPath.h"
@@ -86,18 +89,32 @@ double MedianOf(std::vector<double> v) {
 }
 
 struct Census {
-    int pedestrians = 0, officers = 0, gang = 0, cars = 0, traffic = 0, police = 0, agents = 0;
+    int pedestrians = 0, officers = 0, gang = 0, cars = 0, traffic = 0, police = 0, agents = 0, kinematic = 0, pursuit = 0;
 };
 
 // One run's figures.
 struct RunFigures {
     Census census, chaseEnd;
-    float driven = 0;  // metres the car made on the drive
+    float driven = 0;  // metres the car drove (along its way) on the drive
     Series frame;
     Series phase[engine::FramePhaseCount];
     Series leg[Legs];
     double bareBulletMs = 0, bareCrowdMs = 0;  // medians per frame
+    double agentFrames = 0;                    // agents on the navmesh, summed over the frames
+    double MeanAgents() const { return frame.ms.empty() ? 0.0 : agentFrames / static_cast<double>(frame.ms.size()); }
     int bareBodies = 0, bareAgents = 0;
+};
+
+// What the route's player wants, handed to the game every frame after the game's own sampler
+// has read the (idle) keyboard and pad, so it is what the player's components see. Presses last
+// one frame.
+class RouteIntent : public engine::EngineService {
+public:
+    game::PlayerIntent wanted;
+    void BeginFrame() override {
+        game::PlayerIntent::Current() = wanted;
+        for (bool& p : wanted.presses) p = false;
+    }
 };
 
 class City {
@@ -115,6 +132,8 @@ public:
         engine_->AddService<engine::UiRenderer>(renderer);
         content::RegisterScenes();
         engine::SceneManager::LoadSceneNow("World");
+        // After the scene's readers installed the intent sampler, so it comes after it.
+        intent_ = &engine_->AddService<RouteIntent>();
         Frame();
         player_ = Scene().FindObjectOfType<game::PlayerState>();
     }
@@ -133,6 +152,7 @@ public:
         return ThreadMs() - t0;
     }
     game::PlayerState* Player() const { return player_; }
+    game::PlayerIntent& Intent() { return intent_->wanted; }
 
     Census Count() const {
         Census c;
@@ -142,8 +162,10 @@ public:
         c.gang = static_cast<int>(s.FindObjectsOfType<game::GangsterController>().size());
         for (game::VehicleController_Wheel* car : s.FindObjectsOfType<game::VehicleController_Wheel>()) {
             ++c.cars;
+            if (car->IsSimplified()) ++c.kinematic;
             if (car->GetComponent<game::TrafficDriver>()) ++c.traffic;
-            if (car->GetObject().Name().rfind("Car_PoliceCar", 0) == 0) ++c.police;
+            if (car->GetComponent<game::PursuitVehicleBrain>()) ++c.pursuit, ++c.police;
+            else if (car->GetObject().Name().rfind("Car_PoliceCar", 0) == 0) ++c.police;
         }
         for (engine::NavMeshAgent* a : s.FindObjectsOfType<engine::NavMeshAgent>()) c.agents += a->IsOnNavMesh() ? 1 : 0;
         return c;
@@ -166,7 +188,7 @@ public:
 
     // Steers the car down the traffic network at a city pace, waypoint by waypoint.
     void Drive(game::VehicleController_Wheel& car, engine::Random& rng) {
-        game::PlayerIntent& intent = game::PlayerIntent::Current();
+        game::PlayerIntent& intent = Intent();
         const engine::Transform& t = car.GetTransform();
         if (!node_ || glm::distance(engine::Vec2(t.Position().x, t.Position().z),
                                     engine::Vec2(node_->GetTransform().Position().x, node_->GetTransform().Position().z)) < 6.0f) {
@@ -204,6 +226,7 @@ private:
     }
 
     std::unique_ptr<engine::Engine> engine_;
+    RouteIntent* intent_ = nullptr;
     game::PlayerState* player_ = nullptr;
     game::TrafficNode* node_ = nullptr;
 };
@@ -212,6 +235,7 @@ struct RouteOptions {
     float walkSeconds = 15, driveSeconds = 20, chaseSeconds = 25;
     float minutes = 0;  // > 0: the route again and again for this long
     bool baseline = true;
+    bool carDetail = true;  // far traffic cars kinematic
 };
 
 void Record(City& city, RunFigures& out, int leg) {
@@ -221,6 +245,7 @@ void Record(City& city, RunFigures& out, int leg) {
     for (int p = 0; p < engine::FramePhaseCount; ++p) {
         out.phase[p].ms.push_back(engine::FrameZones::Of(static_cast<engine::FramePhase>(p)).lastMs);
     }
+    out.agentFrames += city.Scene().GetOrAddSystem<engine::NavigationWorld>().AgentsOnNavMesh();
 }
 
 // The same bodies and agents as the city has now, on bare Bullet and a bare Detour crowd, for
@@ -282,13 +307,14 @@ RunFigures RunRoute(float scale, const RouteOptions& o) {
         std::exit(1);
     }
     auto* controller = player->GetComponent<game::FirstPersonController>();
+    engine::Console::Execute(o.carDetail ? "cardetail on" : "cardetail off");
     // Fifteen seconds for the zones to fill around the start (a traffic zone brings in at most
     // four cars a visit).
     for (int i = 0; i < 900; ++i) city.Frame();
     out.census = city.Count();
     engine::FrameZones::Reset();
     engine::Random rng(5);
-    game::PlayerIntent& intent = game::PlayerIntent::Current();
+    game::PlayerIntent& intent = city.Intent();
     const engine::Vec3 start = player->GetTransform().Position();
     const float startYaw = player->GetTransform().EulerAngles().y;
     const double until = o.minutes > 0 ? o.minutes * 60.0 : 0.0;
@@ -305,12 +331,15 @@ RunFigures RunRoute(float scale, const RouteOptions& o) {
         // The drive.
         intent.Clear();
         game::VehicleController_Wheel* car = city.TakeCar();
-        const engine::Vec3 from = car ? car->GetTransform().Position() : engine::Vec3(0.0f);
+        engine::Vec3 last = car ? car->GetTransform().Position() : engine::Vec3(0.0f);
         for (int f = 0; f < static_cast<int>(o.driveSeconds * 60); ++f) {
             if (car) city.Drive(*car, rng);
             Record(city, out, 1);
+            if (car) {
+                out.driven += glm::distance(last, car->GetTransform().Position());
+                last = car->GetTransform().Position();
+            }
         }
-        if (car) out.driven = glm::distance(from, car->GetTransform().Position());
         // The chase: out of the car at two stars, on foot with the police behind.
         intent.Clear();
         intent.brake = true;
@@ -368,11 +397,12 @@ Options Parse(int argc, char** argv) {
         else if (a == "--drive") o.route.driveSeconds = std::min(number(i), 600.0f);
         else if (a == "--chase") o.route.chaseSeconds = std::min(number(i), 600.0f);
         else if (a == "--no-baseline") o.route.baseline = false;
+        else if (a == "--full-physics-cars") o.route.carDetail = false;
         else if (a == "--json" && i + 1 < argc) o.json = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: %s [--population S]... [--runs N] [--minutes M] [--walk S] [--drive S] [--chase S] "
-                         "[--no-baseline] [--json FILE]\n",
+                         "[--no-baseline] [--full-physics-cars] [--json FILE]\n",
                          argv[0]);
             std::exit(2);
         }
@@ -406,8 +436,10 @@ int main(int argc, char** argv) {
                     static_cast<double>(scale), c.pedestrians, c.officers, c.gang, c.cars, c.traffic, c.police,
                     c.agents, o.runs, runs.front().frame.ms.size());
         const RunFigures& first = runs.front();
-        std::printf("  the car made %.0f m from where it was taken; at the chase's end %d officers, %d police cars\n",
-                    static_cast<double>(first.driven), first.chaseEnd.officers, first.chaseEnd.police);
+        std::printf("  the car drove %.0f m; at the chase's end %d officers, %d police cars (%d pursuing); "
+                    "kinematic cars %d at the start, %d at the chase's end\n",
+                    static_cast<double>(first.driven), first.chaseEnd.officers, first.chaseEnd.police, first.chaseEnd.pursuit, c.kinematic,
+                    first.chaseEnd.kinematic);
         std::printf("  %-11s %9s %9s %9s\n", "ms", "median", "p95", "worst");
         auto row = [&](const char* name, auto pick) {
             std::printf("  %-11s %9.3f %9.3f %9.3f\n", name, Across(runs, [&](const RunFigures& f) { return pick(f).Median(); }),
@@ -427,17 +459,30 @@ int main(int argc, char** argv) {
         std::printf("  worst / median %.2f\n", frameMed > 0 ? worst / frameMed : 0.0);
         const double physics = Across(runs, [](const RunFigures& f) { return f.phase[1].Median(); });
         const double nav = Across(runs, [](const RunFigures& f) { return f.phase[2].Median(); });
+        const int queries = static_cast<int>(engine::FramePhase::NavQueries);
+        const double navQueries = Across(runs, [queries](const RunFigures& f) { return f.phase[queries].Median(); });
         const double bareBullet = Across(runs, [](const RunFigures& f) { return f.bareBulletMs; });
         const double bareCrowd = Across(runs, [](const RunFigures& f) { return f.bareCrowdMs; });
         if (o.route.baseline) {
+            // The crowd against the bare crowd; the brains' path and sampling queries (which a bare
+            // crowd does not make) apart, and with them.
             std::printf("  bare Bullet %.3f ms (%d bodies): physics %.2fx; bare Detour crowd %.3f ms (%d agents): "
-                        "navigation %.2fx\n",
+                        "navigation %.2fx, with the navigation queries %.2fx\n",
                         bareBullet, runs.front().bareBodies, bareBullet > 0 ? physics / bareBullet : 0.0, bareCrowd,
-                        runs.front().bareAgents, bareCrowd > 0 ? nav / bareCrowd : 0.0);
+                        runs.front().bareAgents, bareCrowd > 0 ? nav / bareCrowd : 0.0,
+                        bareCrowd > 0 ? (nav + navQueries) / bareCrowd : 0.0);
+            // The route's agents come and go (the bare crowd has those of its end): per agent too.
+            const double agents = Across(runs, [](const RunFigures& f) { return f.MeanAgents(); });
+            const double bareAgents = static_cast<double>(runs.front().bareAgents);
+            if (agents > 0 && bareAgents > 0 && bareCrowd > 0) {
+                std::printf("  per agent: navigation %.1f us (%.0f agents on average), bare crowd %.1f us: %.2fx\n",
+                            nav * 1e3 / agents, agents, bareCrowd * 1e3 / bareAgents,
+                            (nav / agents) / (bareCrowd / bareAgents));
+            }
         }
         // Everything but input, UI and the renderer's own share scales with the people.
-        const double npcCost = Across(runs, [](const RunFigures& f) {
-            return f.phase[2].Median() + f.phase[3].Median() + f.phase[4].Median();
+        const double npcCost = Across(runs, [queries](const RunFigures& f) {
+            return f.phase[2].Median() + f.phase[3].Median() + f.phase[4].Median() + f.phase[queries].Median();
         });
         if (si == 0) {
             firstFrame = frameMed;
@@ -451,10 +496,10 @@ int main(int argc, char** argv) {
         char buf[512];
         std::snprintf(buf, sizeof buf,
                       "%s{\"scale\":%g,\"pedestrians\":%d,\"officers\":%d,\"gang\":%d,\"cars\":%d,\"police\":%d,"
-                      "\"frameMedianMs\":%.4f,\"frameWorstMs\":%.4f,\"physicsMs\":%.4f,\"navigationMs\":%.4f,"
+                      "\"frameMedianMs\":%.4f,\"frameWorstMs\":%.4f,\"physicsMs\":%.4f,\"navigationMs\":%.4f,\"navQueriesMs\":%.4f,"
                       "\"bareBulletMs\":%.4f,\"bareCrowdMs\":%.4f}",
                       si ? "," : "", static_cast<double>(scale), c.pedestrians, c.officers, c.gang, c.cars, c.police,
-                      frameMed, worst, physics, nav, bareBullet, bareCrowd);
+                      frameMed, worst, physics, nav, navQueries, bareBullet, bareCrowd);
         json += buf;
     }
     json += "]}\n";

@@ -92,6 +92,7 @@ std::shared_ptr<const game::LocalizationConfig> GameTranslations() {
             {"Are you sure?", "Вы уверены?"},
             {"Progress deleted", "Прогресс удалён"},
             {"Save delete failed", "Не удалось удалить сохранение"},
+            {"Save is corrupted", "Сохранение повреждено"},
             // The settings screen.
             {"Look sensitivity", "Чувствительность обзора"},
             {"Sound volume", "Громкость звука"},
@@ -281,6 +282,9 @@ std::shared_ptr<const game::LocalizationConfig> GameTranslations() {
             {"Gang vehicle destroyed", "Машина банды уничтожена"},
             // Notifications.
             {"Game saved", "Игра сохранена"},
+            {"Save failed", "Не удалось сохранить игру"},
+            {"Cannot save while wanted", "Нельзя сохраниться в розыске"},
+            {"Save Game", "Сохранить игру"},
         };
         return std::shared_ptr<const game::LocalizationConfig>(std::move(config));
     }();

@@ -11,6 +11,7 @@
 #include "content/Localization/Translations.h"
 #include "content/UI/MenuScreens.h"
 #include "content/Scenes/SceneUi.h"
+#include "content/Systems/SaveContent.h"
 #include "content/Systems/WantedContent.h"
 #include "content/UI/TouchControls.h"
 #include "content/UI/WorldHud.h"
@@ -164,6 +165,7 @@ engine::SceneBuildTask BuildWorldStaged(engine::Scene& scene) {
     AddWorldAudio(scene);
     // Coins in the streets, drops from the dead, the shop counters and the free pickups.
     AddEconomy(scene, *layout);
+    AddSavePoints(scene, *layout);
     // Whatever falls through the city is brought back; roads are its lowest floor.
     auto* recovery = scene.CreateObject("OutOfWorldRecovery")->AddComponent<game::OutOfWorldRecovery>();
     recovery->lowestFloor = CityLayout::LowestFloor;
@@ -318,6 +320,7 @@ void RegisterCityScenes() {
     RegisterTouchStateDump();
     game::MenuManager::sceneLoader = LoadBehindLoadingScreen;
     game::RemoveSceneObjectsByName::InstallSceneHook();
+    RegisterSaveGame();
 }
 
 }  // namespace content

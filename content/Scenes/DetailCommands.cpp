@@ -1,8 +1,10 @@
 // The population scale and the level of detail, in the console and the state dump:
 //   population [scale]   shows or sets how crowded the city is (0 to 8, 1 as designed); the
 //                        factor is stored as the "PopulationScale" setting
+//   cardetail [on|off]   shows or sets whether far traffic cars drive kinematically
 // The dump's `population` section holds the factor and who is out in the city; `lod` the
-// characters per animation tier and the last rendered frame's triangles and draw calls.
+// characters per animation tier, the cars on full physics and driving kinematically, and the
+// last rendered frame's triangles and draw calls.
 #include <string>
 #include <vector>
 
@@ -18,8 +20,10 @@
 #include "game/NPC/Gangsters/GangsterController.h"
 #include "game/NPC/Pedestrians/PedestrianController.h"
 #include "game/Systems/PopulationScale.h"
+#include "game/Systems/Pursuit/PursuitVehicleBrain.h"
 #include "game/Vehicles/Traffic/TrafficDriver.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
+#include "game/Vehicles/VehicleDetailLevel.h"
 
 namespace content {
 
@@ -38,6 +42,14 @@ std::string Population(const std::vector<std::string>& a) {
     return engine::Str("population scale {}", game::PopulationScale::Get());
 }
 
+std::string CarDetail(const std::vector<std::string>& a) {
+    if (a.size() > 1 || (a.size() == 1 && a[0] != "on" && a[0] != "off")) {
+        return engine::Console::RefuseArguments("cardetail", "takes on or off");
+    }
+    if (!a.empty()) game::VehicleDetailLevel::SetAllowed(a[0] == "on");
+    return engine::Str("far cars kinematic: {}", game::VehicleDetailLevel::Allowed() ? "on" : "off");
+}
+
 void DumpPopulation(engine::DumpValue& root) {
     engine::Scene& scene = engine::SceneManager::Active();
     auto& p = root["population"];
@@ -45,15 +57,18 @@ void DumpPopulation(engine::DumpValue& root) {
     p["pedestrians"] = static_cast<int>(scene.FindObjectsOfType<game::PedestrianController>().size());
     p["officers"] = static_cast<int>(scene.FindObjectsOfType<game::CopController>().size());
     p["gangMembers"] = static_cast<int>(scene.FindObjectsOfType<game::GangsterController>().size());
-    int traffic = 0, police = 0, cars = 0;
+    int traffic = 0, police = 0, pursuit = 0, cars = 0;
     for (game::VehicleController_Wheel* car : scene.FindObjectsOfType<game::VehicleController_Wheel>()) {
         ++cars;
         if (car->GetComponent<game::TrafficDriver>()) ++traffic;
-        if (car->GetObject().Name().rfind("Car_PoliceCar", 0) == 0) ++police;
+        const bool pursuing = car->GetComponent<game::PursuitVehicleBrain>() != nullptr;
+        if (pursuing || car->GetObject().Name().rfind("Car_PoliceCar", 0) == 0) ++police;
+        pursuit += pursuing;
     }
     p["cars"] = cars;
     p["trafficCars"] = traffic;
     p["policeCars"] = police;
+    p["pursuitCars"] = pursuit;
 }
 
 void DumpDetail(engine::DumpValue& root) {
@@ -64,6 +79,16 @@ void DumpDetail(engine::DumpValue& root) {
     chars["full"] = c.full;
     chars["reduced"] = c.reduced;
     chars["frozen"] = c.frozen;
+    auto& cars = l["cars"];
+    int full = 0, kinematic = 0, switches = 0;
+    for (const game::VehicleController_Wheel* car : scene.FindObjectsOfType<game::VehicleController_Wheel>()) {
+        (car->IsSimplified() ? kinematic : full) += 1;
+        if (const auto* d = car->GetComponent<game::VehicleDetailLevel>()) switches += d->Switches();
+    }
+    cars["full"] = full;
+    cars["kinematic"] = kinematic;
+    cars["switches"] = switches;
+    cars["allowed"] = game::VehicleDetailLevel::Allowed();
     if (engine::Renderer* r = engine::Renderer::Current()) {
         const engine::RenderStats& s = r->Stats();
         l["rendered"] = s.framesRendered > 0;
@@ -77,6 +102,8 @@ void DumpDetail(engine::DumpValue& root) {
 void RegisterDetailCommands() {
     engine::Console::Register("population", "population [0..8]: show or set how crowded the city is (1 as designed)",
                               Population);
+    engine::Console::Register("cardetail", "cardetail [on|off]: show or set whether far traffic cars drive kinematically",
+                              CarDetail);
     static int population = 0, detail = 0;
     if (population) engine::StateDump::RemoveProvider(population);
     if (detail) engine::StateDump::RemoveProvider(detail);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Localization/Translations.h"
+#include "content/Systems/SaveContent.h"
 #include "content/UI/ControlsScreen.h"
 #include "content/UI/DialogTemplate.h"
 #include "content/UI/HudWidgets.h"
@@ -167,6 +168,7 @@ engine::Object* BuildMenuCanvas(engine::Scene& scene, int order) {
             TextAnchor::MiddleCenter, engine::FontStyle::Bold, Gold);
 
     auto* menu = o->AddComponent<game::MenuManager>();
+    menu->saveConfig = SaveConfig();
     engine::Ref<game::MenuManager> self(menu);
     auto call = [self](void (game::MenuManager::*f)()) {
         return [self, f] {

@@ -79,14 +79,20 @@ std::shared_ptr<const Mesh> WheelMesh(float radius, float width) {
                                   static_cast<int>(std::lround(width * 1000.0f))};
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    auto mesh = Mesh::Create("Wheel");
     const Mat4 axleX = TRS(Vec3(0.0f), Euler(0.0f, 0.0f, 90.0f));
-    mesh->Append(*Mesh::MakeCylinder(radius, width, 20), axleX, Tyre);
-    mesh->Append(*Mesh::MakeCylinder(radius * 0.6f, width + 0.02f, 16), axleX, Rim);
-    for (float angle : {0.0f, 90.0f}) {
-        mesh->Append(*Mesh::MakeBox(Vec3(width + 0.03f, radius * 1.1f, 0.07f)),
-                     TRS(Vec3(0.0f), Euler(angle, 0.0f, 0.0f)), Trim);
-    }
+    auto build = [&](const char* name, int tyreSides, int rimSides) {
+        auto m = Mesh::Create(name);
+        m->Append(*Mesh::MakeCylinder(radius, width, tyreSides), axleX, Tyre);
+        m->Append(*Mesh::MakeCylinder(radius * 0.6f, width + 0.02f, rimSides), axleX, Rim);
+        for (float angle : {0.0f, 90.0f}) {
+            m->Append(*Mesh::MakeBox(Vec3(width + 0.03f, radius * 1.1f, 0.07f)),
+                      TRS(Vec3(0.0f), Euler(angle, 0.0f, 0.0f)), Trim);
+        }
+        return m;
+    };
+    auto mesh = build("Wheel", 20, 16);
+    // Far away a wheel is a few pixels across: ten sides and six for the rim.
+    mesh->SetLowDetail(build("WheelLow", 10, 6));
     std::shared_ptr<const Mesh> shared = mesh;
     cache.emplace(key, shared);
     return shared;

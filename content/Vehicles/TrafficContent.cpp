@@ -26,6 +26,7 @@
 #include "game/Vehicles/Traffic/TrafficZoneAnchor.h"
 #include "game/Vehicles/Traffic/TrafficZoneDefinition.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
+#include "game/Vehicles/VehicleDetailLevel.h"
 #include "game/Vehicles/VehiclePaintTarget.h"
 
 namespace content {
@@ -47,6 +48,8 @@ engine::Object* BuildTrafficCar(engine::Scene& scene, CarModel model) {
     driver->obstacleMask = TrafficSensorMask();
     // Far enough to brake from the avenues' 50 km/h for someone standing in the lane.
     driver->obstacleCheckDistance = 20;
+    // Far or out of sight, it drives without its wheels.
+    car->AddComponent<game::VehicleDetailLevel>();
     engine::Object* label = scene.CreateObject("DebugLabel", &car->GetTransform());
     label->AddComponent<game::TrafficDriverDebugDisplay>();
     return car;

@@ -61,6 +61,7 @@ int HitMask() {
 
 std::shared_ptr<WeaponData> Common(WeaponType type, const char* displayName, bool ranged) {
     auto d = std::make_shared<WeaponData>();
+    d->id = game::WeaponTypeName(type);
     d->displayName = displayName;
     d->weaponType = type;
     d->isRanged = ranged;

@@ -2,8 +2,9 @@
 // waypoints from just past one intersection to just before the next (about 14.7 m apart), with
 // links down the lane and lane changes in the first two thirds. At an intersection the inner
 // lane goes straight or turns left and the outer lane goes straight or turns right; where a lane
-// has none of its moves (the corners of the city) it takes whatever the junction offers. Turns
-// longer than 12 m get a waypoint on the arc so that every link stays longer than 6 m.
+// has none of its moves (the corners of the city) it takes whatever the junction offers. Every
+// turn gets a waypoint between its ends: on the arc for long (left) turns, wide of the kerb for
+// short (right) ones, and every link stays longer than 6 m.
 // Traffic keeps to the right.
 #include <array>
 #include <cmath>
@@ -175,15 +176,24 @@ private:
         const Vec3 x3 = city_.trafficNodes[static_cast<size_t>(exit)].position;
         Vec2 e{e3.x, e3.z}, x{x3.x, x3.z};
         bool turn = std::fabs(glm::dot(d, d2)) < 0.5f;
-        if (!turn || glm::length(x - e) <= 12.0f) {
+        if (!turn) {
             Link(entry, exit, weight);
             return;
         }
-        // Quarter circle tangent to both lanes: the corner where the lane lines meet, the centre
-        // opposite it, and the middle of the arc between the two ends.
         Vec2 corner = e + d * glm::dot(x - e, d);
-        Vec2 center = e + x - corner;
-        Vec2 mid = center + ((e - center) + (x - center)) / std::sqrt(2.0f);
+        Vec2 mid;
+        if (glm::length(x - e) <= 12.0f) {
+            // A short (right) turn swings a little wide of the lanes' corner: the straight line
+            // from lane to lane, cut further by the driver's look-ahead, crossed the kerb's corner
+            // 1.75 m away, and the inner wheels climbed the kerb at every such turn. Wider than
+            // this, cars missed the exit waypoint and turned back for it.
+            mid = corner - (d2 - d) * (CityLayout::LaneWidth * 0.25f);
+        } else {
+            // Quarter circle tangent to both lanes: the corner where the lane lines meet, the
+            // centre opposite it, and the middle of the arc between the two ends.
+            Vec2 center = e + x - corner;
+            mid = center + ((e - center) + (x - center)) / std::sqrt(2.0f);
+        }
         int route = RouteIndex(axis, road, seg / 2);
         int m = AddNode(mid, engine::SafeNormalize(d + d2, d), 20.0f, route);
         Link(entry, m, weight);

@@ -120,6 +120,7 @@ const char* FrameZones::Name(FramePhase phase) {
         case FramePhase::Animation: return "animation";
         case FramePhase::RenderPrep: return "renderPrep";
         case FramePhase::UI: return "ui";
+        case FramePhase::NavQueries: return "navQueries";
         case FramePhase::Count: break;
     }
     return "?";

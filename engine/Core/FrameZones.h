@@ -1,8 +1,10 @@
 #pragma once
-// Where a frame's CPU time goes, by phase: input, physics, navigation, brains (the components'
-// per-frame, late, start and routine calls), animation, render preparation and UI. Code of a
+// Where a frame's CPU time goes, by phase: input, physics, navigation (the crowd: agents moved
+// along their paths), brains (the components' per-frame, late, start and routine calls),
+// animation, render preparation, UI, and the navigation queries (paths planned and positions
+// sampled on the navmesh, mostly by brains; last so the other phases keep their numbers). Code of a
 // phase opens a `FrameZone` for its span; zones nest, and a nested zone's time is counted for
-// it alone (a path query made by a brain counts as navigation, not as brains), so the phases of
+// it alone (a path query made by a brain counts as a navigation query, not as brains), so the phases of
 // a frame add up to at most the frame. Time outside every zone (deferred destruction, scene
 // loads) belongs to no phase. Main thread only; milliseconds of the steady clock.
 // Each phase keeps its time in the last 600 frames (median and 95th percentile) and its worst
@@ -15,7 +17,7 @@ namespace engine {
 
 class DumpValue;
 
-enum class FramePhase : std::uint8_t { Input, Physics, Navigation, Brains, Animation, RenderPrep, UI, Count };
+enum class FramePhase : std::uint8_t { Input, Physics, Navigation, Brains, Animation, RenderPrep, UI, NavQueries, Count };
 constexpr int FramePhaseCount = static_cast<int>(FramePhase::Count);
 
 class FrameZones {
@@ -33,7 +35,7 @@ public:
 
     static Figures Of(FramePhase phase);
     // Dump name of a phase: "input", "physics", "navigation", "brains", "animation",
-    // "renderPrep", "ui".
+    // "renderPrep", "ui", "navQueries".
     static const char* Name(FramePhase phase);
     // Frames recorded since the last Reset.
     static long long Frames();

@@ -103,28 +103,28 @@ NavMeshData* NavMesh::Current() {
 }
 
 bool NavMesh::SamplePosition(const Vec3& source, NavMeshHit& hit, float maxDistance, int areaMask) {
-    FrameZone zone(FramePhase::Navigation);
+    FrameZone zone(FramePhase::NavQueries);
     hit = NavMeshHit{};
     const NavMeshData* mesh = Current();
     return mesh && mesh->SamplePosition(source, hit, maxDistance, areaMask);
 }
 
 bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path, int maxSearchNodes) {
-    FrameZone zone(FramePhase::Navigation);
+    FrameZone zone(FramePhase::NavQueries);
     path.Clear();
     const NavMeshData* mesh = Current();
     return mesh && mesh->CalculatePath(from, to, areaMask, path, maxSearchNodes);
 }
 
 bool NavMesh::Raycast(const Vec3& from, const Vec3& to, NavMeshHit& hit, int areaMask) {
-    FrameZone zone(FramePhase::Navigation);
+    FrameZone zone(FramePhase::NavQueries);
     hit = NavMeshHit{};
     const NavMeshData* mesh = Current();
     return mesh && mesh->Raycast(from, to, hit, areaMask);
 }
 
 bool NavMesh::FindClosestEdge(const Vec3& position, NavMeshHit& hit, int areaMask) {
-    FrameZone zone(FramePhase::Navigation);
+    FrameZone zone(FramePhase::NavQueries);
     hit = NavMeshHit{};
     const NavMeshData* mesh = Current();
     return mesh && mesh->FindClosestEdge(position, hit, areaMask);

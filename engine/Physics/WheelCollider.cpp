@@ -59,6 +59,20 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
     rotation = mount * AngleAxis(lastSteer_, Vec3Up()) * AngleAxis(spinAngle_ * Rad2Deg, Vec3Right());
 }
 
+float WheelCollider::RestReach() const {
+    const float d = Clamp(Finite(suspensionDistance, 0.3f), 0.01f, 5.0f);
+    const float tp = Clamp01(Finite(suspensionSpring.targetPosition, 0.5f));
+    return tp * d + Clamp(Finite(radius, 0.35f), 0.05f, 5.0f);
+}
+
+void WheelCollider::Settle(float spin) {
+    const float d = Clamp(Finite(suspensionDistance, 0.3f), 0.01f, 5.0f);
+    const float tp = Clamp01(Finite(suspensionSpring.targetPosition, 0.5f));
+    spin_ = std::isfinite(spin) ? Clamp(spin, -1e4f, 1e4f) : 0.0f;
+    extension_ = tp * d;
+    compression_ = 1.0f - tp;
+}
+
 Rigidbody* WheelCollider::AttachedRigidbody() const { return GetObject().GetComponentInParent<Rigidbody>(); }
 
 void WheelCollider::OnEnable() { detail::WorldImpl::For(GetScene()).AddWheel(*this); }

@@ -95,6 +95,12 @@ public:
     void GetWorldPose(Vec3& position, Quat& rotation) const;
     // The body the wheel pushes (the nearest one on the object or its parents).
     Rigidbody* AttachedRigidbody() const;
+    // Puts the wheel at rest on its spring (at the target position) and rolling at `spin`
+    // radians per second, as if it had been driving on flat ground: for a car whose body was
+    // moved without wheels and goes back to being simulated.
+    void Settle(float spin);
+    // Metres from the mount down to the bottom of the tyre when the wheel rests on its spring.
+    float RestReach() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -221,7 +221,7 @@ bool FileSystem::ReadAll(const fs::path& path, std::size_t maxBytes, std::string
 }
 
 bool FileSystem::WriteAtomic(const fs::path& requested, std::string_view data, std::string* error,
-                             Links links) {
+                             Links links, FolderSync folderSync) {
     const std::string where = requested.string();
     if (requested.filename().empty() || requested.filename() == "." || requested.filename() == "..") {
         return Fail(error, Str("cannot write '{}': not a file name", where));
@@ -282,11 +282,18 @@ bool FileSystem::WriteAtomic(const fs::path& requested, std::string_view data, s
 
     // Make the rename itself durable.
     int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || Fsync(dirFd) != 0) {
-        Log::Warning("FileSystem",
-                     Str("wrote '{}' but could not sync its folder: {}", where, ErrnoText(errno)));
+    bool synced = dirFd >= 0 && Fsync(dirFd) == 0;
+    std::string syncError = synced ? std::string() : ErrnoText(errno);
+    if (failpoint == Failpoint::FolderSync) {
+        synced = false;
+        syncError = "failed to sync the folder (test)";
     }
     if (dirFd >= 0) ::close(dirFd);
+    if (!synced) {
+        const std::string message = Str("wrote '{}' but could not sync its folder: {}", where, syncError);
+        if (folderSync == FolderSync::Required) return Fail(error, message);
+        Log::Warning("FileSystem", message);
+    }
     return true;
 }
 

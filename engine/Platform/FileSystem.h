@@ -31,6 +31,12 @@ public:
         WriteThrough,  // a path the user named: replace the regular file the link leads to
     };
 
+    // What WriteAtomic does when the folder cannot be synced after the rename.
+    enum class FolderSync {
+        LogFailure,  // warn and report success: the new content is in place
+        Required,    // report a failure: the rename may not survive a power loss (the save)
+    };
+
     // Replaces the file's content with `data` atomically. The folder must exist, and whatever
     // is at the path must be a regular file (or nothing). With Links::WriteThrough a link
     // (or chain of links) that leads to a regular file is followed and the link stays; a link
@@ -38,11 +44,12 @@ public:
     // the writer and the owner of its folder (the rule the kernel applies to links in shared
     // folders such as /tmp, so a link planted there cannot aim the write at someone's file).
     // On any failure before the rename the old file is untouched and the temporary file is
-    // removed. A failure to sync the folder after the rename is only logged: the new content
-    // is already in place. Temporary files of this target left by processes that are gone
+    // removed. A failure to sync the folder after the rename is only logged (the new content
+    // is already in place) unless FolderSync::Required makes it a failure. Temporary files of this target left by processes that are gone
     // (a crash) are removed; those of running processes are left alone.
     static bool WriteAtomic(const std::filesystem::path& path, std::string_view data,
-                            std::string* error = nullptr, Links links = Links::Refuse);
+                            std::string* error = nullptr, Links links = Links::Refuse,
+                            FolderSync folderSync = FolderSync::LogFailure);
 
     // Removes the file. True when no file is there afterwards (a missing file is fine);
     // false for folders and on errors.
@@ -53,6 +60,7 @@ public:
         None,
         ShortWrite,    // the device takes only part of the data, then reports a full disk
         BeforeRename,  // everything is written and synced, then the write fails
+        FolderSync,    // the rename is done, then syncing the folder fails
     };
     static void SetFailpointForTests(Failpoint failpoint);
 };

@@ -64,6 +64,12 @@ public:
 
     std::shared_ptr<Mesh> Clone() const;
 
+    // A simpler version of this mesh (fewer segments, the same size), drawn in its place beyond
+    // RenderSettings::detailDistance from the camera, where a renderer drawing it also casts no
+    // shadow. Characters and cars are built of meshes that have one.
+    void SetLowDetail(std::shared_ptr<const Mesh> low) { lowDetail_ = std::move(low); }
+    const std::shared_ptr<const Mesh>& LowDetail() const { return lowDetail_; }
+
     // Shared primitives, built on first use: a 1 m cube, a sphere of radius 0.5, a capsule 2 m
     // tall with radius 0.5 along y, a cylinder 2 m tall with radius 0.5, a 10 m x 10 m plane in
     // x-z facing up, and a 1 m quad in x-y facing -z. All centred on the origin.
@@ -99,6 +105,7 @@ private:
     std::vector<Vec2> uvs_;
     std::vector<std::uint32_t> indices_;
     Bounds bounds_;
+    std::shared_ptr<const Mesh> lowDetail_;
 };
 
 }  // namespace engine

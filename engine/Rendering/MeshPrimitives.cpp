@@ -203,16 +203,30 @@ const std::shared_ptr<const Mesh>& Mesh::Cube() {
     }();
     return m;
 }
+// The round primitives come with low-detail versions of about a tenth of their triangles: at
+// the distance they are drawn from, ten sides still read as round.
 const std::shared_ptr<const Mesh>& Mesh::Sphere() {
-    static const std::shared_ptr<const Mesh> m = MakeSphere(0.5f);
+    static const std::shared_ptr<const Mesh> m = [] {
+        auto x = MakeSphere(0.5f);
+        x->SetLowDetail(MakeSphere(0.5f, 10, 6));
+        return x;
+    }();
     return m;
 }
 const std::shared_ptr<const Mesh>& Mesh::Capsule() {
-    static const std::shared_ptr<const Mesh> m = MakeCapsule(0.5f, 2.0f);
+    static const std::shared_ptr<const Mesh> m = [] {
+        auto x = MakeCapsule(0.5f, 2.0f);
+        x->SetLowDetail(MakeCapsule(0.5f, 2.0f, 10, 2));
+        return x;
+    }();
     return m;
 }
 const std::shared_ptr<const Mesh>& Mesh::Cylinder() {
-    static const std::shared_ptr<const Mesh> m = MakeCylinder(0.5f, 2.0f);
+    static const std::shared_ptr<const Mesh> m = [] {
+        auto x = MakeCylinder(0.5f, 2.0f);
+        x->SetLowDetail(MakeCylinder(0.5f, 2.0f, 10));
+        return x;
+    }();
     return m;
 }
 const std::shared_ptr<const Mesh>& Mesh::Plane() {

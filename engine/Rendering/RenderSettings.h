@@ -30,6 +30,9 @@ struct RenderSettings {
     float fogDensity = 0.01f;
 
     float shadowDistance = 60.0f;
+    // Beyond this distance from the camera (metres) meshes with a low-detail version draw it,
+    // and their renderers cast no shadow.
+    float detailDistance = 25.0f;
     // The sun; empty: the brightest enabled light of the scene.
     Ref<Light> sun;
 

@@ -17,6 +17,7 @@
 #include "engine/Core/Math.h"
 #include "game/Core/NpcFaction.h"
 #include "game/Missions/GangsterSpawnProgressionProfile.h"
+#include "game/Missions/SaveGangsterSpawnProgressionData.h"
 
 namespace engine {
 class Random;
@@ -27,14 +28,6 @@ namespace game {
 class INpcBrain;
 class ZoneAnchor;
 struct DamageInfo;
-
-// The progression as the save game stores it (missions.gangsterSpawnProgression).
-struct SaveGangsterSpawnProgressionData {
-    int gangsterKillsInTrackedZone = 0;
-    int currentTierIndex = 0;
-    int nextTierGoal = -1;
-    std::vector<int> rolledTierGoals;
-};
 
 class GangsterSpawnProgressionSystem {
 public:

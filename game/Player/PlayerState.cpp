@@ -21,6 +21,7 @@
 #include "game/Player/PlayerWeaponController.h"
 #include "game/Player/PlayerWeaponInventory.h"
 #include "game/Core/IWantedLevels.h"
+#include "game/Systems/SaveGameGateway.h"
 #include "game/UI/HUDController.h"
 
 namespace game {
@@ -62,6 +63,8 @@ void PlayerState::Start() {
     if (!hud) hud = GetScene().FindObjectOfType<HUDController>();
     ResolveCollaborators();
     UpdateHud();
+    // A save the menu prepared is applied once, now that the player and his weapons are set up.
+    SaveGameGateway::Current().TryConsumePendingLoad(GetObject());
 }
 
 void PlayerState::OnEnable() {

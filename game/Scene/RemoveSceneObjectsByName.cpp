@@ -6,6 +6,7 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneManager.h"
 #include "game/Scene/CoroutineHandler.h"
+#include "game/Systems/Save/SaveGameService.h"
 
 namespace game {
 namespace {
@@ -46,6 +47,8 @@ int RemoveSceneObjectsByName::RemoveOnLoad() {
 }
 
 void RemoveSceneObjectsByName::InstallSceneHook() {
+    // A loaded save clears the markers again once the player is in place.
+    SaveGameService::SetSceneCleanup([] { return RemoveOnLoad(); });
     if (HookInstalled()) return;
     HookInstalled() = true;
     engine::SceneManager::SceneLoaded().Subscribe([](engine::Scene&) {

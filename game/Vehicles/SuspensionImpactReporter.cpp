@@ -10,6 +10,10 @@
 
 namespace game {
 
+namespace {
+constexpr float NoReading = -1.0f;  // compressions are 0..1
+}  // namespace
+
 float SuspensionImpactReporter::CompressionOf(float contactHeight, float radius, float suspensionDistance) {
     const float travel = (-contactHeight - radius) / std::max(suspensionDistance, 0.01f);
     if (!std::isfinite(travel) || travel < 0.0f) return 1.0f;
@@ -29,11 +33,18 @@ void SuspensionImpactReporter::FixedUpdate() {
     if (wheels.empty() || !data || !rb) return;
     const float dt = engine::Time::DeltaTime();
     if (!(dt > 0.0f)) return;
+    if (rb->IsKinematic()) {
+        // Moved without its wheels (a far car): no readings, and none kept from before.
+        std::fill(lastCompression_.begin(), lastCompression_.end(), NoReading);
+        return;
+    }
     const float minKmh = std::isfinite(minSpeedKmh) ? minSpeedKmh : 6.0f;
-    if (glm::length(rb->Velocity()) * 3.6f < minKmh) return;
+    const bool moving = glm::length(rb->Velocity()) * 3.6f >= minKmh;
     const size_t n = wheels.size();
     if (lastCompression_.size() != n) {
-        lastCompression_.assign(n, 0.0f);
+        // No reading yet: the first one only sets where the suspension stands. Starting from 0
+        // made every car thump on all four wheels the moment it first reached minSpeedKmh.
+        lastCompression_.assign(n, NoReading);
         nextTimes_.assign(n, 0.0f);
         smoothSpeed_.assign(n, 0.0f);
     }
@@ -47,13 +58,19 @@ void SuspensionImpactReporter::FixedUpdate() {
         if (!w) continue;
         engine::WheelHit hit;
         if (!w->GetGroundHit(hit)) {
-            lastCompression_[i] = 0.0f;
+            // In the air the suspension hangs out, so landing thumps; a wheel without a reading
+            // yet (just back from kinematic driving, where no wheel touches) waits for one.
+            if (lastCompression_[i] != NoReading) lastCompression_[i] = 0.0f;
             continue;
         }
         const float height = w->GetTransform().InverseTransformPoint(hit.point).y;
         const float compression = CompressionOf(height, w->radius, w->suspensionDistance);
-        const float rate = (compression - lastCompression_[i]) / dt;
+        const float last = lastCompression_[i];
+        // Followed below the speed too, so the first step at speed compares with the step
+        // before it and not with a reading from the last time the car was fast.
         lastCompression_[i] = compression;
+        if (!moving || last == NoReading) continue;
+        const float rate = (compression - last) / dt;
         if (rate > 0.0f) smoothSpeed_[i] += (std::min(rate, cap) - smoothSpeed_[i]) * k;
         if (smoothSpeed_[i] > 0.0f && now >= nextTimes_[i] && smoothSpeed_[i] >= threshold) {
             SuspensionImpact impact;

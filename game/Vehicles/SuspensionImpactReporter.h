@@ -4,7 +4,9 @@
 // its travel per second), smooths the rising rate and, once the smoothed rate reaches the light
 // tier of the audio data and the wheel's cooldown has passed, raises Impacted for that wheel.
 // The smoothed rate starts again from zero after each thump, so one bump is one thump and a
-// smooth road after it stays quiet.
+// smooth road after it stays quiet. Compressions are followed below the speed as well (without
+// thumps), and a wheel's first reading sets its baseline; a wheel in the air reads as fully
+// extended, so landing thumps.
 #include <memory>
 #include <vector>
 

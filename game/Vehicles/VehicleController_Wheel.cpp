@@ -154,6 +154,7 @@ void VehicleController_Wheel::ApplyConfig(const VehicleConfig& c) {
 // Read-outs
 
 float VehicleController_Wheel::SpeedKmh() const {
+    if (simplified_) return std::fabs(simplifiedSpeed_) * 3.6f;
     const engine::Rigidbody* rb = rb_.Get();
     if (!rb) return 0.0f;
     const float s = glm::length(rb->Velocity()) * 3.6f;
@@ -392,6 +393,10 @@ void VehicleController_Wheel::FixedUpdate() {
     engine::Rigidbody* rb = rb_.Get();
     if (!rb) return;
     const float dt = engine::Time::FixedDeltaTime();
+    if (simplified_) {
+        FixedUpdateSimplified(dt);
+        return;
+    }
     if ((!IsOccupied() && !aiControlEnabled_) || !drivingEnabled_) {
         ApplyUnoccupiedBrake();
         return;
@@ -400,29 +405,12 @@ void VehicleController_Wheel::FixedUpdate() {
     const float f = glm::dot(v, GetTransform().Forward());
     const float speed = std::fabs(f) * 3.6f;
     const bool grounded = IsGrounded();
-    const float maxKmh = SafeMaxSpeedKmh();
 
     if (!grounded) ApplyAirControl(v, f, dt);
 
-    float m = currentGear_ == Gear::Drive ? std::fabs(throttle_) : currentGear_ == Gear::Reverse ? -std::fabs(throttle_) : 0.0f;
-    float extraBrake = 0.0f;
-    float limit = maxKmh;
-    const float brakeFull = NonNegative(brakeTorque, 3200.0f);
-    if ((throttle_ < -0.1f && f > 0.5f) || (throttle_ > 0.1f && f < -0.5f)) {
-        // Pressing the other way while rolling brakes first.
-        m = 0.0f;
-        extraBrake = 0.6f * brakeFull;
-    } else if (m < 0.0f) {
-        limit = maxKmh * Clamp(Finite(reverseSpeedFactor, 0.4f), 0.0f, 1.0f);
-    }
-
-    const float s = maxKmh > 0.0f ? std::clamp(speed / maxKmh, 0.0f, 1.0f) : 0.0f;
-    const float maxAngle = Clamp(Finite(maxSteerAngle, 35.0f), 0.0f, 80.0f);
-    const float target = maxAngle * steer_ * (1.0f + (Clamp(Finite(steerAtMaxSpeed, 0.45f), 0.0f, 1.0f) - 1.0f) * s);
-    currentSteer_ += (target - currentSteer_) * std::clamp(NonNegative(steerResponse, 8.0f) * dt, 0.0f, 1.0f);
-    const float wheelSteer = currentSteer_ * (grounded ? 1.0f : Clamp01(Finite(airSteerFactor, 0.15f)));
-
-    float motor = (speed > limit ? 0.0f : m) * Clamp(Finite(motorTorque, 1200.0f), 0.0f, 1e5f);
+    float motor = 0.0f, brake = 0.0f;
+    DriveTorques(f, motor, brake);
+    const float wheelSteer = SteerTowardsInput(speed, grounded, dt);
     if (!grounded) motor *= Clamp01(Finite(airMotorFactor, 0.0f));
     float frontMotor = 0.0f, rearMotor = 0.0f;
     switch (driveType) {
@@ -431,7 +419,32 @@ void VehicleController_Wheel::FixedUpdate() {
         case DriveType::RearWheelDrive: rearMotor = motor; break;
     }
 
-    float brake = extraBrake;
+    const float bias = Clamp01(Finite(frontBrakeBias, 0.6f));
+    SetWheelInputs(frontMotor, rearMotor, brake * bias, brake * (1.0f - bias), wheelSteer);
+
+    if (grounded) rb->AddForce(-GetTransform().Up() * NonNegative(downforce, 50.0f) * glm::length(v));
+    ApplyAntiRoll(wcFL.Get(), wcFR.Get());
+    ApplyAntiRoll(wcRL.Get(), wcRR.Get());
+}
+
+// The motor torque of the driven axle (signed) and the brake torque before the front-rear split,
+// for the smoothed inputs at this forward speed (m/s).
+void VehicleController_Wheel::DriveTorques(float forwardSpeed, float& motor, float& brake) const {
+    const float f = forwardSpeed;
+    const float speed = std::fabs(f) * 3.6f;
+    const float maxKmh = SafeMaxSpeedKmh();
+    float m = currentGear_ == Gear::Drive ? std::fabs(throttle_) : currentGear_ == Gear::Reverse ? -std::fabs(throttle_) : 0.0f;
+    float limit = maxKmh;
+    const float brakeFull = NonNegative(brakeTorque, 3200.0f);
+    brake = 0.0f;
+    if ((throttle_ < -0.1f && f > 0.5f) || (throttle_ > 0.1f && f < -0.5f)) {
+        // Pressing the other way while rolling brakes first.
+        m = 0.0f;
+        brake = 0.6f * brakeFull;
+    } else if (m < 0.0f) {
+        limit = maxKmh * Clamp(Finite(reverseSpeedFactor, 0.4f), 0.0f, 1.0f);
+    }
+    motor = (speed > limit ? 0.0f : m) * Clamp(Finite(motorTorque, 1200.0f), 0.0f, 1e5f);
     if (braking_) {
         brake += brakeFull;
     } else if (std::fabs(throttle_) < 0.05f) {
@@ -441,12 +454,16 @@ void VehicleController_Wheel::FixedUpdate() {
             brake += NonNegative(engineBrakeTorque, 120.0f) * k;
         }
     }
-    const float bias = Clamp01(Finite(frontBrakeBias, 0.6f));
-    SetWheelInputs(frontMotor, rearMotor, brake * bias, brake * (1.0f - bias), wheelSteer);
+}
 
-    if (grounded) rb->AddForce(-GetTransform().Up() * NonNegative(downforce, 50.0f) * glm::length(v));
-    ApplyAntiRoll(wcFL.Get(), wcFR.Get());
-    ApplyAntiRoll(wcRL.Get(), wcRR.Get());
+// The steering angle follows the input, less of it at speed; the front wheels' angle in degrees.
+float VehicleController_Wheel::SteerTowardsInput(float speedKmh, bool grounded, float dt) {
+    const float maxKmh = SafeMaxSpeedKmh();
+    const float s = maxKmh > 0.0f ? std::clamp(speedKmh / maxKmh, 0.0f, 1.0f) : 0.0f;
+    const float maxAngle = Clamp(Finite(maxSteerAngle, 35.0f), 0.0f, 80.0f);
+    const float target = maxAngle * steer_ * (1.0f + (Clamp(Finite(steerAtMaxSpeed, 0.45f), 0.0f, 1.0f) - 1.0f) * s);
+    currentSteer_ += (target - currentSteer_) * std::clamp(NonNegative(steerResponse, 8.0f) * dt, 0.0f, 1.0f);
+    return currentSteer_ * (grounded ? 1.0f : Clamp01(Finite(airSteerFactor, 0.15f)));
 }
 
 void VehicleController_Wheel::ApplyAirControl(const Vec3& v, float f, float dt) {

@@ -111,6 +111,13 @@ public:
     void SetAIInputs(float throttle, float steer, bool brake);
     void SetDrivingEnabled(bool enabled) { drivingEnabled_ = enabled; }
     void ApplyConfig(const VehicleConfig& config);
+    // Simplified driving, for an AI car far from the camera: the body turns kinematic and the
+    // car moves as a bicycle (no tyre slip) at the speed its throttle and brake give, level and
+    // at its resting height over the ground; no wheel is simulated. Turned off, the body goes
+    // back to the simulation with the same speed, heading and turn rate and its wheels at rest
+    // on their springs and rolling, so nothing jumps or thumps.
+    void SetSimplified(bool on);
+    bool IsSimplified() const { return simplified_; }
     void DisableWheelVisuals(bool hideMeshes);
     // The destruction events of the damage system: the driver dies with the car; a broken
     // engine is announced.
@@ -153,6 +160,9 @@ public:
 
 private:
     void CacheMoneyPickupBounds();
+    void FixedUpdateSimplified(float dt);
+    float SteerTowardsInput(float speedKmh, bool grounded, float dt);
+    void DriveTorques(float forwardSpeed, float& motor, float& brake) const;
     void ReadPlayerInput(float dt);
     void ReadAIInput(float dt);
     void ApplyUnoccupiedBrake();
@@ -203,6 +213,10 @@ private:
     engine::Vec3 moneyPickupLocalHalfExtents_{0.0f};
     bool hasMoneyPickupBounds_ = false;
     int dumpProvider_ = 0;
+    bool simplified_ = false;
+    float simplifiedSpeed_ = 0.0f;    // m/s along the car's forward, signed
+    float simplifiedYawRate_ = 0.0f;  // radians per second about world up
+    float restHeight_ = 0.0f;         // the body's origin over the ground at rest
 };
 
 }  // namespace game

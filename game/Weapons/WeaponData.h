@@ -32,6 +32,10 @@ struct WeaponData {
     static constexpr int ReserveLimit = 9999;
     static constexpr int MaxPellets = 64;
 
+    // The definition's name: what saves keep to find the weapon again ("Fist", "Bat", "Pistol",
+    // "Shotgun", "TommyGun" for ours; stable, since saves hold them). Never shown.
+    std::string id;
+    // Shown (and translated) on the HUD, shops and pickups.
     std::string displayName = "Weapon";
     WeaponType weaponType = WeaponType::Fist;
     const engine::Template* weaponPrefab = nullptr;

@@ -13,7 +13,9 @@
 #include "game/Localization/LocalizationService.h"
 #include "game/Player/ControlArbiter.h"
 #include "game/Systems/PopulationScale.h"
+#include "game/Systems/Save/SaveGameService.h"
 #include "game/Systems/SaveGameGateway.h"
+#include "game/Vehicles/VehicleDetailLevel.h"
 #include "game/UI/Menu/MenuManager.h"
 #include "game/Core/Explosion/ExplosionSystem.h"
 #include "game/Core/GameEvents.h"
@@ -30,6 +32,7 @@ inline void ResetGameDomainState() {
     engine::Physics::ResetSettings();
     game::RangedWeapon::ResetRuntimeState();
     game::StimulusBus::ResetDomainState();
+    game::VehicleDetailLevel::ResetDomainState();
     game::NpcHealth::ResetDomainState();
     game::events::ResetAll();
     game::ExplosionSystem::ResetDomainState();
@@ -40,6 +43,7 @@ inline void ResetGameDomainState() {
     game::GangsterSpawnProgressionSystem::ResetDomainState();
     game::MissionCombatRewardSystem::ResetDomainState();
     game::SaveGameGateway::ResetRuntimeState();
+    game::SaveGameService::ResetRuntimeState();
     game::PopulationScale::ResetDomainState();
     game::MenuManager::IsPauseMenu = false;
     game::PlayerIntent::Current().Clear();

@@ -72,12 +72,59 @@ Collider* AcceptedHitCollider(const WorldImpl& w, const QueryFilter& f, const bt
     return c && w.Accepts(f, *c) ? c : nullptr;
 }
 
+// Where a ray from `from` to `to` (world) enters a box, as a fraction of the ray, with the face's
+// world normal. Bullet's convex cast misses about one short ray in a hundred on a box of city
+// size (a wheel's suspension ray then finds no road for a step and the car thumps); the slabs
+// are exact. False when the ray starts inside (left to Bullet) and `inside` is set.
+bool RayEntersBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to,
+                  btScalar& fraction, btVector3& normal, bool& inside) {
+    const btTransform inv = pose.inverse();
+    const btVector3 a = inv * from, d = inv * to - a;
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    btScalar enter = -1.0f, leave = 1.0f;
+    int axis = -1;
+    inside = true;
+    for (int i = 0; i < 3; ++i) {
+        if (a[i] < -half[i] || a[i] > half[i]) inside = false;
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) enter = t0, axis = i;
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (inside || axis < 0 || enter < 0.0f || enter > 1.0f) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
+    normal = pose.getBasis() * n;
+    fraction = enter;
+    return true;
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
-    RayCallback(const WorldImpl& w, const QueryFilter& f, bool all, float length, std::vector<RawHit>& out)
-        : w(w), f(f), all(all), length(length), out(out) {
+    RayCallback(const WorldImpl& w, const QueryFilter& f, bool all, float length, std::vector<RawHit>& out,
+                const btVector3& from, const btVector3& to)
+        : w(w), f(f), all(all), length(length), out(out), from(from), to(to) {
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyWanted(w, f, proxy, nullptr); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ProxyWanted(w, f, proxy, nullptr)) return false;
+        // Plain boxes are met here with exact slabs; everything else goes to Bullet.
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        btScalar fraction = 0.0f;
+        btVector3 normal;
+        bool inside = false;
+        if (RayEntersBox(*static_cast<const btBoxShape*>(shape), obj->getWorldTransform(), from, to, fraction, normal, inside)) {
+            btCollisionWorld::LocalRayResult r(obj, nullptr, normal, fraction);
+            const_cast<RayCallback*>(this)->addSingleResult(r, true);
+        }
+        return inside;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int triangle = -1;
         Collider* c = AcceptedHitCollider(w, f, r.m_collisionObject, r.m_localShapeInfo, triangle);
@@ -100,6 +147,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     bool all;
     float length;
     std::vector<RawHit>& out;
+    btVector3 from, to;
     RawHit best{};
 };
 
@@ -414,8 +462,9 @@ bool WorldImpl::RayFirst(const Vec3& origin, const Vec3& dir, float maxDistance,
     while (begin < maxDistance) {
         float from = std::max(begin - 0.01f, 0.0f);
         float to = std::min(begin + span, maxDistance);
-        RayCallback cb(*this, f, false, to - from, none);
-        world_->rayTest(ToBt(origin + dir * from), ToBt(origin + dir * to), cb);
+        const btVector3 a = ToBt(origin + dir * from), b = ToBt(origin + dir * to);
+        RayCallback cb(*this, f, false, to - from, none, a, b);
+        world_->rayTest(a, b, cb);
         if (cb.m_collisionObject) {
             float d = from + cb.best.distance;
             FillHit(hit, *cb.best.collider, origin + dir * d, cb.best.normal, d, cb.best.triangle);
@@ -431,7 +480,7 @@ void WorldImpl::RayAll(const Vec3& origin, const Vec3& dir, float maxDistance, c
                        std::vector<RaycastHit>& out) {
     std::vector<RawHit> raw;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    RayCallback cb(*this, f, true, maxDistance, raw);
+    RayCallback cb(*this, f, true, maxDistance, raw, from, to);
     world_->rayTest(from, to, cb);
     SortUnique(raw);
     out.clear();

@@ -227,6 +227,17 @@ auto BatchKey(std::uint64_t meshId, const Material& m) {
     return std::make_tuple(meshId, static_cast<int>(m.Kind()), TextureId(m), m.doubleSided);
 }
 auto CasterKey(const Mesh& mesh, const Material& m) { return std::make_tuple(mesh.Id(), m.doubleSided); }
+float DetailDistance(const RenderSettings& rs) {
+    return IsFinite(rs.detailDistance) ? Clamp(rs.detailDistance, 0.0f, 10000.0f) : 25.0f;
+}
+// The low-detail version to draw for a mesh whose bounds lie beyond the detail distance, else
+// null (near, or no such version).
+const Mesh* FarLowDetail(const Mesh& mesh, const Bounds& bounds, const Vec3& eye, float detail) {
+    const Mesh* low = mesh.LowDetail().get();
+    if (!low || low->IndexCount() == 0) return nullptr;
+    const Vec3 d = bounds.center - eye;
+    return glm::dot(d, d) > detail * detail ? low : nullptr;
+}
 const Material& DrawnMaterial(const MeshRenderer& r) {
     return r.SharedMaterial() ? *r.SharedMaterial() : *MeshRenderer::DefaultMaterial();
 }
@@ -266,7 +277,8 @@ void FrameBuilder::AddBatches(std::vector<Item>& items, bool sortByState, FrameP
                     out.back().doubleSided == it.material->doubleSided;
         if (!same) {
             MeshBatch b;
-            b.mesh = it.renderer->GetMesh();
+            const std::shared_ptr<const Mesh>& own = it.renderer->GetMesh();
+            b.mesh = own.get() == it.mesh ? own : own->LowDetail();
             b.texture = it.material->MainTexture();
             b.lit = it.material->Kind() == ShaderKind::Lit;
             b.blend = BlendOf(it.material->Kind());
@@ -299,7 +311,9 @@ void FrameBuilder::BuildView(const Camera& cam, const Input& in, FramePlan& plan
     Vec3 forward = cam.GetTransform().Forward();
 
     opaque_.clear();
+    lowDetail_.clear();
     transparent_.clear();
+    const float detail = DetailDistance(RenderSettings::For(*in.active));
     RefreshOrder();
     for (MeshRenderer* r : order_) {
         if (!RenderRegistry::InRenderedScene(*r)) continue;
@@ -316,9 +330,19 @@ void FrameBuilder::BuildView(const Camera& cam, const Input& in, FramePlan& plan
         const Material* m =
             r->SharedMaterial() ? r->SharedMaterial().get() : MeshRenderer::DefaultMaterial().get();
         Item item{r, m, mesh, TextureId(*m), glm::dot(b.center - v.cameraPosition, forward)};
-        (IsBlended(m->Kind()) ? transparent_ : opaque_).push_back(item);
+        if (IsBlended(m->Kind())) {
+            transparent_.push_back(item);
+        } else if (const Mesh* low = FarLowDetail(*mesh, b, v.cameraPosition, detail)) {
+            item.mesh = low;
+            lowDetail_.push_back(item);
+        } else {
+            opaque_.push_back(item);
+        }
     }
     AddBatches(opaque_, true, plan, v.opaque);
+    // In batch order of the meshes they stand in for, so each low-detail mesh's renderers are
+    // together: no sort (which would also disturb the kept batch order).
+    AddBatches(lowDetail_, false, plan, v.opaque);
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const Item& a, const Item& b) { return a.distance > b.distance; });
     AddBatches(transparent_, false, plan, v.transparent);
@@ -387,6 +411,9 @@ void FrameBuilder::BuildShadows(const Camera& cam, const RenderSettings& rs, con
     Frustum lightFrustum = Frustum::FromMatrix(sp.lightViewProj);
 
     casters_.clear();
+    lowCasters_.clear();
+    const float detail = DetailDistance(rs);
+    const Vec3 eye = ct.Position();
     RefreshOrder();
     for (MeshRenderer* r : order_) {
         if (!r->castShadows || !RenderRegistry::InRenderedScene(*r)) continue;
@@ -395,8 +422,16 @@ void FrameBuilder::BuildShadows(const Camera& cam, const RenderSettings& rs, con
         const Material* m =
             r->SharedMaterial() ? r->SharedMaterial().get() : MeshRenderer::DefaultMaterial().get();
         if (IsBlended(m->Kind())) continue;
-        if (!lightFrustum.Intersects(r->GetBounds())) continue;
-        casters_.push_back({r, m, mesh, 0, 0.0f});
+        const Bounds bounds = r->GetBounds();
+        if (FarLowDetail(*mesh, bounds, eye, detail)) continue;  // far characters and cars cast none
+        if (!lightFrustum.Intersects(bounds)) continue;
+        // Near ones cast with their low-detail meshes: a shadow map texel is centimetres wide,
+        // and the outline of a ten-sided capsule is the outline of a round one.
+        if (const Mesh* low = mesh->LowDetail().get(); low && low->IndexCount() > 0) {
+            lowCasters_.push_back({r, m, low, 0, 0.0f});
+        } else {
+            casters_.push_back({r, m, mesh, 0, 0.0f});
+        }
     }
     auto byCaster = [](const Item& a, const Item& b) {
         return CasterKey(*a.mesh, *a.material) < CasterKey(*b.mesh, *b.material);
@@ -404,11 +439,15 @@ void FrameBuilder::BuildShadows(const Camera& cam, const RenderSettings& rs, con
     if (!std::is_sorted(casters_.begin(), casters_.end(), byCaster)) {
         std::stable_sort(casters_.begin(), casters_.end(), byCaster);
     }
+    // The low-detail casters after the others, in the batch order of the meshes they stand in
+    // for (unsorted, like the low-detail view items).
+    casters_.insert(casters_.end(), lowCasters_.begin(), lowCasters_.end());
     for (const Item& it : casters_) {
         if (sp.casters.empty() || sp.casters.back().mesh.get() != it.mesh ||
             sp.casters.back().doubleSided != it.material->doubleSided) {
             MeshBatch b;
-            b.mesh = it.renderer->GetMesh();
+            const std::shared_ptr<const Mesh>& own = it.renderer->GetMesh();
+            b.mesh = own.get() == it.mesh ? own : own->LowDetail();
             b.doubleSided = it.material->doubleSided;
             b.firstInstance = static_cast<std::uint32_t>(plan.instances.size());
             sp.casters.push_back(std::move(b));

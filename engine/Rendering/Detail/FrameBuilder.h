@@ -56,7 +56,7 @@ private:
 
     // Mesh id -> (version checked, valid), so each mesh version is validated once.
     std::unordered_map<std::uint64_t, std::pair<std::uint64_t, bool>> meshValidity_;
-    std::vector<Item> opaque_, transparent_, casters_;
+    std::vector<Item> opaque_, lowDetail_, transparent_, casters_, lowCasters_;
     // Every registered mesh renderer, in batch order (see RefreshOrder).
     std::vector<MeshRenderer*> order_;
     std::uint64_t orderVersion_ = 0;

@@ -12,6 +12,7 @@
 #include "engine/Core/Time.h"
 #include "game/NPC/Pedestrians/SpawnVisibilityUtility.h"
 #include "game/Player/PlayerState.h"
+#include "game/Systems/PopulationScale.h"
 #include "game/Systems/Pursuit/PursuitTrafficNodeGraph.h"
 #include "game/Systems/Pursuit/PursuitVehicleBrain.h"
 #include "game/Systems/Wanted/WantedSystem.h"
@@ -279,7 +280,8 @@ PursuitVehicleBrain* PursuitVehicleSystem::TrySpawnVehicle() {
     const PursuitVehicleSpawnProfile& p = *profile;
     const engine::Template* prefab = p.vehicleProfile ? p.vehicleProfile->vehiclePrefab : nullptr;
     if (!prefab) return nullptr;
-    if (p.maxActive > 0 && LiveCount() >= p.maxActive) return nullptr;
+    // The cap grows and shrinks with the population scale, like every other population.
+    if (p.maxActive > 0 && LiveCount() >= PopulationScale::Scaled(p.maxActive)) return nullptr;
     const float now = engine::Time::GameTime();
     if (now < nextSpawnTime_) return nullptr;
     engine::Object* player = PlayerObject();

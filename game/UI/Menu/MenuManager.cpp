@@ -114,7 +114,7 @@ void MenuManager::PlayGame() {
         return;
     }
     std::string error;
-    if (SaveGameGateway::Current().TryPrepareLoad(error)) {
+    if (SaveGameGateway::Current().TryPrepareLoad(saveConfig, error)) {
         LoadWorld();
         return;
     }
@@ -139,7 +139,7 @@ void MenuManager::OfferNewGame(const std::string& error) {
 
 void MenuManager::OnLoadLastSaveClicked() {
     std::string error;
-    if (SaveGameGateway::Current().TryPrepareLoad(error)) {
+    if (SaveGameGateway::Current().TryPrepareLoad(saveConfig, error)) {
         LoadWorld();
         return;
     }
@@ -147,7 +147,7 @@ void MenuManager::OnLoadLastSaveClicked() {
 }
 
 void MenuManager::OnResetProgressClicked() {
-    const bool hasSave = SaveGameGateway::Current().HasSave();
+    const bool hasSave = SaveGameGateway::Current().HasSave(saveConfig);
     ModalDialog* dialog = resetProgressDialog.Get();
     if (!dialog) {
         if (hasSave) DeleteSave();
@@ -162,7 +162,7 @@ void MenuManager::OnResetProgressClicked() {
 
 void MenuManager::DeleteSave() {
     std::string error;
-    const bool deleted = SaveGameGateway::Current().TryDeleteSave(error);
+    const bool deleted = SaveGameGateway::Current().TryDeleteSave(saveConfig, error);
     RefreshButtons();
     ModalDialog* dialog = resetProgressDialog.Get();
     if (!dialog) return;

@@ -13,6 +13,7 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Ref.h"
+#include "game/Systems/SaveGameConfig.h"
 
 namespace engine {
 class Button;
@@ -44,6 +45,8 @@ public:
     engine::Ref<engine::Button> showGuideButton;      // "ShowGuide"
     engine::Ref<ModalDialog> resetProgressDialog;
     std::shared_ptr<const GuidanceSequenceConfig> menuGuideConfig;
+    // The save's file and weapons; the defaults without one.
+    SaveGameConfigPtr saveConfig;
 
     bool IsGuideFlowRunning() const { return isGuideFlowRunning_; }
     // The scene the last play or load asked for ("" before any).

@@ -2,6 +2,11 @@
 // Guide do with and without a save, and the panels it opens.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +15,7 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/Time.h"
 #include "engine/Platform/Application.h"
+#include "engine/Platform/DataDirectory.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/Text.h"
@@ -19,6 +25,7 @@
 #include "game/UI/Common/ModalDialog.h"
 #include "game/UI/Menu/ControlsScreen.h"
 #include "game/UI/Menu/MenuManager.h"
+#include "game/Systems/Save/SaveGameService.h"
 #include "support/GameDomainReset.h"
 #include "support/QueuedInput.h"
 #include "support/SceneFixture.h"
@@ -84,14 +91,14 @@ TEST_F(MainMenu, PlayContinuesAPreparedSaveElseStartsANewGame) {
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
     EXPECT_FALSE(MenuManager::IsPauseMenu);
 
-    SaveGameGateway::Current().tryPrepareLoad = [](std::string&) { return true; };
+    SaveGameGateway::Current().tryPrepareLoad = [](const game::SaveGameConfigPtr&, std::string&) { return true; };
     ButtonNamed("PlayButton")->Press();
     EXPECT_EQ(loads.size(), 2u);
     EXPECT_EQ(cleared, 1) << "a prepared save is kept for the world to apply";
     EXPECT_FALSE(dialog->IsVisible());
 
     // A damaged save is not replaced by a new game without asking.
-    SaveGameGateway::Current().tryPrepareLoad = [](std::string& e) {
+    SaveGameGateway::Current().tryPrepareLoad = [](const game::SaveGameConfigPtr&, std::string& e) {
         e = "Save file is damaged";
         return false;
     };
@@ -112,7 +119,7 @@ TEST_F(MainMenu, LoadLastSaveOffersANewGameWhenThereIsNone) {
                  {"", "No last save found. Start a new game?"},
                  {"Save file is damaged", "Save file is damaged"}};
     for (const auto& c : cases) {
-        SaveGameGateway::Current().tryPrepareLoad = [&c](std::string& e) {
+        SaveGameGateway::Current().tryPrepareLoad = [&c](const game::SaveGameConfigPtr&, std::string& e) {
             e = c.error;
             return false;
         };
@@ -144,8 +151,8 @@ TEST_F(MainMenu, ResetProgressAsksBeforeDeletingAndReportsTheOutcome) {
     int deletes = 0;
     std::string failure;
     SaveGameGateway& save = SaveGameGateway::Current();
-    save.hasSave = [&] { return hasSave; };
-    save.tryDeleteSave = [&](std::string& e) {
+    save.hasSave = [&](const game::SaveGameConfigPtr&) { return hasSave; };
+    save.tryDeleteSave = [&](const game::SaveGameConfigPtr&, std::string& e) {
         ++deletes;
         e = failure;
         if (!failure.empty()) return false;
@@ -215,6 +222,67 @@ TEST_F(MainMenu, PanelsOpenOneAtATimeAndQuitAsksTheApplicationToQuit) {
     EXPECT_FALSE(engine::Application::IsQuitRequested());
     ButtonNamed("QuitButton")->Press();
     EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+// The same menu over the real save service and a save file in a data folder of the test's own.
+class MenuWithSave : public MainMenu {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("harbor-menu-save-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::DataDirectory::SetOverride(dir);
+        MainMenu::SetUp();
+        game::SaveGameService::ResetRuntimeState();
+        game::SaveGameService::InstallGateway();
+    }
+    void TearDown() override {
+        MainMenu::TearDown();
+        game::SaveGameService::ResetRuntimeState();
+        engine::DataDirectory::SetOverride({});
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path File() const { return dir / "last_save.json"; }
+    void Put(const std::string& text) const { std::ofstream(File(), std::ios::binary | std::ios::trunc) << text; }
+    std::string Get() const {
+        std::ifstream in(File(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(MenuWithSave, DeletingTheSaveDiscardsALoadPreparedBefore) {
+    Put(R"({"player": {"dollars": 700}, "missions": {"guidanceConsumedIds": ["new_player_guidance_start"]}})");
+    ButtonNamed("Load Last Save")->Press();
+    ASSERT_EQ(loads, std::vector<std::string>{"World"});
+    ASSERT_TRUE(game::SaveGameService::HasPendingLoad());
+    ButtonNamed("ResetProgress")->Press();
+    EXPECT_EQ(Shown().MessageKey, "Are you sure?");
+    Confirm();
+    EXPECT_EQ(Shown().MessageKey, "Progress deleted");
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    EXPECT_FALSE(game::SaveGameService::HasPendingLoad()) << "a world loaded now starts a new game";
+    EXPECT_FALSE(game::SaveGameGateway::Current().IsGuidanceConsumedInPendingLoad("new_player_guidance_start"));
+}
+
+TEST_F(MenuWithSave, PlayAsksBeforeANewGameWhenTheSaveIsDamagedAndLeavesTheFileAlone) {
+    const std::string damaged = R"({"player": {"dollars": 700}, "gar)";
+    Put(damaged);
+    ButtonNamed("PlayButton")->Press();
+    EXPECT_TRUE(loads.empty());
+    ASSERT_TRUE(dialog->IsVisible());
+    EXPECT_EQ(Shown().TitleKey, "Load Last Save");
+    EXPECT_EQ(Shown().MessageKey, "Save is corrupted");
+    dialog->cancelButton->Press();
+    Step();
+    EXPECT_TRUE(loads.empty());
+    EXPECT_EQ(Get(), damaged);
+
+    // With no file at all PLAY starts at once.
+    std::filesystem::remove(File());
+    ButtonNamed("PlayButton")->Press();
+    EXPECT_EQ(loads, std::vector<std::string>{"World"});
+    EXPECT_FALSE(game::SaveGameService::HasPendingLoad());
 }
 
 }  // namespace

@@ -106,6 +106,38 @@ TEST_F(CarEffectsTest, OneBumpThumpsOnceAndTheSmoothRoadAfterItStaysQuiet) {
     EXPECT_EQ(thumps->ThumpCount(), afterBump);
 }
 
+TEST_F(CarEffectsTest, ASmoothRoadIsQuietFromTheStartAndALandingThumps) {
+    struct Case {
+        const char* what;
+        float dropHeight;  // above the resting height
+        float speed;       // m/s, from the first step at rest or in the air
+        bool thumps;
+    } cases[] = {
+        {"rolling off from rest on a smooth road", 0.0f, 8.0f, false},
+        {"rolling off slowly, then fast", 0.0f, 1.0f, false},
+        {"landing at speed", 0.6f, 8.0f, true},
+    };
+    float x = -60.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::VehicleController_Wheel* car = MakeCar({x += 20.0f, 0, 0});
+        auto* thumps = car->GetComponent<game::SuspensionImpactReporter>();
+        Step(40);  // settled on its springs
+        ASSERT_EQ(thumps->ThumpCount(), 0);
+        if (c.dropHeight > 0.0f) {
+            car->Body()->MovePosition(car->Body()->Position() + Vec3(0, c.dropHeight, 0));
+            Step(1);
+        }
+        Launch(*car, c.speed);
+        Step(30);
+        if (c.speed < 5.0f) {
+            Launch(*car, 8.0f);  // past the thumps' least speed, still on the smooth road
+            Step(30);
+        }
+        EXPECT_EQ(thumps->ThumpCount() > 0, c.thumps) << thumps->ThumpCount() << " thumps";
+    }
+}
+
 TEST_F(CarEffectsTest, BrakingHardMarksTheRoadOnlyNearThePlayer) {
     struct Case {
         float playerDistance;

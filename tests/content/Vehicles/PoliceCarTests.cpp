@@ -20,6 +20,7 @@
 #include "engine/Physics/Rigidbody.h"
 #include "game/Interaction/VehicleEnterPoint.h"
 #include "game/Player/PlayerState.h"
+#include "game/Systems/PopulationScale.h"
 #include "game/Systems/Pursuit/PursuitTrafficNodeGraph.h"
 #include "game/Systems/Pursuit/PursuitVehicleBrain.h"
 #include "game/Systems/Pursuit/PursuitVehicleSystem.h"
@@ -288,6 +289,29 @@ TEST_F(PoliceCarTest, SpawnsFromEliminateBehindThePlayerOutOfViewWithSirenAndNoW
     StepSeconds(20.0f);
     EXPECT_EQ(s->SpawnedTotal(), 3);
     EXPECT_EQ(s->LiveCount(), 3);
+}
+
+TEST_F(PoliceCarTest, ThePopulationScaleScalesHowManyCarsMayBeOut) {
+    struct Case {
+        float scale;
+        int cars;
+    } cases[] = {{0.0f, 0}, {2.0f, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        game::PopulationScale::Set(c.scale);
+        auto profile = std::make_shared<game::PursuitVehicleSpawnProfile>(*content::PoliceCarSpawnProfile());
+        profile->maxActive = 1;
+        profile->spawnCooldown = 0.5f;
+        PursuitVehicleSystem* s = Spawner(profile);
+        wanted->SetPlayerLevelForDebug(WantedLevel::Eliminate);
+        StepSeconds(4.0f);
+        EXPECT_EQ(s->LiveCount(), c.cars);
+        wanted->SetPlayerLevelForDebug(WantedLevel::None);
+        Step(2);
+        engine::Destroy(&s->GetObject());
+        Step();
+    }
+    game::PopulationScale::ResetDomainState();
 }
 
 TEST_F(PoliceCarTest, SpawnWaypointsAreClearOfCarsAndOutOfTheNearView) {

@@ -326,6 +326,31 @@ TEST(CityLayout, TrafficNodesEachHaveASuccessorAndLinksAreLongEnough) {
     }
 }
 
+// A car (1.8 m wide) on a link's line keeps its wheels off the kerbs of the blocks: turns at a
+// sharp kerb corner are where a straight line from lane to lane would climb it.
+TEST(CityLayout, TrafficLinksKeepCarsOffTheKerbs) {
+    const CityLayout& city = City();
+    constexpr float Clearance = 1.7f;  // an outer lane keeps 1.75 m; a straight right turn kept 1.59
+    int checked = 0;
+    for (const auto& n : city.trafficNodes) {
+        const Vec2 a{n.position.x, n.position.z};
+        for (const auto& l : n.next) {
+            const engine::Vec3& q = city.trafficNodes[static_cast<size_t>(l.node)].position;
+            const Vec2 b{q.x, q.z};
+            for (float t = 0.0f; t <= 1.0f; t += 0.02f) {
+                const Vec2 p = a + (b - a) * t;
+                for (const content::CityBlock& blk : city.blocks) {
+                    const Vec2 lo{blk.outer.minX, blk.outer.minZ}, hi{blk.outer.maxX, blk.outer.maxZ};
+                    const float gap = glm::distance(p, glm::clamp(p, lo, hi));
+                    ASSERT_GE(gap, Clearance) << "link from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+                }
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
 TEST(CityLayout, TrafficLinkGraphIsStronglyConnected) {
     const CityLayout& city = City();
     const auto& nodes = city.trafficNodes;

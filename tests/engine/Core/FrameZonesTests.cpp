@@ -89,8 +89,8 @@ TEST_F(FrameZonesTest, TheDumpHasEveryPhase) {
     FrameZones::Fill(out);
     const auto* phases = out.AsObject();
     ASSERT_NE(phases, nullptr);
-    EXPECT_EQ(phases->size(), 7u);
-    for (const char* name : {"input", "physics", "navigation", "brains", "animation", "renderPrep", "ui"}) {
+    EXPECT_EQ(phases->size(), 8u);
+    for (const char* name : {"input", "physics", "navigation", "brains", "animation", "renderPrep", "ui", "navQueries"}) {
         ASSERT_TRUE(phases->count(name)) << name;
         const auto* p = phases->at(name).AsObject();
         ASSERT_NE(p, nullptr);

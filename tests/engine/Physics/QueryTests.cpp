@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/Core/Random.h"
 
 using namespace engine;
 using physics_test::NameOf;
@@ -351,4 +352,24 @@ TEST_F(NearestCastTest, BoxCastNearestUsesItsOrientationAndRefusesBadInput) {
     EXPECT_FALSE(Physics::SphereCastNearest(Vec3(nan), 0.5f, forward, hit, 20, f));
     EXPECT_FALSE(Physics::SphereCastNearest(origin, nan, forward, hit, 20, f));
     EXPECT_FALSE(Physics::SphereCastNearest(origin, 0.5f, forward, hit, nan, f));
+}
+
+// Short rays straight down onto a city-sized box, as a wheel's suspension casts them: every one
+// meets the top face, wherever on the box it lands.
+using LargeBoxQueryTest = physics_test::PhysicsFixture;
+TEST_F(LargeBoxQueryTest, ShortRaysDownNeverMissALargeBox) {
+    StaticBox("Land", {0, -1, 0}, {1800, 2, 1800});
+    Random rng(7);
+    int misses = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const Vec3 origin(rng.Range(-250.0f, 250.0f), rng.Range(0.3f, 0.6f), rng.Range(-250.0f, 250.0f));
+        RaycastHit hit;
+        if (!Physics::Raycast(origin, Vec3(0, -1, 0), hit, 0.75f)) {
+            ++misses;
+            continue;
+        }
+        EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+        EXPECT_NEAR(hit.distance, origin.y, 1e-3f);
+    }
+    EXPECT_EQ(misses, 0);
 }

@@ -59,6 +59,18 @@ TEST_F(FileSystemTest, FailedWriteKeepsOldFileWholeAndRemovesTemporaryFile) {
     }
 }
 
+TEST_F(FileSystemTest, AFolderThatCannotBeSyncedFailsTheWriteOnlyWhenTheSyncIsRequired) {
+    FileSystem::SetFailpointForTests(FileSystem::Failpoint::FolderSync);
+    std::string error;
+    EXPECT_TRUE(FileSystem::WriteAtomic(dir / "settings.json", "logged")) << "by default only a warning";
+    EXPECT_FALSE(FileSystem::WriteAtomic(dir / "save.json", "required", &error, FileSystem::Links::Refuse,
+                                         FileSystem::FolderSync::Required));
+    EXPECT_NE(error.find("sync its folder"), std::string::npos) << error;
+    // The rename was made: the file holds the new text or (after a power loss) the old one.
+    EXPECT_EQ(dir.Get("save.json"), "required");
+    EXPECT_EQ(dir.EntryCount(), 2) << "no temporary file is left";
+}
+
 TEST_F(FileSystemTest, WriteAtomicFailsClearlyWithoutFolderOrOnAFolder) {
     std::string error;
     EXPECT_FALSE(FileSystem::WriteAtomic(dir / "missing" / "a.json", "x", &error));

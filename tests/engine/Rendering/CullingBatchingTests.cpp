@@ -176,6 +176,50 @@ TEST_F(CullingBatchingTest, SunShadowPassTakesCastersAroundTheCamera) {
     EXPECT_EQ(renderer->Stats().drawCalls, 4);
 }
 
+// Meshes with a low-detail version draw it beyond the detail distance and cast no shadow there;
+// nearer they draw in full and cast with the low-detail mesh. Other meshes are never changed.
+TEST_F(CullingBatchingTest, FarMeshesDrawTheirLowDetailVersionAndCastNoShadow) {
+    Forward();
+    Object* sun = Create("Sun");
+    sun->GetTransform().SetRotation(Euler(60.0f, 20.0f, 0.0f));
+    sun->AddComponent<Light>();
+    const long long full = static_cast<long long>(Mesh::Sphere()->TriangleCount());
+    ASSERT_NE(Mesh::Sphere()->LowDetail(), nullptr);
+    const long long low = static_cast<long long>(Mesh::Sphere()->LowDetail()->TriangleCount());
+    ASSERT_LT(low * 4, full);
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(Mesh::Sphere()->LowDetail()->LocalBounds().extents[axis], 0.5f, 0.03f) << "the same size";
+    }
+    const long long cube = static_cast<long long>(Mesh::Cube()->TriangleCount());
+    struct Case {
+        const char* what;
+        float sphereZ, cubeZ;
+        long long triangles;  // drawn and cast
+        int casters;
+    } cases[] = {
+        {"both near: the sphere drawn in full, cast low", 10.0f, 12.0f, full + low + 2 * cube, 2},
+        {"the sphere far: low, no shadow; the cube unchanged", 40.0f, 40.0f, low + 2 * cube, 1},
+    };
+    auto mat = Material::Create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshRenderer* sphere = Box(Vec3(0.0f, 0.0f, c.sphereZ), mat, Mesh::Sphere());
+        MeshRenderer* box = Box(Vec3(2.0f, 0.0f, c.cubeZ), mat);
+        Step();
+        const RenderStats& s = renderer->Stats();
+        EXPECT_EQ(s.visibleRenderers, 2);
+        EXPECT_EQ(s.triangles, c.triangles);
+        EXPECT_EQ(s.shadowCasters, c.casters);
+        engine::Destroy(&sphere->GetObject());
+        engine::Destroy(&box->GetObject());
+        Step();
+    }
+    RenderSettings::Active().detailDistance = 100.0f;
+    Box(Vec3(0.0f, 0.0f, 40.0f), mat, Mesh::Sphere());
+    Step();
+    EXPECT_EQ(renderer->Stats().triangles, full + low) << "within a longer detail distance";
+}
+
 TEST_F(CullingBatchingTest, EveryCameraDrawsAndDepthOrdersThem) {
     Camera* a = Forward();
     a->clearFlags = CameraClear::DepthOnly;  // drawn over b, which still shows through
