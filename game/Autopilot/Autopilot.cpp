@@ -19,6 +19,7 @@
 #include "game/Economy/MoneyPickup.h"
 #include "game/Interaction/DoorInteractable.h"
 #include "game/Interaction/FactionJoinPoint.h"
+#include "game/Interaction/SavePointInteractable.h"
 #include "game/Interaction/LootPickup.h"
 #include "game/Interaction/VehicleEnterPoint.h"
 #include "game/Interaction/WeaponPickup.h"
@@ -27,7 +28,9 @@
 #include "game/NPC/NpcHealth.h"
 #include "game/Player/PlayerInteractor.h"
 #include "game/Player/PlayerState.h"
+#include "game/Systems/Save/SaveGameService.h"
 #include "game/Systems/Wanted/WantedSystem.h"
+#include "game/UI/Notifications/UserNotificationRequest.h"
 #include "game/UI/Menu/PauseManager.h"
 #include "game/Vehicles/VehicleController_Wheel.h"
 
@@ -85,6 +88,7 @@ const char* Autopilot::ActivityName(Activity a) {
         case Activity::Shop: return "Shop";
         case Activity::Surrender: return "Surrender";
         case Activity::Faction: return "Faction";
+        case Activity::Save: return "Save";
         case Activity::Pause: return "Pause";
         case Activity::Map: return "Map";
         case Activity::Recover: return "Recover";
@@ -96,6 +100,10 @@ const char* Autopilot::ActivityName(Activity a) {
 Autopilot::Autopilot(std::uint64_t seed) : rng_(seed) {
     PlayerIntentSampler::SetExtraSource(this);
     sceneLoadedHandle_ = engine::SceneManager::SceneLoaded().Subscribe([this](engine::Scene&) { ++loads_; });
+    // A save is counted when the game says it was made.
+    noticeHandle_ = events::Notifications().Subscribe([this](const UserNotificationRequest& r) {
+        if (r.Type == UserNotificationType::SaveSuccess) ++stats_.saves;
+    });
     crimeHandle_ = events::Crimes().Subscribe([this](const CrimeEvent& crime) {
         engine::Object* offender = WantedSystem::ResolveOffender(crime.offender.Get());
         if (!offender || !WantedSystem::IsPlayer(offender)) return;
@@ -115,6 +123,7 @@ Autopilot::~Autopilot() {
     if (PlayerIntentSampler::ExtraSource() == this) PlayerIntentSampler::SetExtraSource(nullptr);
     events::Crimes().Unsubscribe(crimeHandle_);
     engine::SceneManager::SceneLoaded().Unsubscribe(sceneLoadedHandle_);
+    events::Notifications().Unsubscribe(noticeHandle_);
     engine::StateDump::RemoveProvider(dumpProvider_);
 }
 
@@ -187,7 +196,7 @@ void Autopilot::AddIntent(PlayerIntent& in) {
         // What it saw belongs to the scene that went: look again before acting on anything.
         people_.clear();
         cops_.clear();
-        freeCar_ = coin_ = shopItem_ = joinPoint_ = target_ = {};
+        freeCar_ = coin_ = shopItem_ = joinPoint_ = savePoint_ = target_ = {};
         senseTurn_ = 0;
         nextSense_ = now_;
         car_ = {};
@@ -268,6 +277,12 @@ void Autopilot::AddIntent(PlayerIntent& in) {
 }
 
 void Autopilot::Observe(PlayerState& player) {
+    // A load is counted when the save service applied one (a prepare comes between two).
+    const std::string& result = SaveGameService::LastResult();
+    if (result != saveResultSeen_) {
+        if (result == "LoadApplied") ++stats_.loads;
+        saveResultSeen_ = result;
+    }
     const int faction = static_cast<int>(player.Faction());
     if (faction != factionSeen_) {
         if (faction == static_cast<int>(NpcFaction::Civilian)) {
@@ -335,6 +350,9 @@ void Autopilot::SensePeople(engine::Scene& scene) {
 }
 
 void Autopilot::SenseShops(engine::Scene& scene) {
+    std::vector<SavePointInteractable*> saves = scene.FindObjectsOfType<SavePointInteractable>();
+    savePoint_ = saves.empty() ? Target{} : Target{&(*rng_.Pick(saves))->GetObject(), Vec3(0.0f)};
+    if (savePoint_.object) savePoint_.position = savePoint_.object->GetTransform().Position();
     std::vector<FactionJoinPoint*> points = scene.FindObjectsOfType<FactionJoinPoint>();
     joinPoint_ = points.empty() ? Target{} : Target{&(*rng_.Pick(points))->GetObject(), Vec3(0.0f)};
     if (joinPoint_.object) joinPoint_.position = joinPoint_.object->GetTransform().Position();
@@ -383,6 +401,7 @@ void Autopilot::PickActivity() {
         {Activity::StealCar, freeCar_.object ? 3.0f : 0.0f, 35.0f},
         {Activity::Shop, shopItem_.object ? (money ? 2.0f : 0.5f) : 0.0f, 45.0f},
         // Join a faction (or, a member, hire a companion there).
+        {Activity::Save, savePoint_.object ? 1.2f : 0.0f, 60.0f},
         {Activity::Faction, joinPoint_.object ? (player_->Faction() == NpcFaction::Civilian ? 1.5f : 0.7f) : 0.0f, 60.0f},
         {Activity::Pause, 1.0f, 30.0f},
         {Activity::Map, 0.5f, 5.0f},
@@ -650,6 +669,17 @@ void Autopilot::OnFoot(PlayerIntent& in) {
             Press(in, IntentPress::Interact, "joinPoint");
             nextPress_ = now_ + 1.0f;
             if (++presses_ >= 2) activityEnd_ = now_ + 0.5f;
+            break;
+        }
+        case Activity::Save: {
+            engine::Object* point = ReachAndLook(in, savePoint_, 1.8f);
+            auto* save = point ? point->GetComponent<SavePointInteractable>() : nullptr;
+            PlayerInteractor* use = interactor_.Get();
+            if (!save || !use || use->Current() != static_cast<IInteractable*>(save) || now_ < nextPress_) break;
+            Press(in, IntentPress::Interact, "save");
+            excludeFrames_ = 2;  // the frame that saves writes the file: not counted, as a load is not
+            nextPress_ = now_ + 1.0f;
+            activityEnd_ = now_ + 0.5f;
             break;
         }
         case Activity::Pause:

@@ -47,8 +47,8 @@ struct CrimeEvent;
 class Autopilot final : public engine::EngineService, public IntentSource {
 public:
     enum class Activity : std::uint8_t {
-        Idle, Menu, Wander, Coins, Fight, Brawl, StealCar, Drive, Shop, Surrender, Faction, Pause, Map, Recover,
-        Count
+        Idle, Menu, Wander, Coins, Fight, Brawl, StealCar, Drive, Shop, Surrender, Faction, Save, Pause, Map,
+        Recover, Count
     };
     static const char* ActivityName(Activity a);
 
@@ -110,6 +110,8 @@ private:
     const char* heldDoing_ = "";
     engine::EventHandle crimeHandle_ = 0;
     engine::EventHandle sceneLoadedHandle_ = 0;
+    engine::EventHandle noticeHandle_ = 0;
+    std::string saveResultSeen_;
     long long loads_ = 0;  // scenes loaded since the start (the same one again included)
     long long loadsSeenByPilot_ = 0;
     long long loadsSeenByMonitor_ = 0;
@@ -140,6 +142,7 @@ private:
     Target coin_;
     Target shopItem_;
     Target joinPoint_;            // a faction's join point, either of them
+    Target savePoint_;
 
     // The activity's own state.
     Target target_;

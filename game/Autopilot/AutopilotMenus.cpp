@@ -8,6 +8,7 @@
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Slider.h"
 #include "engine/UI/Toggle.h"
+#include "game/Systems/Save/SaveGameService.h"
 #include "game/UI/Common/ModalDialog.h"
 #include "game/UI/Menu/MenuManager.h"
 
@@ -137,7 +138,7 @@ void AutopilotMenus::VisitStep(engine::Scene& scene, bool inWorld, float now) {
     }
     const std::vector<Weighted> buttons = {
         {"SettingsButton", "openSettings", 5.0f}, {"PlayButton", play, 1.0f},
-        {"ShowGuide", "guide", 0.7f},             {"Load Last Save", "loadLastSave", 0.6f},
+        {"ShowGuide", "guide", 0.7f},             {"Load Last Save", "loadLastSave", SaveGameService::HasSave(nullptr) ? 2.0f : 0.6f},
         {"ControlsButton", "openControls", 0.4f}, {"ResetProgress", "resetProgress", 0.3f},
     };
     if (const Weighted* pick = PickWeighted(rng_, buttons); pick && ClickNamed(scene, pick->name, pick->what)) {
