@@ -65,6 +65,8 @@ std::string HelpText() {
            "  --seconds S           stop after S seconds\n"
            "  --frames N            stop after N frames\n"
            "  --seed N              seed of the game's random numbers (default 1)\n"
+           "  --autopilot [S]       a reckless autopilot plays (for S seconds when given); see\n"
+           "                        docs/automation.md\n"
            "  --scene NAME          start in this scene instead of the boot scene\n"
            "  --data-dir DIR        keep settings and saves in DIR\n"
            "  --script FILE         play timed input and console commands from FILE\n"
@@ -132,6 +134,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::
             if ((f = ParseReal(v, DoubleMax, s)) != NumberFault::None || s < 0)
                 return fail("--seconds takes a number of seconds >= 0", v, f);
             o.seconds = s;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                double s = 0;
+                v = args[++i];
+                if ((f = ParseReal(v, DoubleMax, s)) != NumberFault::None || s < 0)
+                    return fail("--autopilot takes a number of seconds >= 0", v, f);
+                o.autopilotSeconds = s;
+            }
         } else if (a == "--frames") {
             std::uint64_t n = 0;
             if (!value(i, v)) return false;
@@ -181,6 +192,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::
             return false;
         }
     }
+    if (o.autopilotSeconds && !o.seconds) o.seconds = o.autopilotSeconds;
     return true;
 }
 

@@ -26,6 +26,9 @@ struct AppOptions {
     // --fullscreen (true) or --windowed (false); unset: as the window was left last time.
     std::optional<bool> fullscreen;
     std::optional<double> seconds;
+    // --autopilot [S]: the autopilot plays (for S seconds, when --seconds is not given).
+    bool autopilot = false;
+    std::optional<double> autopilotSeconds;
     std::optional<long long> frames;
     std::uint64_t seed = 1;
     std::string scene;  // empty: the first scene of the game's flow

@@ -32,6 +32,7 @@
 #include "engine/Platform/FileSystem.h"
 #include "engine/Platform/LogFile.h"
 #include "engine/Platform/SettingsStore.h"
+#include "game/Autopilot/Autopilot.h"
 #include "game/Systems/PlayerIntentSampler.h"
 #include "game/Systems/PopulationScale.h"
 #include "engine/UI/EventSystem.h"
@@ -134,6 +135,11 @@ bool GameApp::Impl::Setup() {
     // After the console, so the player's intent is sampled knowing whether the console has the
     // keyboard, and before every component of the frame.
     engine->AddService<game::PlayerIntentSampler>();
+    // The autopilot plays through the sampler (as its extra source) and the pointer the UI reads.
+    if (options.autopilot) {
+        auto& pilot = engine->AddService<game::Autopilot>(options.seed);
+        platform->AddInputBackend(&pilot.Pointer());
+    }
 
     RegisterAppCommands(options.developer);
     game::PopulationScale::Load();

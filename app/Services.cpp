@@ -87,6 +87,10 @@ std::optional<WindowPlacement> PlatformServices::CurrentWindow() const {
     return p;
 }
 
+void PlatformServices::AddInputBackend(engine::InputBackend* backend) {
+    if (backend) impl_->input->backends.push_back(backend);
+}
+
 bool PlatformServices::CanTakeScreenshots() const { return impl_->renderer->HasGpu(); }
 
 std::vector<std::string> PlatformServices::TakeScreenshotErrors() { return impl_->renderer->TakeScreenshotErrors(); }

@@ -8,6 +8,7 @@
 
 namespace engine {
 class Engine;
+class InputBackend;
 class ScriptedInputBackend;
 }  // namespace engine
 
@@ -30,6 +31,9 @@ class PlatformServices {
 public:
     PlatformServices(engine::Engine& engine, const PlatformOptions& options, engine::ScriptedInputBackend* script);
     ~PlatformServices();
+    // Another input source polled every frame after the others (the autopilot's pointer). It
+    // must live as long as these services.
+    void AddInputBackend(engine::InputBackend* backend);
     // False when nothing is drawn (headless, or no GL context): no screenshot can be taken.
     bool CanTakeScreenshots() const;
     void RequestScreenshot(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <signal.h>
+#include <unistd.h>
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 #endif
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <mutex>
 
 #include "engine/Core/Log.h"
@@ -136,6 +138,22 @@ void Application::SetVSyncListener(std::function<void(bool)> listener) {
 int Application::WorkerThreadsFor(int cores, bool phone) {
     if (cores <= 2) return 1;
     return std::min(4, phone ? cores - 1 : cores);
+}
+
+std::uint64_t Application::ResidentMemoryBytes() {
+#if defined(__linux__)
+    // The second field of /proc/self/statm is the resident set, in pages.
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long long size = 0, resident = 0;
+    const int read = std::fscanf(f, "%llu %llu", &size, &resident);
+    std::fclose(f);
+    if (read != 2) return 0;
+    const long page = sysconf(_SC_PAGESIZE);
+    return page > 0 ? resident * static_cast<std::uint64_t>(page) : 0;
+#else
+    return 0;
+#endif
 }
 
 int Application::WorkerThreads() {

@@ -5,6 +5,7 @@
 // Frame rate: frames per second in [1, 1000], or -1 for no cap (any value <= 0 means no cap).
 // Links: only absolute http:// or https:// URLs with a host and without spaces or control
 // characters are opened, and always through SDL's URL opener, never through a shell.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,6 +53,10 @@ public:
     static int WorkerThreads();
     // The same rule on a given core count, for a phone or not.
     static int WorkerThreadsFor(int cores, bool phone);
+
+    // The process's resident memory in bytes (what the system counts against it now); 0 where
+    // the platform does not say.
+    static std::uint64_t ResidentMemoryBytes();
 
     // Opens the link in the system browser. False, with a warning, for a refused link or
     // when the system opener cannot be started. True means the link was handed to the system

@@ -19,6 +19,7 @@ using engine::InputState;
 using engine::Vec2;
 
 PlayerIntentSampler* current = nullptr;
+IntentSource* extraSource = nullptr;
 
 // Radial dead zone of a stick, rescaled so the output rises from 0 at its edge (the engine's
 // own axes use the same zone).
@@ -169,6 +170,9 @@ PlayerIntentSampler::~PlayerIntentSampler() {
 }
 
 PlayerIntentSampler* PlayerIntentSampler::Current() { return current; }
+
+void PlayerIntentSampler::SetExtraSource(IntentSource* source) { extraSource = source; }
+IntentSource* PlayerIntentSampler::ExtraSource() { return extraSource; }
 
 void PlayerIntentSampler::ResetPlayerInput() {
     PlayerIntent::Current().Clear();
@@ -341,12 +345,17 @@ void PlayerIntentSampler::Sample() {
         next.weaponScroll = WheelY();
     }
     SampleMap(next, keyboardAndMouse);
+    if (extraSource) extraSource->AddIntent(next);
     previous_ = current_;
     next.gamepadActive = padUsed_;
 
     if (!engine::IsFinite(next.look)) next.look = Vec2(0.0f);
     if (!engine::IsFinite(next.move)) next.move = Vec2(0.0f);
     next.move = engine::ClampMagnitude(next.move, 1.0f);
+    if (!std::isfinite(next.throttle)) next.throttle = 0.0f;
+    if (!std::isfinite(next.steer)) next.steer = 0.0f;
+    next.throttle = std::clamp(next.throttle, -1.0f, 1.0f);
+    next.steer = std::clamp(next.steer, -1.0f, 1.0f);
     intent = next;
     last_ = next;
 }

@@ -12,6 +12,10 @@
 // Look units: the mouse gives counts x InputState::MouseAxisScale; the touch look area's delta
 // is taken as it stands (the camera's one sensitivity then turns it as touch always turned);
 // the right stick gives StickLookPerSecond x the gamepad look sensitivity x frame time.
+//
+// One more source may be plugged in beside the devices (the autopilot): it adds to the record
+// after the devices at every sample, in the same units, and its presses live one sample as
+// the keyboard's do. It is not asked while the console has the input.
 #include <array>
 
 #include "engine/Core/Engine.h"
@@ -19,6 +23,13 @@
 #include "game/Systems/ActionMap.h"
 
 namespace game {
+
+// A player that is not a device: adds what it wants this frame to the sampled record.
+class IntentSource {
+public:
+    virtual ~IntentSource() = default;
+    virtual void AddIntent(PlayerIntent& intent) = 0;
+};
 
 class PlayerIntentSampler : public engine::EngineService {
 public:
@@ -42,6 +53,9 @@ public:
     // What the last sample produced, before any reader consumed a press (for the state dump).
     const PlayerIntent& LastSample() const { return last_; }
     static PlayerIntentSampler* Current();
+    // The extra source (nullptr: none). It must outlive its registration.
+    static void SetExtraSource(IntentSource* source);
+    static IntentSource* ExtraSource();
 
     // Clears the intent and the touch hub together: dialogs opening or closing, the start and
     // end of a death or arrest, the console opening.

@@ -57,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--size", "+800x600"}, "--size takes"},
                       BadCase{{"--size", "800x 600"}, "--size takes"},
                       BadCase{{"--fullscreen", "--windowed"}, "cannot both be given"},
-                      BadCase{{"--windowed", "--size", "800x600", "--fullscreen"}, "cannot both be given"}));
+                      BadCase{{"--windowed", "--size", "800x600", "--fullscreen"}, "cannot both be given"},
+                      BadCase{{"--autopilot", "soon"}, "--autopilot takes a number of seconds"},
+                      BadCase{{"--autopilot", "-5"}, "--autopilot takes a number of seconds"},
+                      BadCase{{"--autopilot", "nan"}, "(not finite)"}));
 
 TEST(CommandLineTest, ErrorsQuoteAtMostEightyBytesWithControlBytesEscaped) {
     AppOptions o;
@@ -140,10 +143,36 @@ TEST(CommandLineTest, WindowModeVersionAndDeveloperFlags) {
     }
 }
 
+// The autopilot's seconds are optional and end the run unless --seconds says otherwise.
+TEST(CommandLineTest, AutopilotWithAndWithoutSeconds) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<double> seconds;
+    };
+    const Case cases[] = {
+        {{"--autopilot"}, std::nullopt},
+        {{"--autopilot", "--headless"}, std::nullopt},
+        {{"--autopilot", "90"}, 90.0},
+        {{"--autopilot", "90", "--seconds", "10"}, 10.0},
+        {{"--seconds", "10", "--autopilot", "90"}, 10.0},
+    };
+    for (const Case& c : cases) {
+        AppOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(c.args, o, error)) << error;
+        EXPECT_TRUE(o.autopilot);
+        EXPECT_EQ(o.seconds, c.seconds) << c.args.size();
+    }
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--autopilot", "--headless"}, o, error));
+    EXPECT_TRUE(o.headless);
+}
+
 TEST(CommandLineTest, HelpListsTheOptions) {
     std::string help = app::HelpText();
     for (const char* opt : {"--headless", "--fixed-step", "--seconds", "--frames", "--seed", "--scene", "--data-dir", "--script",
-                            "--exec", "--dump-state", "--record-audio", "--screenshot", "--fullscreen", "--windowed", "--developer",
+                            "--exec", "--dump-state", "--record-audio", "--autopilot", "--screenshot", "--fullscreen", "--windowed", "--developer",
                             "--version", "--help"}) {
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
     }

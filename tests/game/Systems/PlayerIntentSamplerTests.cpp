@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -208,6 +209,45 @@ TEST_F(PlayerIntentSamplerTest, ARebindingFromTheConsoleIsSavedAndTakesEffectOnT
 
     EXPECT_EQ(engine::Console::Execute("bind reset"), "every action is back to its default bindings");
     EXPECT_FALSE(engine::SettingsStore::Instance().HasKey("Bind.Jump"));
+}
+
+// The autopilot's way in: a source beside the devices. What it adds is summed with the keys and
+// kept within the record's bounds, its presses live one sample like a key's, and it is not
+// asked while the console has the input.
+TEST_F(PlayerIntentSamplerTest, AnExtraSourceAddsLikeADeviceWithinTheBounds) {
+    struct Source : game::IntentSource {
+        int calls = 0;
+        bool fire = false;
+        void AddIntent(PlayerIntent& in) override {
+            ++calls;
+            in.move.x += 1.0f;
+            in.throttle += 2.0f;
+            in.steer = std::nanf("");
+            if (fire) in.presses[static_cast<size_t>(IntentPress::Fire)] = true;
+            fire = false;
+        }
+    } source;
+    game::PlayerIntentSampler::SetExtraSource(&source);
+    source.fire = true;
+    PlayerIntent& in = Frame([](InputFrame& f) { f.KeyDown(Key::W); });
+    EXPECT_EQ(source.calls, 1);
+    EXPECT_NEAR(glm::length(in.move), 1.0f, 1e-5f);  // W and the source's right, no longer than 1
+    EXPECT_GT(in.move.x, 0.0f);
+    EXPECT_GT(in.move.y, 0.0f);
+    EXPECT_FLOAT_EQ(in.throttle, 1.0f);
+    EXPECT_FLOAT_EQ(in.steer, 0.0f);
+    EXPECT_TRUE(in.Pressed(IntentPress::Fire));
+    Frame();
+    EXPECT_FALSE(in.Pressed(IntentPress::Fire));  // not consumed: gone, as a key's press
+
+    engine::Input::State().SetCaptured(true);
+    Frame();
+    EXPECT_EQ(source.calls, 2);
+    EXPECT_EQ(in.move, engine::Vec2(0.0f));
+    engine::Input::State().SetCaptured(false);
+    game::PlayerIntentSampler::SetExtraSource(nullptr);
+    Frame();
+    EXPECT_EQ(source.calls, 2);
 }
 
 }  // namespace
