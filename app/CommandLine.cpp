@@ -78,7 +78,7 @@ std::string HelpText() {
            "  --size WxH            window size (default: as last time, else 1280x720)\n"
            "  --fullscreen          start full screen\n"
            "  --windowed            start in a window\n"
-           "  --developer           enable developer console commands (crash)\n"
+           "  --developer           enable developer console commands (crash) and per-frame GL error checks\n"
            "  --phone               play as on a phone: the touch controls are shown\n"
            "  --version             print the version and build, and exit\n"
            "  --help                show this text\n"

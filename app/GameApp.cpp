@@ -118,6 +118,7 @@ bool GameApp::Impl::Setup() {
     engine = std::make_unique<engine::Engine>();
     PlatformOptions po;
     po.headless = options.headless;
+    po.developer = options.developer;
     if (!options.recordAudioPath.empty()) po.recordAudioRate = RecordSampleRate;
     po.width = options.width;
     po.height = options.height;

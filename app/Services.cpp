@@ -51,6 +51,7 @@ PlatformServices::PlatformServices(engine::Engine& engine, const PlatformOptions
     ro.x = options.x;
     ro.y = options.y;
     ro.fullscreen = options.fullscreen;
+    if (options.developer) ro.checkGlErrorsEachFrame = true;
     impl_->renderer = &engine.AddService<engine::Renderer>(ro);
     engine.AddService<engine::UiRenderer>(*impl_->renderer);
     if (impl_->sdlInput && impl_->renderer->GetWindow()) {

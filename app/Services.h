@@ -23,6 +23,7 @@ struct PlatformOptions {
     std::optional<int> x;  // window position; unset centres it
     std::optional<int> y;
     bool fullscreen = false;
+    bool developer = false;  // GL errors checked every frame in release builds too
     // Render the sound to memory at this rate (for --record-audio) instead of playing it.
     int recordAudioRate = 0;
 };

@@ -5,7 +5,6 @@
 namespace engine {
 
 Transform& Component::GetTransform() const { return object_->GetTransform(); }
-Scene& Component::GetScene() const { return object_->GetScene(); }
 const std::string& Component::Name() const { return object_->Name(); }
 
 void Component::SetEnabled(bool enabled) {

@@ -27,7 +27,7 @@ public:
 
     Object& GetObject() const { return *object_; }
     Transform& GetTransform() const;
-    Scene& GetScene() const;
+    Scene& GetScene() const { return *scene_; }
     const std::string& Name() const;
 
     bool Enabled() const { return enabled_; }
@@ -67,6 +67,9 @@ private:
     friend class Object;
     friend class Scene;
     Object* object_ = nullptr;
+    // The object's scene, kept here because renderers check it for every draw: following
+    // object_ to it is a cache miss per component. Object keeps it current on scene moves.
+    Scene* scene_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

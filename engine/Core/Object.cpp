@@ -44,6 +44,7 @@ void Object::SetLayerRecursively(int layer) {
 
 void Object::Attach(std::unique_ptr<Component> c) {
     c->object_ = this;
+    c->scene_ = scene_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     scene_->OnComponentAttached(ref);
@@ -95,6 +96,7 @@ void Object::MoveToScene(Scene& target) {
             }
         }
         o->scene_ = &target;
+        for (auto& c : o->components_) c->scene_ = &target;
         target.Adopt(std::move(owned));
     }
     target.roots_.push_back(&transform_);

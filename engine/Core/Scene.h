@@ -16,6 +16,10 @@
 
 namespace engine {
 
+namespace detail {
+struct SceneStepping;
+}
+
 // Per-scene services driven by the frame loop, in the order of the hooks below.
 class SceneSystem {
 public:
@@ -35,6 +39,9 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& Name() const { return name_; }
+    // True for the active and the persistent scene, the two the frame steps and draws (a scene
+    // being built by a load is neither). Kept by SceneManager.
+    bool Stepped() const { return stepped_; }
 
     Object* CreateObject(std::string name, Transform* parent = nullptr);
 
@@ -96,6 +103,7 @@ private:
     friend class Object;
     friend class Component;
     friend class Transform;
+    friend struct detail::SceneStepping;
 
     void Adopt(std::unique_ptr<Object> object);
     std::unique_ptr<Object> Release(Object& object);
@@ -125,6 +133,7 @@ private:
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     std::unordered_map<std::type_index, SceneSystem*> systemIndex_;
     bool tearingDown_ = false;
+    bool stepped_ = false;
 };
 
 }  // namespace engine

@@ -7,6 +7,13 @@
 #include "engine/Core/Scene.h"
 
 namespace engine {
+
+namespace detail {
+struct SceneStepping {
+    static void Set(Scene& scene, bool on) { scene.stepped_ = on; }
+};
+}  // namespace detail
+
 namespace {
 
 struct SceneEntry {
@@ -51,9 +58,11 @@ void Activate(std::unique_ptr<Scene> scene) {
     auto& s = Manager();
     if (s.active) {
         std::unique_ptr<Scene> old = std::move(s.active);
+        detail::SceneStepping::Set(*old, false);
         old->DestroyAll();
     }
     s.active = std::move(scene);
+    detail::SceneStepping::Set(*s.active, true);
     s.loaded.Raise(*s.active);
 }
 
@@ -174,13 +183,19 @@ void SceneManager::ProcessLoads() {
 
 Scene& SceneManager::Active() {
     auto& s = Manager();
-    if (!s.active) s.active = std::make_unique<Scene>("Untitled");
+    if (!s.active) {
+        s.active = std::make_unique<Scene>("Untitled");
+        detail::SceneStepping::Set(*s.active, true);
+    }
     return *s.active;
 }
 
 Scene& SceneManager::Persistent() {
     auto& s = Manager();
-    if (!s.persistent) s.persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+    if (!s.persistent) {
+        s.persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+        detail::SceneStepping::Set(*s.persistent, true);
+    }
     return *s.persistent;
 }
 

@@ -84,6 +84,7 @@ Renderer::Renderer(const RendererOptions& options) : impl_(std::make_unique<Impl
             detail::GlBackendOptions go;
             go.msaaSamples = options.msaaSamples;
             go.shadowMapSize = options.shadowMapSize;
+            go.checkErrorsEachFrame = options.checkGlErrorsEachFrame;
             I.backend = detail::CreateGlBackend(*I.window, go, &why);
             if (!I.backend) I.window.reset();
         }

@@ -45,6 +45,13 @@ struct RendererOptions {
     int msaaSamples = 4;
     int shadowMapSize = 2048;
     bool preferGles = false;  // ask for an OpenGL ES 3.0 context first
+    // Report GL errors after every frame: always in checked builds, else on request (developer
+    // runs); it stalls on the GPU where GL is remote.
+#ifdef NDEBUG
+    bool checkGlErrorsEachFrame = false;
+#else
+    bool checkGlErrorsEachFrame = true;
+#endif
 };
 
 class Renderer : public EngineService {

@@ -81,6 +81,7 @@ public:
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         samples_ = std::clamp(o.msaaSamples, 0, std::max(maxSamples, 0));
+        checkEachFrame_ = o.checkErrorsEachFrame;
         if (samples_ < 2) samples_ = 0;
         GLint maxTex = 2048;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
@@ -214,7 +215,7 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindVertexArray(0);
         if (++frame_ % 120 == 0) SweepCaches();
-        CheckErrors("frame", nullptr);
+        if (checkEachFrame_) CheckErrors("frame", nullptr);
     }
 
     bool ReadPixels(Image& out) override {
@@ -668,6 +669,7 @@ private:
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::uint64_t frame_ = 0;
     int errorsLogged_ = 0;
+    bool checkEachFrame_ = false;
 };
 
 }  // namespace

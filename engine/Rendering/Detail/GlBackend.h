@@ -14,6 +14,9 @@ namespace engine::detail {
 struct GlBackendOptions {
     int msaaSamples = 4;       // 0 or 1: none; clamped to what the driver offers
     int shadowMapSize = 2048;  // clamped to 256..8192
+    // glGetError after every frame. It waits for the GPU where GL is a remote process (the
+    // browser), so it is off unless asked for; start-up is always checked.
+    bool checkErrorsEachFrame = false;
 };
 
 // Null with the reason in `error` when the programs do not build or a framebuffer cannot be

@@ -47,11 +47,6 @@ RenderRegistry& RenderRegistry::Get() {
     return r;
 }
 
-bool RenderRegistry::InRenderedScene(const Component& c) {
-    const Scene* s = &c.GetScene();
-    return s == &SceneManager::Active() || s == &SceneManager::Persistent();
-}
-
 void RenderRegistry::EnsureEffectsStepper() {
     SceneManager::Persistent().GetOrAddSystem<EffectsStepper>();
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Core/Scene.h"
+
 namespace engine {
 class Camera;
 class MeshRenderer;
@@ -64,7 +66,8 @@ struct RenderRegistry {
 
     static RenderRegistry& Get();
     // True for components of the active or the persistent scene (the ones the frame steps).
-    static bool InRenderedScene(const Component& c);
+    // Called for every renderer in each pass, so it reads the scene cached in the component.
+    static bool InRenderedScene(const Component& c) { return c.GetScene().Stepped(); }
     // Makes sure trails and particles are stepped every frame (after LateUpdate).
     static void EnsureEffectsStepper();
 };

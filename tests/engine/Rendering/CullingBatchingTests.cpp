@@ -288,6 +288,42 @@ TEST_F(CullingBatchingTest, PersistentObjectsAreDrawnAfterASceneLoad) {
     EXPECT_EQ(renderer->Stats().visibleRenderers, 1);
 }
 
+// The renderer reads each component's scene from a copy kept in the component: it must follow
+// the object into the persistent scene (children included), a scene still being built must not
+// be drawn until it becomes the active one, and destroyed renderers must drop out.
+TEST_F(CullingBatchingTest, DrawnScenesFollowMovesLoadsAndDestroys) {
+    SceneManager::Register("CullingStaged", [](Scene& s) {
+        Object* o = s.CreateObject("Loaded");
+        o->GetTransform().SetPosition(Vec3(-1.0f, 0.0f, 10.0f));
+        o->AddComponent<MeshRenderer>(Mesh::Cube(), Material::Create());
+    });
+    Forward()->GetObject().DontDestroyOnLoad();
+    Object* car = Create("Car");
+    Object* wheel = Create("Wheel", &car->GetTransform());
+    wheel->GetTransform().SetPosition(Vec3(0.0f, 0.0f, 10.0f));
+    MeshRenderer* wheelMesh = wheel->AddComponent<MeshRenderer>(Mesh::Cube(), Material::Create());
+    car->DontDestroyOnLoad();
+    EXPECT_EQ(&wheelMesh->GetScene(), &SceneManager::Persistent());
+    Box(Vec3(1.0f, 0.0f, 10.0f), Material::Create());
+
+    auto op = SceneManager::LoadSceneAsync("CullingStaged");
+    ASSERT_TRUE(op);
+    op->allowSceneActivation = false;
+    Step(3);
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_EQ(renderer->Stats().visibleRenderers, 2) << "the scene being built is not drawn yet";
+
+    op->allowSceneActivation = true;
+    Step(2);
+    ASSERT_TRUE(op->IsDone());
+    EXPECT_EQ(renderer->Stats().visibleRenderers, 2) << "the loaded box and the kept wheel";
+    EXPECT_TRUE(wheelMesh->WasVisible());
+
+    Destroy(wheel);  // goes at the end of the frame
+    Step(2);
+    EXPECT_EQ(renderer->Stats().visibleRenderers, 1);
+}
+
 TEST_F(CullingBatchingTest, DecalsAndLinesAreCountedAndDumped) {
     Forward();
     auto blood = Material::Create(ShaderKind::Lit, Color{0.5f, 0.0f, 0.0f, 0.8f});
