@@ -283,7 +283,7 @@ try {
         `drawn ${resized.state?.render?.width}x${resized.state?.render?.height}`);
   await page.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
 
-  // 5, first half. A save at the safehouse, by touch: back to the start on the sidewalk, turn to
+  // 5. A save at the safehouse, by touch: back to the start on the sidewalk, turn to
   // the door and open it with USE, walk in to the kiosk and USE it.
   const inCity = await state(page);
   const kiosk = inCity.save?.savePoints?.[0];
@@ -324,7 +324,7 @@ try {
   await sleep(1000);
   await shot(page, 'menu-reloaded.png');
 
-  // 5, second half. The save is still there, and PLAY continues from it.
+  // 5, after the reload. The save is still there, and PLAY continues from it.
   if (saved) {
     const savedAt = saved.player.position;
     check('save survives reload', again.state?.save?.filePresent === true,
