@@ -48,6 +48,8 @@ void AddPageFigures(engine::DumpValue& root) {
     web["storageCopies"] = EM_ASM_INT({ return Module.harborStorage.copies; });
     web["storageFailures"] = EM_ASM_INT({ return Module.harborStorage.failures; });
     web["storageLoaded"] = EM_ASM_INT({ return Module.harborStorage.loaded ? 1 : 0; }) != 0;
+    // A copy runs or waits for the one running: a reload now could lose the last write.
+    web["storageBusy"] = EM_ASM_INT({ return Module.harborStorage.running || Module.harborStorage.again ? 1 : 0; }) != 0;
     // "running" once the first tap or key has let the browser start the sound.
     static const char* const kAudioStates[] = {"none", "suspended", "running", "closed"};
     int audio = EM_ASM_INT({

@@ -5,6 +5,8 @@
 //   2. a tap on PLAY loads the city;
 //   3. the left stick walks the player (his position in the game's state dump changes);
 //   4. a setting changed in the menu survives a reload of the page;
+//   5. a save made at the safehouse's kiosk by touch (the stick, the look area and USE) is in
+//      the browser's storage after the reload, and PLAY puts the player where he saved;
 // and, besides, that the sound starts on the first tap and that the canvas follows the page's
 // size and device pixel ratio. Any error in
 // the page's console, an uncaught exception or a failed request fails the run.
@@ -44,7 +46,11 @@ const UI = {
   soundQuarter: fromCentre(-4.5, 229.5), // the sound slider, a quarter of the way along
   closeSettings: fromCentre(0, -370.5),
   stick: fromBottomLeft(270, 270),
+  use: { x: W - 640 * SCALE, y: H - 330 * SCALE },
+  // A band of the look area clear of the buttons on the right and the map and pause at the top.
+  lookBand: { left: W * 0.5, right: W - 480 * SCALE, y: H * 0.33 },
 };
+const STICK_REACH = 100; // page pixels of pull, a little short of the stick's radius
 
 // Errors of the page (console, exceptions, requests) and the checks that failed.
 const problems = [];
@@ -88,6 +94,68 @@ async function shot(page, name) {
   const file = path.join(out, name);
   await page.screenshot({ path: file });
   log(`screenshot ${file}`);
+}
+// Walking the player by touch, closed on the game's own dump: the game runs at a frame or two a
+// second on software WebGL, so fixed durations would walk a different distance on every machine.
+const flat = (p) => (Array.isArray(p) ? { x: p[0], z: p[2] } : { x: p.x, z: p.z });
+const yawTo = (from, to) => (Math.atan2(to.x - from.x, to.z - from.z) * 180) / Math.PI;
+const angleBetween = (a, b) => ((((a - b) % 360) + 540) % 360) - 180;
+// Turns the view to `yaw` (degrees, 0 along +z, 90 along +x) with slides across the look area.
+async function turnTo(page, yaw, tolerance = 6) {
+  let perPixel = null; // degrees the last slide turned per pixel, learnt from the game
+  for (let attempt = 0; attempt < 12; ++attempt) {
+    const s = await state(page);
+    const off = angleBetween(yaw, s.movement.yaw);
+    if (Math.abs(off) <= tolerance) return { ok: true, yaw: s.movement.yaw };
+    const band = UI.lookBand;
+    const room = band.right - band.left - 20;
+    const want = perPixel ? Math.abs(off / perPixel) : 200;
+    const slide = Math.sign(off) * Math.min(room, Math.max(20, want));
+    const x0 = slide > 0 ? band.left + 10 : band.right - 10;
+    await page.touchscreen.touchStart(x0, band.y);
+    for (let i = 1; i <= 8; ++i) {
+      await page.touchscreen.touchMove(x0 + (slide * i) / 8, band.y);
+      await sleep(20);
+    }
+    await page.touchscreen.touchEnd();
+    // The slide is read on the next frames: wait for the view to stop turning.
+    let last = s.movement.yaw;
+    for (let i = 0; i < 20; ++i) {
+      await sleep(300);
+      const now = (await state(page)).movement.yaw;
+      if (Math.abs(angleBetween(now, last)) < 0.05 && i > 1) break;
+      last = now;
+    }
+    const turned = angleBetween(last, s.movement.yaw);
+    if (Math.abs(turned) > 0.5) perPixel = turned / slide;
+  }
+  const s = await state(page);
+  return { ok: Math.abs(angleBetween(yaw, s.movement.yaw)) <= tolerance, yaw: s.movement.yaw };
+}
+// Walks with the left stick towards `target` (x, z) until within `reach` metres or `stop(state)`,
+// pulling the stick the way the target lies from where the view faces.
+async function walkTo(page, target, reach, stop = () => false, seconds = 120) {
+  const stick = UI.stick;
+  const until = Date.now() + seconds * 1000;
+  let s = await state(page);
+  await page.touchscreen.touchStart(stick.x, stick.y);
+  try {
+    while (Date.now() < until) {
+      const at = flat(s.player.position);
+      const distance = Math.hypot(target.x - at.x, target.z - at.z);
+      if (distance <= reach || stop(s)) return { ok: true, state: s, distance };
+      const turn = (angleBetween(yawTo(at, target), s.movement.yaw) * Math.PI) / 180;
+      // Slower when close, so one long frame does not carry the player past the target.
+      const pull = STICK_REACH * Math.min(1, Math.max(0.35, distance / 3));
+      await page.touchscreen.touchMove(stick.x + Math.sin(turn) * pull, stick.y - Math.cos(turn) * pull);
+      await sleep(150);
+      s = await state(page);
+    }
+  } finally {
+    await page.touchscreen.touchEnd();
+  }
+  const at = flat(s.player.position);
+  return { ok: false, state: s, distance: Math.hypot(target.x - at.x, target.z - at.z) };
 }
 const menuShown = (s) => s.menu && s.menu.shown && !s.menu.settingsOpen && s.scene !== 'Boot';
 
@@ -215,6 +283,38 @@ try {
         `drawn ${resized.state?.render?.width}x${resized.state?.render?.height}`);
   await page.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
 
+  // 5. A save at the safehouse, by touch: back to the start on the sidewalk, turn to
+  // the door and open it with USE, walk in to the kiosk and USE it.
+  const inCity = await state(page);
+  const kiosk = inCity.save?.savePoints?.[0];
+  const start = { x: -33, z: -9 };
+  let saved = null;
+  if (kiosk) {
+    const kioskAt = flat(kiosk.position);
+    await walkTo(page, start, 0.4);
+    const facing = await turnTo(page, yawTo(start, kioskAt));
+    await tap(page, UI.use);
+    const door = await waitFor(page, 'the safehouse door to open', (s) => s.doors?.nearest?.open, 20);
+    const walked = await walkTo(page, kioskAt, 1.2, (s) => s.economy?.prompt === kiosk.prompt);
+    // Face the kiosk itself: the prompt shows only for what the player looks at.
+    const at = flat(walked.state.player.position);
+    await turnTo(page, yawTo(at, kioskAt), 4);
+    const prompted = await waitFor(page, `the prompt "${kiosk.prompt}"`, (s) => s.economy?.prompt === kiosk.prompt, 10);
+    const copiesBefore = prompted.state?.web?.storageCopies ?? 0;
+    await tap(page, UI.use);
+    const done = await waitFor(page, 'the save',
+                               (s) => s.save.lastResult !== 'None' && s.web.storageCopies > copiesBefore && !s.web.storageBusy, 30);
+    await shot(page, 'saved.png');
+    saved = done.state;
+    check('save at the kiosk', done.ok && saved.save.lastResult === 'Saved' && saved.save.filePresent,
+          `turned to ${facing.yaw?.toFixed(1)}, door ${door.state?.doors?.nearest?.name} open ${door.state?.doors?.nearest?.open}, ` +
+          `${walked.distance?.toFixed(2)} m from the kiosk, prompt "${prompted.state?.economy?.prompt}", ` +
+          `result ${saved?.save?.lastResult} "${saved?.save?.lastError}", ` +
+          `${saved?.web?.storageCopies - copiesBefore} copies to storage, ${saved?.web?.storageFailures} failures`);
+  } else {
+    check('save at the kiosk', false, 'no save point in the dump');
+  }
+
   // 4. The setting survives a reload.
   await page.reload({ waitUntil: 'load' });
   const again = await waitFor(page, 'the menu after the reload', menuShown, 180);
@@ -223,6 +323,24 @@ try {
         `sound volume after the reload ${kept}, read from storage: ${again.state?.web?.storageLoaded}`);
   await sleep(1000);
   await shot(page, 'menu-reloaded.png');
+
+  // 5, after the reload. The save is still there, and PLAY continues from it.
+  if (saved) {
+    const savedAt = saved.player.position;
+    check('save survives reload', again.state?.save?.filePresent === true,
+          `save file "${again.state?.save?.file}" present after the reload: ${again.state?.save?.filePresent}`);
+    await tap(page, UI.play);
+    const loaded = await waitFor(page, 'the city from the save',
+                                 (s) => s.scene === 'World' && s.player && !s.menu.shown && s.save.lastResult === 'LoadApplied', 180);
+    const p = loaded.state?.player?.position;
+    const off = p ? Math.hypot(p.x - savedAt.x, p.z - savedAt.z) : NaN;
+    const yawOff = loaded.state ? Math.abs(angleBetween(loaded.state.movement.yaw, saved.movement.yaw)) : NaN;
+    check('play loads the save', loaded.ok && off < 0.25 && yawOff < 2,
+          `${loaded.state?.save?.lastResult}: player at ${JSON.stringify(p)}, saved at ${JSON.stringify(savedAt)} ` +
+          `(${off.toFixed(2)} m apart), yaw ${loaded.state?.movement?.yaw?.toFixed(1)} against ${saved.movement.yaw.toFixed(1)}`);
+    await sleep(2000);
+    await shot(page, 'save-loaded.png');
+  }
 
   check('console clean', problems.length === 0, problems.length ? problems.join(' | ') : 'no errors');
   exitCode = problems.length === 0 && failedChecks.length === 0 ? 0 : 1;

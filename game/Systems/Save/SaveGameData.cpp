@@ -1,7 +1,6 @@
 #include "game/Systems/Save/SaveGameData.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +10,8 @@
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/Core/NumberText.h"
 
 namespace game {
 namespace {
@@ -140,11 +141,11 @@ OrderedJson OrNull(const std::optional<T>& v) {
 // says 0.1 rather than 0.10000000149011612. Non-finite values become null.
 OrderedJson Number(float f) {
     if (!std::isfinite(f)) return nullptr;
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
-    if (ec != std::errc()) return static_cast<double>(f);
+    // The engine's own shortest form: the browser's standard library has no float to_chars.
     double d = 0;
-    std::from_chars(buf, end, d);
+    if (engine::ParseNumber(engine::ShortestNumberText(f, true), d) != engine::NumberParse::Ok) {
+        return static_cast<double>(f);
+    }
     return d;
 }
 

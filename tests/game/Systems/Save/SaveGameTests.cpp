@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,17 @@ TEST_F(SaveGame, ASaveWritesTheMembersInOrderAndTheNextRunPutsThePlayerBackAsHeW
         at = found;
     }
     EXPECT_NE(text.find('\n'), std::string::npos);
+    // Floats are written with the fewest digits that read back as them (a turned rotation's
+    // components included), never as the double's long expansion.
+    const std::regex number(R"([-+]?[0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it) {
+        std::string digits;
+        for (char c : it->str()) {
+            if (c == 'e' || c == 'E') break;
+            if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits.push_back(c);
+        }
+        EXPECT_LE(digits.size(), 9u) << it->str() << " in\n" << text;
+    }
     std::optional<SaveGameData> read = game::SaveGameJson::Read(text);
     ASSERT_TRUE(read && read->player);
     const std::string& stamp = read->savedAtUtc;
