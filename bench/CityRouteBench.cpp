@@ -460,7 +460,7 @@ int main(int argc, char** argv) {
         const double physics = Across(runs, [](const RunFigures& f) { return f.phase[1].Median(); });
         const double nav = Across(runs, [](const RunFigures& f) { return f.phase[2].Median(); });
         const int queries = static_cast<int>(engine::FramePhase::NavQueries);
-        const double navQueries = Across(runs, [queries](const RunFigures& f) { return f.phase[queries].Median(); });
+        const double navQueries = Across(runs, [&](const RunFigures& f) { return f.phase[queries].Median(); });
         const double bareBullet = Across(runs, [](const RunFigures& f) { return f.bareBulletMs; });
         const double bareCrowd = Across(runs, [](const RunFigures& f) { return f.bareCrowdMs; });
         if (o.route.baseline) {
@@ -481,7 +481,7 @@ int main(int argc, char** argv) {
             }
         }
         // Everything but input, UI and the renderer's own share scales with the people.
-        const double npcCost = Across(runs, [queries](const RunFigures& f) {
+        const double npcCost = Across(runs, [&](const RunFigures& f) {
             return f.phase[2].Median() + f.phase[3].Median() + f.phase[4].Median() + f.phase[queries].Median();
         });
         if (si == 0) {

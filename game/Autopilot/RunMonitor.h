@@ -8,6 +8,7 @@
 // Frame times go into a histogram of 0.05 ms steps up to 250 ms (longer ones count in the last
 // step, the worst is kept exactly), so a run of any length keeps the same few kilobytes.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +25,7 @@ public:
     static constexpr double SampleEverySeconds = 10.0;
     static constexpr double BaselineAfterSeconds = 60.0;
 
-    static constexpr size_t WorstKept = 8;
+    static constexpr std::size_t WorstKept = 8;
     struct SlowFrame {
         double ms = 0.0;
         double seconds = 0.0;  // when, into the run
