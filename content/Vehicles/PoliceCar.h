@@ -22,8 +22,8 @@ struct PursuitVehicleSpawnProfile;
 
 namespace content {
 
-// The light bar on the roof of a car being built with the police model's spec.
-void AddPoliceLightBar(engine::Object& car, const CarSpec& spec);
+// The light bar on the roof of a police car being built, sized by the model's body measurements.
+void AddPoliceLightBar(engine::Object& car, const CarSpec& body);
 
 // One police car for the hunt, at the origin facing +z.
 engine::Object* BuildPursuitPoliceCar(engine::Scene& scene);
